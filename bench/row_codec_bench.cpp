@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/row_codec.h"
+#include "core/row_codec.h"
 
 namespace {
 

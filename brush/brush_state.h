@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "brush/random.h"
-#include "engine/pixel.h"
-#include "engine/plane.h"
+#include "core/pixel.h"
+#include "core/plane.h"
 
 namespace calv {
 

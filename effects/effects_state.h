@@ -1,7 +1,7 @@
 // The effect work images the host allocates through the effect exports.
 #pragma once
-#include "engine/pixel.h"
-#include "engine/plane.h"
+#include "core/pixel.h"
+#include "core/plane.h"
 #include "filters/filter_context.h"
 
 namespace calv {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "brush/brush_state.h"
+#include "core/canvas_state.h"
 #include "effects/effects_state.h"
 #include "history/history_state.h"
 #include "io/io_state.h"
@@ -12,17 +13,6 @@
 #include "mask/mask_state.h"
 
 namespace calv {
-
-constexpr int32_t kMaxCanvasSide = 10000;
-
-struct CanvasState {
-    void* hostWindow = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t stride = 0;  // row length of canvas-sized RGBA64 planes, 16-bit units
-    int32_t maxBrushSize = 0;
-    int32_t brushStride = 0;  // row length of the blend buffer, 16-bit units
-};
 
 struct ProcessState {
     char lastError[512] = {};

@@ -6,11 +6,11 @@
 #include "api/calvcore.h"
 #include "engine/canvas.h"
 #include "engine/canvas_io.h"
-#include "engine/convert.h"
+#include "core/convert.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
 #include "engine/masked_load.h"
-#include "engine/row_codec.h"
+#include "core/row_codec.h"
 #include "history/history.h"
 
 using namespace calv;
@@ -348,16 +348,22 @@ void CVX_RLEUncompressG8ToG16(const uint8_t* src, uint16_t* dst, int32_t count) 
 int32_t CVX_GetRGBA32LayerLineRLE(uint8_t* dst, int32_t layer, int32_t row) {
     Engine& e = globalEngine();
     const Layer* l = e.layers.withPixels(layer);
-    return l ? GetLayerLineRLE(e, *l, row, dst) : 0;
+    return l ? GetPlaneLineRLE(e.canvas, l->pixels, row, dst) : 0;
 }
 
 void CVX_PutRGBA32LayerLineRLE(const uint8_t* src, int32_t layer, int32_t row) {
     Engine& e = globalEngine();
-    if (Layer* l = e.layers.withPixels(layer)) PutLayerLineRLE(e, *l, row, src);
+    if (Layer* l = e.layers.withPixels(layer)) PutPlaneLineRLE(e.canvas, l->pixels, row, src);
 }
 
-int32_t CVX_GetMaskLineRLE(uint8_t* dst, int32_t row) { return GetMaskLineRLE(globalEngine(), row, dst); }
+int32_t CVX_GetMaskLineRLE(uint8_t* dst, int32_t row) {
+    Engine& e = globalEngine();
+    return GetPlaneLineRLE(e.canvas, e.mask.plane, row, dst);
+}
 
-void CVX_PutMaskLineRLE(const uint8_t* src, int32_t row) { PutMaskLineRLE(globalEngine(), row, src); }
+void CVX_PutMaskLineRLE(const uint8_t* src, int32_t row) {
+    Engine& e = globalEngine();
+    PutPlaneLineRLE(e.canvas, e.mask.plane, row, src);
+}
 
 }  // extern "C"

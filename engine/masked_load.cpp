@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/deflate.h"
+#include "core/deflate.h"
 #include "mask/weights.h"
 
 namespace calv {
@@ -248,7 +248,7 @@ bool LoadRGBA32LayerCompressed(Engine& engine, const uint8_t* data, int32_t data
     if (!data || dataLength <= 0 || !layer.hasPixels()) return false;
     const std::size_t bytes = layer.pixels.pixelCount() * sizeof(RGBA32);
     std::unique_ptr<RGBA32[]> buffer = allocateBlock<RGBA32>(layer.pixels.pixelCount());
-    if (!imaging::inflateBuffer(data, std::size_t(dataLength), reinterpret_cast<uint8_t*>(buffer.get()), bytes))
+    if (!inflateBuffer(data, std::size_t(dataLength), reinterpret_cast<uint8_t*>(buffer.get()), bytes))
         return false;
     LoadRGBA32Layer(engine, reinterpret_cast<const uint8_t*>(buffer.get()), layer.width() * 4, layer, 0, 0,
                     layer.width(), layer.height(), false);

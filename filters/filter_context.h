@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/pixel.h"
+#include "core/pixel.h"
 #include "imaging/colour_space.h"
 
 namespace calv {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "imaging/copy_rect.h"
+#include "core/copy_rect.h"
 #include "layers/layer_table.h"
 #include "platform/memory_status.h"
 

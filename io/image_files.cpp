@@ -3,7 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/convert.h"
+#include "core/convert.h"
 #include "imaging/image_file.h"
 #include "imaging/resample.h"
 #include "io/transfer_image.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/convert.h"
+#include "core/convert.h"
 #include "engine/masked_load.h"
 #include "imaging/resample.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/pixel.h"
+#include "core/pixel.h"
 
 namespace calv {
 

@@ -4,7 +4,7 @@
 #include "api/calvcore.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
-#include "engine/convert.h"
+#include "core/convert.h"
 #include "engine/masked_load.h"
 #include "layers/blend_modes.h"
 #include "layers/layer_table.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/pixel.h"
-#include "engine/plane.h"
+#include "core/pixel.h"
+#include "core/plane.h"
 
 namespace calv {
 

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/pixel.h"
-#include "engine/plane.h"
+#include "core/pixel.h"
+#include "core/plane.h"
 
 namespace calv {
 

@@ -16,6 +16,9 @@ fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCALV_FUZZ=ON -DCALV_TESTS=OFF -DCALV_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
+# Inputs that crash, hang or leak are kept here, under the build tree.
+artifacts=build-fuzz/artifacts
+mkdir -p "$artifacts"
 
 for corpus in fuzz/corpus/*/; do
   name=$(basename "$corpus")
@@ -24,7 +27,7 @@ for corpus in fuzz/corpus/*/; do
   # New inputs go to a scratch folder: the committed corpus stays as it is.
   scratch=$(mktemp -d)
   echo "== $name: ${seconds}s"
-  ASAN_OPTIONS=detect_leaks=1 "$target" -seed=1 -max_total_time="$seconds" $runs -print_final_stats=1 \
+  ASAN_OPTIONS=detect_leaks=1 "$target" -seed=1 -artifact_prefix="$artifacts/" -max_total_time="$seconds" $runs -print_final_stats=1 \
     "$scratch" "$corpus" 2>&1 | grep -E "stat::number_of_executed_units|Done|ERROR|SUMMARY" || true
   status=${PIPESTATUS[0]}
   rm -rf "$scratch"

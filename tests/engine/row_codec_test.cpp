@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "engine/row_codec.h"
+#include "core/row_codec.h"
 #include "support/engine_fixture.h"
 
 namespace calv::test {

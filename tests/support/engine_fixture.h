@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "api/calvcore.h"
-#include "engine/alloc.h"
+#include "core/alloc.h"
 #include "engine/engine.h"
 
 namespace calv::test {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace calv::imaging {
+namespace calv {
 
 // Compresses `size` bytes into `dst` (room for `capacity` bytes) at `level` (0..9, -1 for
 // the default; others are brought into that range). Returns the stream's length, or 0
@@ -16,4 +16,4 @@ bool inflateBuffer(const uint8_t* src, std::size_t size, uint8_t* dst, std::size
 // The largest stream `size` bytes can deflate to.
 std::size_t deflateBound(std::size_t size);
 
-}  // namespace calv::imaging
+}  // namespace calv

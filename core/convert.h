@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/pixel.h"
+#include "core/pixel.h"
 
 namespace calv {
 

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "core/canvas_state.h"
+#include "core/pixel.h"
+#include "core/plane.h"
 
 namespace calv {
 
@@ -23,11 +25,11 @@ std::size_t EncodeMaskRuns(const G16* src, int32_t count, uint8_t* dst);
 void DecodeColourRuns(const uint8_t* src, std::size_t srcBytes, RGBA64* dst, int32_t count);
 void DecodeMaskRuns(const uint8_t* src, std::size_t srcBytes, G16* dst, int32_t count);
 
-// Canvas row `row` of a layer or of the mask. Get returns the bytes written, 0 when there
-// is no plane or the row is outside the canvas or the plane.
-int32_t GetLayerLineRLE(Engine& engine, const Layer& layer, int32_t row, uint8_t* dst);
-void PutLayerLineRLE(Engine& engine, Layer& layer, int32_t row, const uint8_t* src);
-int32_t GetMaskLineRLE(Engine& engine, int32_t row, uint8_t* dst);
-void PutMaskLineRLE(Engine& engine, int32_t row, const uint8_t* src);
+// Canvas row `row` of a layer plane or of the mask. Get returns the bytes written, 0 when
+// the plane is empty or the row is outside the canvas or the plane.
+int32_t GetPlaneLineRLE(const CanvasState& canvas, const Plane<RGBA64>& plane, int32_t row, uint8_t* dst);
+void PutPlaneLineRLE(const CanvasState& canvas, Plane<RGBA64>& plane, int32_t row, const uint8_t* src);
+int32_t GetPlaneLineRLE(const CanvasState& canvas, const Plane<G16>& plane, int32_t row, uint8_t* dst);
+void PutPlaneLineRLE(const CanvasState& canvas, Plane<G16>& plane, int32_t row, const uint8_t* src);
 
 }  // namespace calv

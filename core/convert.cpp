@@ -1,6 +1,6 @@
-#include "engine/convert.h"
+#include "core/convert.h"
 
-#include "engine/plane.h"
+#include "core/plane.h"
 
 namespace calv {
 namespace {

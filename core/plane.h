@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/alloc.h"
+#include "core/alloc.h"
 
 namespace calv {
 

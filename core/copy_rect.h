@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/plane.h"
+#include "core/plane.h"
 
 namespace calv {
 

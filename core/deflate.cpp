@@ -1,10 +1,10 @@
-#include "imaging/deflate.h"
+#include "core/deflate.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 
-namespace calv::imaging {
+namespace calv {
 
 std::size_t deflateBuffer(const uint8_t* src, std::size_t size, uint8_t* dst, std::size_t capacity, int level) {
     if (!src || !dst) return 0;
@@ -24,4 +24,4 @@ bool inflateBuffer(const uint8_t* src, std::size_t size, uint8_t* dst, std::size
 
 std::size_t deflateBound(std::size_t size) { return compressBound(size); }
 
-}  // namespace calv::imaging
+}  // namespace calv

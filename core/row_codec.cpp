@@ -1,4 +1,4 @@
-#include "engine/row_codec.h"
+#include "core/row_codec.h"
 
 #include <algorithm>
 
@@ -87,30 +87,28 @@ void DecodeMaskRuns(const uint8_t* src, std::size_t srcBytes, G16* dst, int32_t 
     if (src && dst) decodeRuns<MaskRun>(src, srcBytes, dst, count);
 }
 
-int32_t GetLayerLineRLE(Engine& engine, const Layer& layer, int32_t row, uint8_t* dst) {
-    const int32_t n = rowLength(engine.canvas, layer.width(), layer.height(), row);
-    if (!layer.hasPixels() || !dst || n <= 0) return 0;
-    return int32_t(EncodeColourRuns(layer.pixels.row(row), n, dst));
+int32_t GetPlaneLineRLE(const CanvasState& canvas, const Plane<RGBA64>& plane, int32_t row, uint8_t* dst) {
+    const int32_t n = rowLength(canvas, plane.width(), plane.height(), row);
+    if (plane.empty() || !dst || n <= 0) return 0;
+    return int32_t(EncodeColourRuns(plane.row(row), n, dst));
 }
 
-void PutLayerLineRLE(Engine& engine, Layer& layer, int32_t row, const uint8_t* src) {
-    const int32_t n = rowLength(engine.canvas, layer.width(), layer.height(), row);
-    if (!layer.hasPixels() || n <= 0) return;
-    DecodeColourRuns(src, std::size_t(n) * kColourRunBytes, layer.pixels.row(row), n);
+void PutPlaneLineRLE(const CanvasState& canvas, Plane<RGBA64>& plane, int32_t row, const uint8_t* src) {
+    const int32_t n = rowLength(canvas, plane.width(), plane.height(), row);
+    if (plane.empty() || n <= 0) return;
+    DecodeColourRuns(src, std::size_t(n) * kColourRunBytes, plane.row(row), n);
 }
 
-int32_t GetMaskLineRLE(Engine& engine, int32_t row, uint8_t* dst) {
-    Plane<G16>& mask = engine.mask.plane;
-    const int32_t n = rowLength(engine.canvas, mask.width(), mask.height(), row);
-    if (mask.empty() || !dst || n <= 0) return 0;
-    return int32_t(EncodeMaskRuns(mask.row(row), n, dst));
+int32_t GetPlaneLineRLE(const CanvasState& canvas, const Plane<G16>& plane, int32_t row, uint8_t* dst) {
+    const int32_t n = rowLength(canvas, plane.width(), plane.height(), row);
+    if (plane.empty() || !dst || n <= 0) return 0;
+    return int32_t(EncodeMaskRuns(plane.row(row), n, dst));
 }
 
-void PutMaskLineRLE(Engine& engine, int32_t row, const uint8_t* src) {
-    Plane<G16>& mask = engine.mask.plane;
-    const int32_t n = rowLength(engine.canvas, mask.width(), mask.height(), row);
-    if (mask.empty() || n <= 0) return;
-    DecodeMaskRuns(src, std::size_t(n) * kMaskRunBytes, mask.row(row), n);
+void PutPlaneLineRLE(const CanvasState& canvas, Plane<G16>& plane, int32_t row, const uint8_t* src) {
+    const int32_t n = rowLength(canvas, plane.width(), plane.height(), row);
+    if (plane.empty() || n <= 0) return;
+    DecodeMaskRuns(src, std::size_t(n) * kMaskRunBytes, plane.row(row), n);
 }
 
 }  // namespace calv

@@ -1,4 +1,4 @@
-#include "engine/alloc.h"
+#include "core/alloc.h"
 
 #include "platform/memory_status.h"
 
