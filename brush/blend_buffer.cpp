@@ -22,47 +22,47 @@ struct BrushWindow {
 };
 
 // The window of the current brush, or nothing (size 0) when the buffer cannot hold it.
-BrushWindow brushWindow(const Engine& engine, int32_t x, int32_t y, int32_t planeWidth, int32_t planeHeight) {
+BrushWindow brushWindow(const BrushTarget& scene, int32_t x, int32_t y, int32_t planeWidth, int32_t planeHeight) {
     BrushWindow w;
-    const int32_t size = engine.brush.settings.size;
-    if (size < 1 || size > engine.brush.blendBuffer.width()) return w;
+    const int32_t size = scene.brush.settings.size;
+    if (size < 1 || size > scene.brush.blendBuffer.width()) return w;
     w.size = size;
     w.x0 = x - size / 2, w.y0 = y - size / 2;
-    const int32_t width = std::min(engine.canvas.width, planeWidth), height = std::min(engine.canvas.height, planeHeight);
+    const int32_t width = std::min(scene.canvas.width, planeWidth), height = std::min(scene.canvas.height, planeHeight);
     w.onCanvas = clipRect(w.x0, w.y0, size, size, width, height);
     w.clipped = w.onCanvas.width != size || w.onCanvas.height != size;
     return w;
 }
 
 // The mask values from (x, y) on that scale picked-up alpha, or null without a gating mask.
-const G16* maskRow(const Engine& engine, int32_t x, int32_t y) {
-    return engine.mask.gating() ? engine.mask.plane.row(y) + x : nullptr;
+const G16* maskRow(const BrushTarget& scene, int32_t x, int32_t y) {
+    return scene.mask.gating() ? scene.mask.plane.row(y) + x : nullptr;
 }
 
 // Calls fn(sourcePixel, sourceAlpha, bufferPixel) for every canvas pixel of the window,
 // the source alpha weighted by a gating mask.
 template <class Fn>
-void forWindowPixels(Engine& engine, const BrushWindow& w, PlaneView source, Fn&& fn) {
+void forWindowPixels(const BrushTarget& scene, const BrushWindow& w, PlaneView source, Fn&& fn) {
     const ClippedRect& r = w.onCanvas;
     for (int32_t j = 0; j < r.height; ++j) {
         const RGBA64* s = source.pixels + std::size_t(r.y + j) * std::size_t(source.width) + r.x;
-        const G16* m = maskRow(engine, r.x, r.y + j);
-        RGBA64* b = engine.brush.blendBuffer.row(r.srcY + j) + r.srcX;
+        const G16* m = maskRow(scene, r.x, r.y + j);
+        RGBA64* b = scene.brush.blendBuffer.row(r.srcY + j) + r.srcX;
         for (int32_t i = 0; i < r.width; ++i) fn(s[i], m ? maskedSourceAlpha(s[i].a, m[i]) : s[i].a, b[i]);
     }
 }
 
-bool blendActive(const Engine& engine) {
-    return engine.brush.settings.blendStrength != 0 && !engine.brush.blendBuffer.empty();
+bool blendActive(const BrushTarget& scene) {
+    return scene.brush.settings.blendStrength != 0 && !scene.brush.blendBuffer.empty();
 }
 
 }  // namespace
 
-void CopyBlendBuffer(Engine& engine, int32_t x, int32_t y, PlaneView source, int32_t amount, bool opaqueFill) {
-    if (!blendActive(engine) || !source.pixels) return;
-    const BrushWindow w = brushWindow(engine, x, y, source.width, source.height);
+void CopyBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView source, int32_t amount, bool opaqueFill) {
+    if (!blendActive(scene) || !source.pixels) return;
+    const BrushWindow w = brushWindow(scene, x, y, source.width, source.height);
     if (w.size == 0) return;
-    BrushState& brush = engine.brush;
+    BrushState& brush = scene.brush;
     const RGBA64 col = brush.settings.color;
     const uint32_t c = uint32_t(std::clamp(amount, 0, 255)), ci = 256 - c;
     if (w.clipped) {
@@ -78,7 +78,7 @@ void CopyBlendBuffer(Engine& engine, int32_t x, int32_t y, PlaneView source, int
     }
     const uint16_t emptyAlpha = uint16_t(((opaqueFill ? ci : c) & 255) << 8);
     auto tint = [&](uint32_t s, uint32_t v) { return uint16_t(std::min(((s * ci + c * v) >> 8) + 1, kWhite)); };
-    forWindowPixels(engine, w, source, [&](const RGBA64& s, uint32_t sa, RGBA64& b) {
+    forWindowPixels(scene, w, source, [&](const RGBA64& s, uint32_t sa, RGBA64& b) {
         if (sa == 0)
             b = {col.r, col.g, col.b, emptyAlpha};
         else
@@ -86,12 +86,12 @@ void CopyBlendBuffer(Engine& engine, int32_t x, int32_t y, PlaneView source, int
     });
 }
 
-void CopyBlendBufferMask(Engine& engine, int32_t x, int32_t y, int32_t amount) {
-    const Plane<G16>& mask = engine.mask.plane;
-    if (!blendActive(engine) || mask.empty()) return;
-    const BrushWindow w = brushWindow(engine, x, y, mask.width(), mask.height());
+void CopyBlendBufferMask(const BrushTarget& scene, int32_t x, int32_t y, int32_t amount) {
+    const Plane<G16>& mask = scene.mask.plane;
+    if (!blendActive(scene) || mask.empty()) return;
+    const BrushWindow w = brushWindow(scene, x, y, mask.width(), mask.height());
     if (w.size == 0) return;
-    BrushState& brush = engine.brush;
+    BrushState& brush = scene.brush;
     const RGBA64 col = brush.settings.color;
     const uint32_t M = maskFromColour(col.r, col.g, col.b);
     const uint32_t a = uint32_t(std::clamp(amount, 0, 256));
@@ -105,15 +105,15 @@ void CopyBlendBufferMask(Engine& engine, int32_t x, int32_t y, int32_t amount) {
     }
 }
 
-void MixBlendBuffer(Engine& engine, int32_t x, int32_t y, PlaneView source, int32_t amount) {
+void MixBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView source, int32_t amount) {
     // Mixing nothing in leaves the buffer as it is.
-    if (!blendActive(engine) || !source.pixels || amount <= 0) return;
-    const BrushWindow w = brushWindow(engine, x, y, source.width, source.height);
+    if (!blendActive(scene) || !source.pixels || amount <= 0) return;
+    const BrushWindow w = brushWindow(scene, x, y, source.width, source.height);
     if (w.size == 0) return;
-    BrushState& brush = engine.brush;
+    BrushState& brush = scene.brush;
     const BrushSettings& s = brush.settings;
     const uint32_t N = uint32_t(std::min<int64_t>(int64_t(amount) * 256, kMax)), Ni = 65536 - N;
-    forWindowPixels(engine, w, source, [&](const RGBA64& src, uint32_t sa, RGBA64& B) {
+    forWindowPixels(scene, w, source, [&](const RGBA64& src, uint32_t sa, RGBA64& B) {
         if (sa == 0) {  // the buffer fades where the source is empty
             B.a = uint16_t((Ni * B.a) >> 16);
             return;
@@ -145,9 +145,9 @@ void MixBlendBuffer(Engine& engine, int32_t x, int32_t y, PlaneView source, int3
     });
 }
 
-void ColorBlendBuffer(Engine& engine, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t amount) {
-    if (!blendActive(engine)) return;
-    const BrushWindow w = brushWindow(engine, x, y, engine.canvas.width, engine.canvas.height);
+void ColorBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t amount) {
+    if (!blendActive(scene)) return;
+    const BrushWindow w = brushWindow(scene, x, y, scene.canvas.width, scene.canvas.height);
     if (w.size == 0) return;
     const uint32_t F = uint32_t(std::clamp<int64_t>(int64_t(amount) * 256, 0, kMax)), Fi = 65536 - F;
     const uint32_t C[3] = {uint32_t(r & 255) << 8, uint32_t(g & 255) << 8, uint32_t(b & 255) << 8};
@@ -156,7 +156,7 @@ void ColorBlendBuffer(Engine& engine, int32_t x, int32_t y, int32_t r, int32_t g
     };
     const ClippedRect& rc = w.onCanvas;
     for (int32_t j = 0; j < rc.height; ++j) {
-        RGBA64* p = engine.brush.blendBuffer.row(rc.srcY + j) + rc.srcX;
+        RGBA64* p = scene.brush.blendBuffer.row(rc.srcY + j) + rc.srcX;
         for (int32_t i = 0; i < rc.width; ++i) {
             if (p[i].a != 0)
                 p[i].r = tint(0, p[i].r), p[i].g = tint(1, p[i].g), p[i].b = tint(2, p[i].b);
@@ -174,8 +174,8 @@ void FillBlendBuffer(BrushState& brush, int32_t value) {
     if (!brush.blendBuffer.empty()) std::memset(brush.blendBuffer.data(), value & 255, brush.blendBuffer.bytes());
 }
 
-void FilterBlendBuffer(Engine& engine, int32_t kind, int32_t level) {
-    BrushState& brush = engine.brush;
+void FilterBlendBuffer(const BrushTarget& scene, int32_t kind, int32_t level) {
+    BrushState& brush = scene.brush;
     const int32_t size = std::min(brush.settings.size, brush.blendBuffer.width());
     const uint32_t e = uint32_t(std::clamp(int64_t(level * 655.35), int64_t(0), int64_t(kMax)));
     auto each = [&](auto&& fn) {

@@ -107,7 +107,6 @@ struct BrushState {
     Plane<G16> shapePlane;      // n x n tip coverage
     Plane<G16> shapeCompanion;  // built with the tip
     std::array<Plane<G8>, kBrushWorkBuffers> workBuffers;  // (n + 25)^2 grit windows
-    Plane<G8> texturePlane;     // canvas-sized paper texture, 4..250, or empty
     RandomGenerator random;
     RandomByteTable gritPlacementTable;
     RandomByteTable gritValueTable;

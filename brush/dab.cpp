@@ -142,15 +142,15 @@ struct DabPlace {
 
 // Places a dab centred on (x, y) and grows the undo rectangle by it, even when nothing
 // will be laid.
-DabPlace placeDab(Engine& engine, int32_t x, int32_t y) {
-    const BrushSettings& s = engine.brush.settings;
+DabPlace placeDab(const BrushTarget& scene, int32_t x, int32_t y) {
+    const BrushSettings& s = scene.brush.settings;
     DabPlace d;
     const int32_t half = s.scaleSize / 2;
     d.x0 = x - half, d.y0 = y - half;
     d.xs = std::max(d.x0, 0), d.ys = std::max(d.y0, 0);
-    d.xe = int32_t(std::min<int64_t>(int64_t(d.x0) + s.scaleSize, engine.canvas.width));
-    d.ye = int32_t(std::min<int64_t>(int64_t(d.y0) + s.scaleSize, engine.canvas.height));
-    HistoryState& h = engine.history;
+    d.xe = int32_t(std::min<int64_t>(int64_t(d.x0) + s.scaleSize, scene.canvas.width));
+    d.ye = int32_t(std::min<int64_t>(int64_t(d.y0) + s.scaleSize, scene.canvas.height));
+    HistoryState& h = scene.history;
     grow(h.undoLeft, h.undoTop, h.undoRight, h.undoBottom, d.xs, d.ys, d.xe, d.ye);
     return d;
 }
@@ -177,10 +177,10 @@ int32_t tipRowOf(const BrushSettings& s, const DabPlace& d, int32_t yy) { return
 const int32_t* tipColumnsOf(const BrushSettings& s, const DabPlace& d) { return s.scaleMap.data() + (d.xs - d.x0); }
 
 // Fills `r` for canvas row yy of a dab with at least one column on the canvas.
-void coverageRow(const Engine& engine, const DabPlace& d, int32_t yy, DabRow& r) {
-    const BrushState& brush = engine.brush;
+void coverageRow(const BrushTarget& scene, const DabPlace& d, int32_t yy, DabRow& r) {
+    const BrushState& brush = scene.brush;
     const BrushSettings& s = brush.settings;
-    const size_t n = size_t(engine.canvas.maxBrushSize);
+    const size_t n = size_t(scene.canvas.maxBrushSize);
     const int32_t size = s.size, width = d.xe - d.xs;
     const bool useGrit = s.gritSize != 0;
     const int32_t limit = s.densityLimit;  // grit values above it hold the paint back
@@ -214,8 +214,8 @@ void coverageRow(const Engine& engine, const DabPlace& d, int32_t yy, DabRow& r)
         const uint32_t alphaScaled = uint32_t(std::max(s.alphaScaled, 0));
         for (int32_t i = 0; i < width; ++i) cov[i] = (cov[i] * alphaScaled) >> 7;
     }
-    if (!brush.texturePlane.empty()) {
-        const G8* tex = brush.texturePlane.row(yy) + d.xs;
+    if (!scene.mask.texture.empty()) {
+        const G8* tex = scene.mask.texture.row(yy) + d.xs;
         for (int32_t i = 0; i < width; ++i)
             if (tex[i] < 255) cov[i] = (cov[i] * tex[i]) >> 8;
     }
@@ -229,8 +229,8 @@ struct TipSample {
 // Walks the pixels of a placed dab: startRow(y) once a row, then pixel(i, tip, w) for
 // every pixel with coverage w above 0, where i counts columns from xs.
 template <class RowFn, class PixelFn>
-void walkDab(const Engine& engine, const DabPlace& d, RowFn&& startRow, PixelFn&& pixel) {
-    const BrushSettings& s = engine.brush.settings;
+void walkDab(const BrushTarget& scene, const DabPlace& d, RowFn&& startRow, PixelFn&& pixel) {
+    const BrushSettings& s = scene.brush.settings;
     const bool turned = s.rotateBrushMode == 1;
     const int32_t width = d.xe - d.xs;
     const int32_t* cols = width > 0 ? tipColumnsOf(s, d) : nullptr;
@@ -238,7 +238,7 @@ void walkDab(const Engine& engine, const DabPlace& d, RowFn&& startRow, PixelFn&
     for (int32_t yy = d.ys; yy < d.ye; ++yy) {
         startRow(yy);  // even for a row wholly off the canvas: it may draw random numbers
         if (width <= 0) continue;
-        coverageRow(engine, d, yy, r);
+        coverageRow(scene, d, yy, r);
         const int32_t t = tipRowOf(s, d, yy);
         for (int32_t i = 0; i < width; ++i)
             if (r.coverage[i] != 0)
@@ -248,13 +248,13 @@ void walkDab(const Engine& engine, const DabPlace& d, RowFn&& startRow, PixelFn&
 
 }  // namespace
 
-void DrawDabGrit(Engine& engine, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
-    BrushState& brush = engine.brush;
+void DrawDabGrit(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
+    BrushState& brush = scene.brush;
     BrushSettings& s = brush.settings;
     s.color = {uint16_t(r & 65280), uint16_t(g & 65280), uint16_t(b & 65280), kFullAlpha16};
-    if (s.maskMakerOn) return DrawDabGritMask(engine, x, y);  // dabs paint the mask until the next tool
+    if (s.maskMakerOn) return DrawDabGritMask(scene, x, y);  // dabs paint the mask until the next tool
     RandomGenerator& random = brush.random;
-    const int32_t n = engine.canvas.maxBrushSize;
+    const int32_t n = scene.canvas.maxBrushSize;
     const bool erase = s.eraseModeOn;
 
     // Dab colour, with one random shift for the whole dab.
@@ -270,26 +270,26 @@ void DrawDabGrit(Engine& engine, int32_t x, int32_t y, int32_t r, int32_t g, int
     const uint32_t pcs = uint32_t(std::clamp(s.primaryColorStrength, 0, 256));
     const uint32_t pcsDab[4] = {pcs * R0, pcs * G0, pcs * B0, pcs * A0};
 
-    DabPlace d = placeDab(engine, x, y);
-    Layer& paint = engine.layers.paint;
+    DabPlace d = placeDab(scene, x, y);
+    Layer& paint = scene.layers.paint;
     if (paint.hasPixels()) grow(paint.dirty.left, paint.dirty.top, paint.dirty.right, paint.dirty.bottom, d.xs, d.ys, d.xe, d.ye);
 
-    Layer* target = paint.hasPixels() ? &paint : engine.layers.currentWithPixels();
+    Layer* target = paint.hasPixels() ? &paint : scene.layers.currentWithPixels();
     if (!target || !tipFits(brush)) return finishDab(s);
     d.xe = std::min(d.xe, target->width());
     d.ye = std::min(d.ye, target->height());
     const bool toPaintLayer = target == &paint;
     const bool blendActive = s.blendStrength != 0 && !s.blendDisabledOnce && !brush.blendBuffer.empty();
     const uint32_t bs = uint32_t(std::clamp(s.blendStrength, 0, 256));
-    const bool masked = engine.mask.gating();
+    const bool masked = scene.mask.gating();
     PixelVariation vary(brush);
     // Alpha stays when dabs go straight into a locked layer or the trace and background.
-    const bool alphaFixed = !toPaintLayer && (target->keepAlpha || s.alphaLocked != 0 || engine.layers.currentLayer <= 1);
+    const bool alphaFixed = !toPaintLayer && (target->keepAlpha || s.alphaLocked != 0 || scene.layers.currentLayer <= 1);
     RGBA64* outRow = nullptr;
     const G16* m = nullptr;
     auto startRow = [&](int32_t yy) {
         outRow = target->pixels.row(yy) + d.xs;
-        m = masked ? engine.mask.plane.row(yy) + d.xs : nullptr;
+        m = masked ? scene.mask.plane.row(yy) + d.xs : nullptr;
         vary.startRow(random, n, s.scaleSize);
     };
     // Paint of one colour laid normally or multiplied: the coverage of a row is gathered
@@ -307,7 +307,7 @@ void DrawDabGrit(Engine& engine, int32_t x, int32_t y, int32_t r, int32_t g, int
         const int32_t width = d.xe - d.xs;
         DabRow rowCoverage;
         for (int32_t yy = d.ys; yy < d.ye && width > 0; ++yy) {
-            coverageRow(engine, d, yy, rowCoverage);
+            coverageRow(scene, d, yy, rowCoverage);
             startRow(yy);
             uint32_t* cov = rowCoverage.coverage;
             if (m)
@@ -318,7 +318,7 @@ void DrawDabGrit(Engine& engine, int32_t x, int32_t y, int32_t r, int32_t g, int
         }
         return finishDab(s);
     }
-    walkDab(engine, d, startRow, [&](int32_t i, const TipSample& sample, uint32_t w) {
+    walkDab(scene, d, startRow, [&](int32_t i, const TipSample& sample, uint32_t w) {
         RGBA64* out = outRow + i;
         if (m) w = maskWeight16(w, m[i]);
         if (w == 0) return;
@@ -403,10 +403,10 @@ void DrawDabGrit(Engine& engine, int32_t x, int32_t y, int32_t r, int32_t g, int
     finishDab(s);
 }
 
-void DrawDabGritMask(Engine& engine, int32_t x, int32_t y) {
-    BrushState& brush = engine.brush;
+void DrawDabGritMask(const BrushTarget& scene, int32_t x, int32_t y) {
+    BrushState& brush = scene.brush;
     BrushSettings& s = brush.settings;
-    const int32_t n = engine.canvas.maxBrushSize;
+    const int32_t n = scene.canvas.maxBrushSize;
     // The paint's mask value: dark opens, light protects.
     int64_t value = maskFromColour(s.color.r, s.color.g, s.color.b);
     if (s.colorVary > 0) value = clampTo16(value + drawColourShift(brush));
@@ -414,8 +414,8 @@ void DrawDabGritMask(Engine& engine, int32_t x, int32_t y) {
     const uint32_t M0 = uint32_t(value);
 
     takeGritWindow(brush, n);
-    const DabPlace d = placeDab(engine, x, y);
-    Plane<G16>& mask = engine.mask.plane;
+    const DabPlace d = placeDab(scene, x, y);
+    Plane<G16>& mask = scene.mask.plane;
     if (mask.empty() || !tipFits(brush)) {
         s.blendDisabledOnce = false;
         return;
@@ -434,7 +434,7 @@ void DrawDabGritMask(Engine& engine, int32_t x, int32_t y) {
         luminanceStep(vary.nextLumFactor(), v, g, b);
         return v;
     };
-    walkDab(engine, d, startRow, [&](int32_t i, const TipSample& sample, uint32_t w) {
+    walkDab(scene, d, startRow, [&](int32_t i, const TipSample& sample, uint32_t w) {
         if (w == 0) return;  // the mask does not gate its own dab
         if (s.solidBrushMode) w = kMax;
         G16& m = row[i];

@@ -3,10 +3,10 @@
 #include "brush/blend_buffer.h"
 #include "brush/dab.h"
 #include "brush/settings.h"
-#include "brush/texture.h"
 #include "brush/tip.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
+#include "mask/texture.h"
 
 using namespace calv;
 
@@ -14,23 +14,29 @@ namespace {
 BrushSettings& brush() { return globalEngine().brush.settings; }
 
 // The planes the blend buffer picks paint up from.
-PlaneView layerView(int32_t slot) { return layerPlane(globalEngine(), slot); }
-PlaneView surfaceView() { return surfacePlane(globalEngine()); }
-PlaneView underLayerView() { return underLayerPlane(globalEngine()); }
+PlaneView layerView(int32_t slot) { return layerPlane(globalEngine().layers, slot); }
+PlaneView surfaceView() { return surfacePlane(globalEngine().layers); }
+PlaneView underLayerView() { return viewOf(globalEngine().history.underLayer); }
 PlaneView hostView(const uint16_t* plane) { return hostPlane(globalEngine().canvas, plane); }
 void copyFrom(PlaneView source, int32_t x, int32_t y, int32_t amount, int32_t opaqueFill = 0) {
-    CopyBlendBuffer(globalEngine(), x, y, source, amount, flagSet(opaqueFill));
+    CopyBlendBuffer(brushTarget(globalEngine()), x, y, source, amount, flagSet(opaqueFill));
 }
 void mixFrom(PlaneView source, int32_t x, int32_t y, int32_t amount) {
-    MixBlendBuffer(globalEngine(), x, y, source, amount);
+    MixBlendBuffer(brushTarget(globalEngine()), x, y, source, amount);
 }
 }  // namespace
 
 extern "C" {
 
-uint8_t* CVX_CreateTexture(int32_t slot) { return CreateTexture(globalEngine(), slot); }
+uint8_t* CVX_CreateTexture(int32_t slot) {
+    Engine& e = globalEngine();
+    const Layer* layer = e.layers.withPixels(slot);
+    if (!layer) return nullptr;
+    return guarded(e, "CreateTexture Excpt", static_cast<uint8_t*>(nullptr),
+                   [&] { return CreateTexture(e.canvas, e.mask, layer->pixels); });
+}
 
-void CVX_DeleteTexture(void) { DeleteTexture(globalEngine()); }
+void CVX_DeleteTexture(void) { DeleteTexture(globalEngine().mask); }
 
 void CVX_SetColor(int32_t r, int32_t g, int32_t b) { SetColor(brush(), r, g, b); }
 void CVX_SetColor16(int32_t r, int32_t g, int32_t b) { SetColor16(brush(), r, g, b); }
@@ -39,14 +45,20 @@ void CVX_SetColorBanks(int32_t r0, int32_t g0, int32_t b0, int32_t r1, int32_t g
     const int32_t rgb[12] = {r0, g0, b0, r1, g1, b1, r2, g2, b2, r3, g3, b3};
     SetColorBanks(brush(), rgb);
 }
-void CVX_SetSize(int32_t size) { SetSize(globalEngine(), size); }
+void CVX_SetSize(int32_t size) { SetSize(brush(), size); }
 void CVX_SetScaleSize(int32_t size) { SetScaleSize(brush(), size); }
 void CVX_SetShapeBlur(int32_t blur) { brush().shapeBlur = blur; }
 void CVX_SetAlpha(int32_t percent) { SetAlpha(brush(), percent); }
 void CVX_SetDensity(int32_t density) { brush().densityLimit = density - 1; }
 void CVX_SetColorVary(int32_t vary) { brush().colorVary = vary; }
-void CVX_SetPixColorVary(int32_t vary) { SetPixColorVary(globalEngine(), vary); }
-void CVX_SetPixLumVary(int32_t vary) { SetPixLumVary(globalEngine(), vary); }
+void CVX_SetPixColorVary(int32_t vary) {
+    Engine& e = globalEngine();
+    if (!SetPixColorVary(e.brush, e.canvas, e.process.randomSeed, vary)) setLastError(e.process, "MakeRandArrayByte Excpt");
+}
+void CVX_SetPixLumVary(int32_t vary) {
+    Engine& e = globalEngine();
+    if (!SetPixLumVary(e.brush, e.canvas, e.process.randomSeed, vary)) setLastError(e.process, "MakeRandArrayByte Excpt");
+}
 void CVX_SetBlendStrength(int32_t strength) {
     brush().blendStrength = strength;
     if (strength > 0) brush().blendStrengthInv = 256 - strength;
@@ -75,7 +87,7 @@ void CVX_SetTool(float tipScale, int32_t gritSize, int32_t gritBlockThreshold, i
                  const char* gritSource, const char* shapeSource, int32_t shapeAngle) {
     Engine& e = globalEngine();
     guarded(e, "SetTool Excpt", [&] {
-        SetTool(e, {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colorVary,
+        SetTool(e.brush, e.canvas, e.process.randomSeed, {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colorVary,
                     drawingLength, blendStrength, primaryColorStrength, flagSet(blendRemix), flagSet(invertShape),
                     gritSource, shapeSource, shapeAngle});
     });
@@ -83,21 +95,21 @@ void CVX_SetTool(float tipScale, int32_t gritSize, int32_t gritBlockThreshold, i
 
 void CVX_SetBrushShape(const char* source, int32_t angle) {
     Engine& e = globalEngine();
-    guarded(e, "SetBrushShape Excpt", [&] { SetBrushShape(e, source, angle, true); });
+    guarded(e, "SetBrushShape Excpt", [&] { SetBrushShape(e.brush, source, angle, true); });
 }
 
 void CVX_SetBrushShape_ORIGINAL(const char* source, int32_t angle) {
     Engine& e = globalEngine();
-    guarded(e, "SetBrushShape Excpt", [&] { SetBrushShape(e, source, angle, false); });
+    guarded(e, "SetBrushShape Excpt", [&] { SetBrushShape(e.brush, source, angle, false); });
 }
 
 int32_t CVX_DrawDabGrit(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
-    DrawDabGrit(globalEngine(), x, y, r, g, b);
+    DrawDabGrit(brushTarget(globalEngine()), x, y, r, g, b);
     return 0;
 }
 
 int32_t CVX_DrawDabGritMask(int32_t x, int32_t y) {
-    DrawDabGritMask(globalEngine(), x, y);
+    DrawDabGritMask(brushTarget(globalEngine()), x, y);
     return 0;
 }
 
@@ -114,7 +126,7 @@ void CVX_CopyBlendBufferUnderLayer(int32_t x, int32_t y, int32_t amount) { copyF
 void CVX_CopyBlendBufferHistory(int32_t x, int32_t y, int32_t amount) { copyFrom(underLayerView(), x, y, amount); }
 void CVX_CopyBlendBufferTrace(int32_t x, int32_t y, int32_t amount) { copyFrom(layerView(kTraceSlot), x, y, amount); }
 void CVX_DoCopyBlendBufferMask(int32_t x, int32_t y, int32_t amount) {
-    CopyBlendBufferMask(globalEngine(), x, y, amount);
+    CopyBlendBufferMask(brushTarget(globalEngine()), x, y, amount);
 }
 
 void CVX_DoMixBlendBuffer(int32_t x, int32_t y, const uint16_t* plane, int32_t amount) {
@@ -129,10 +141,10 @@ void CVX_MixBlendBufferHistory(int32_t x, int32_t y, int32_t amount) { mixFrom(u
 void CVX_MixBlendBufferTrace(int32_t x, int32_t y, int32_t amount) { mixFrom(layerView(kTraceSlot), x, y, amount); }
 
 void CVX_DoColorBlendBuffer(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t, int32_t amount) {
-    ColorBlendBuffer(globalEngine(), x, y, r, g, b, amount);
+    ColorBlendBuffer(brushTarget(globalEngine()), x, y, r, g, b, amount);
 }
 void CVX_ClearBlendBuffer(void) { ClearBlendBuffer(globalEngine().brush); }
 void CVX_FillBlendBuffer(int32_t, int32_t, int32_t, int32_t value) { FillBlendBuffer(globalEngine().brush, value); }
-void CVX_FilterBlendBuffer(int32_t kind, int32_t level) { FilterBlendBuffer(globalEngine(), kind, level); }
+void CVX_FilterBlendBuffer(int32_t kind, int32_t level) { FilterBlendBuffer(brushTarget(globalEngine()), kind, level); }
 
 }  // extern "C"

@@ -1,23 +1,28 @@
 #include "brush/random.h"
 
-#include "engine/engine.h"
+#include <new>
+
+#include "core/alloc.h"
 
 namespace calv {
 
-void MakeRandArrayByte(Engine& engine, RandomByteTable& table, int32_t limit, int32_t length) {
-    const int32_t seed = int32_t(engine.process.randomSeed);
-    if (table.data && table.length == length && table.limit == limit && table.seed == seed) return;
-    guarded(engine, "MakeRandArrayByte Excpt", [&] {
-        DeleteRandArrayByte(table);
-        if (length < 0 || limit <= 0) return;
-        RandomGenerator& random = engine.brush.random;
-        random.seed(engine.process.randomSeed);
+bool MakeRandArrayByte(RandomGenerator& random, uint32_t randomSeed, RandomByteTable& table, int32_t limit,
+                       int32_t length) {
+    const int32_t seed = int32_t(randomSeed);
+    if (table.data && table.length == length && table.limit == limit && table.seed == seed) return true;
+    DeleteRandArrayByte(table);
+    if (length < 0 || limit <= 0) return true;
+    random.seed(randomSeed);
+    try {
         table.data = allocateBlock<uint8_t>(std::size_t(length));
-        for (int32_t i = 0; i < length; ++i) table.data[size_t(i)] = uint8_t(random.draw() % limit);
-        table.length = length;
-        table.limit = limit;
-        table.seed = seed;
-    });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int32_t i = 0; i < length; ++i) table.data[size_t(i)] = uint8_t(random.draw() % limit);
+    table.length = length;
+    table.limit = limit;
+    table.seed = seed;
+    return true;
 }
 
 void DeleteRandArrayByte(RandomByteTable& table) { table.data.reset(); }

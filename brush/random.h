@@ -26,11 +26,10 @@ struct RandomByteTable {
     int32_t length = 0;
 };
 
-struct Engine;
-
-// Builds `table` with `length` bytes of (draw mod limit), low 8 bits, from the generator
-// reseeded with the engine's random seed; skipped when the table already matches.
-void MakeRandArrayByte(Engine& engine, RandomByteTable& table, int32_t limit, int32_t length);
+// Builds `table` with `length` bytes of (draw mod limit), low 8 bits, from `random`
+// reseeded with `seed`; skipped when the table already matches. False when the table
+// could not be had (it is then empty).
+bool MakeRandArrayByte(RandomGenerator& random, uint32_t seed, RandomByteTable& table, int32_t limit, int32_t length);
 void DeleteRandArrayByte(RandomByteTable& table);
 
 }  // namespace calv

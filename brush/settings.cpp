@@ -27,8 +27,7 @@ void SetColorBanks(BrushSettings& b, const int32_t rgb[12]) {
                               kFullAlpha16};
 }
 
-void SetSize(Engine& engine, int32_t n) {
-    BrushSettings& b = engine.brush.settings;
+void SetSize(BrushSettings& b, int32_t n) {
     // The scale map bounds the size; a size beyond the canvas's largest brush is left to
     // the dab, which lays nothing with it, so the setter may come before the canvas.
     n = std::min(n, kMaxTipSide);
@@ -54,14 +53,14 @@ void SetAlpha(BrushSettings& b, int32_t percent) {
     b.alphaScaled = int32_t(percent * 1.28);
 }
 
-void SetPixColorVary(Engine& engine, int32_t v) {
-    engine.brush.settings.pixColorVary = v;
-    if (v > 0) MakeRandArrayByte(engine, engine.brush.pixColorVaryTable, 1000, 3 * engine.canvas.maxBrushSize);
+bool SetPixColorVary(BrushState& brush, const CanvasState& canvas, uint32_t seed, int32_t v) {
+    brush.settings.pixColorVary = v;
+    return v <= 0 || MakeRandArrayByte(brush.random, seed, brush.pixColorVaryTable, 1000, 3 * canvas.maxBrushSize);
 }
 
-void SetPixLumVary(Engine& engine, int32_t v) {
-    engine.brush.settings.pixLumVary = v;
-    if (v > 0) MakeRandArrayByte(engine, engine.brush.pixLumVaryTable, 256, 3 * engine.canvas.maxBrushSize);
+bool SetPixLumVary(BrushState& brush, const CanvasState& canvas, uint32_t seed, int32_t v) {
+    brush.settings.pixLumVary = v;
+    return v <= 0 || MakeRandArrayByte(brush.random, seed, brush.pixLumVaryTable, 256, 3 * canvas.maxBrushSize);
 }
 
 void SetMixMode(BrushSettings& b, int32_t kind, int32_t amount) {
@@ -79,9 +78,9 @@ void SetRotateBrushMode(BrushSettings& b, int32_t flag, int32_t degrees) {
     b.rotateCos = std::cos(b.rotateRadians);
 }
 
-void SetTool(Engine& engine, const ToolChoice& t) {
-    BrushSettings& b = engine.brush.settings;
-    engine.brush.random.seed(engine.process.randomSeed);
+void SetTool(BrushState& brush, const CanvasState& canvas, uint32_t seed, const ToolChoice& t) {
+    BrushSettings& b = brush.settings;
+    brush.random.seed(seed);
     b.tipScale = t.tipScale;
     b.gritSize = std::max(t.gritSize, 0);  // a negative block side would never end a row
     b.gritBlockThreshold = t.gritBlockThreshold;
@@ -95,9 +94,9 @@ void SetTool(Engine& engine, const ToolChoice& t) {
     b.invertShape = t.invertShape;
     b.shapeAngle = t.shapeAngle;
     b.mixMode = kMixNormal;
-    if (b.gritSize != 0) BuildGrit(engine);
-    if (t.gritSource && std::strlen(t.gritSource) > 1) LoadGritSource(engine, t.gritSource);
-    SetBrushShape(engine, t.shapeSource, t.shapeAngle, true);
+    if (b.gritSize != 0) BuildGrit(brush, canvas);
+    if (t.gritSource && std::strlen(t.gritSource) > 1) LoadGritSource(brush, canvas, t.gritSource);
+    SetBrushShape(brush, t.shapeSource, t.shapeAngle, true);
     if (b.blendStrength > 0) b.blendStrengthInv = 256 - b.blendStrength;
     if (b.primaryColorStrength > 0) b.primaryColorStrengthInv = 256 - b.primaryColorStrength;
     b.blendDisabledOnce = b.maskMakerOn = b.eraseModeOn = false;

@@ -2,18 +2,21 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "brush/brush_state.h"
+#include "core/canvas_state.h"
 
 namespace calv {
 
 void SetColor(BrushSettings& b, int32_t r, int32_t g, int32_t bl);
 void SetColor16(BrushSettings& b, int32_t r, int32_t g, int32_t bl);
 void SetColorBanks(BrushSettings& b, const int32_t rgb[12]);
-void SetSize(Engine& engine, int32_t n);
+void SetSize(BrushSettings& b, int32_t n);
 void SetScaleSize(BrushSettings& b, int32_t n);
 void SetAlpha(BrushSettings& b, int32_t percent);
-void SetPixColorVary(Engine& engine, int32_t v);
-void SetPixLumVary(Engine& engine, int32_t v);
+// The per-pixel variations build their tables from the generator reseeded with `seed`;
+// false when a table could not be had.
+bool SetPixColorVary(BrushState& brush, const CanvasState& canvas, uint32_t seed, int32_t v);
+bool SetPixLumVary(BrushState& brush, const CanvasState& canvas, uint32_t seed, int32_t v);
 void SetMixMode(BrushSettings& b, int32_t kind, int32_t amount);
 void SetRotateBrushMode(BrushSettings& b, int32_t flag, int32_t degrees);
 
@@ -30,6 +33,6 @@ struct ToolChoice {
 
 // Stores a tool, builds its grit and its tip; the generator is reseeded first so a tool
 // is reproducible for a seed.
-void SetTool(Engine& engine, const ToolChoice& tool);
+void SetTool(BrushState& brush, const CanvasState& canvas, uint32_t seed, const ToolChoice& tool);
 
 }  // namespace calv

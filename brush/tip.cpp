@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "filters/filter_kit.h"
 #include "imaging/image_file.h"
 #include "imaging/resample.h"
+#include "imaging/sweeps.h"
 
 namespace calv {
 namespace {
@@ -30,9 +30,9 @@ private:
 
 }  // namespace
 
-void BuildCircularTip(Engine& engine) {
-    const BrushSettings& b = engine.brush.settings;
-    Plane<G16>& tip = engine.brush.shapePlane;
+void BuildCircularTip(BrushState& brush) {
+    const BrushSettings& b = brush.settings;
+    Plane<G16>& tip = brush.shapePlane;
     const int32_t size = std::min(b.size, tip.width());
     const int32_t half = size / 2;
     const double R = size * 0.5, D = R * b.softness * (1.0 / 255), E = R - D;
@@ -52,8 +52,7 @@ void BuildCircularTip(Engine& engine) {
 namespace {
 
 // Reads the tip picture into the cache unless it already holds this source at this angle.
-bool loadTipSource(Engine& engine, const char* source, int32_t angle) {
-    TipSource& cache = engine.brush.tipSource;
+bool loadTipSource(TipSource& cache, const char* source, int32_t angle) {
     if (!cache.empty() && cache.name == source && cache.angle == angle) return true;
     cache.clear();
     std::vector<uint8_t> bytes;
@@ -69,8 +68,7 @@ bool loadTipSource(Engine& engine, const char* source, int32_t angle) {
 
 // The tip from the cached picture: scaled to the tip size (after a "Value Blur" when the
 // brush asks for one), its grey times 256 times the tip scale.
-bool buildImageTip(Engine& engine, bool blur) {
-    BrushState& brush = engine.brush;
+bool buildImageTip(BrushState& brush, bool blur) {
     const BrushSettings& b = brush.settings;
     const TipSource& cache = brush.tipSource;
     const int32_t size = b.size, n = brush.shapePlane.width();
@@ -78,13 +76,10 @@ bool buildImageTip(Engine& engine, bool blur) {
     std::vector<uint8_t> scaled(std::size_t(size) * std::size_t(size) * 4);
     bool ok;
     if (blur && b.shapeBlur > 0) {
-        // Chained, the blur works on its destination alone and never touches the source.
+        // The value blur pulls toward darker neighbours only, by (100 - blur) per mille x 10.
         std::vector<uint8_t> blurred = cache.rgba;
-        FilterArgs args;
-        args.chained = 1;
-        args.sliders[1] = (100 - b.shapeBlur) * 10;
-        FilterKitRun(engine, reinterpret_cast<RGBA32*>(const_cast<uint8_t*>(cache.rgba.data())),
-                     reinterpret_cast<RGBA32*>(blurred.data()), cache.width, cache.height, "Value Blur", args);
+        const double darker = (100 - b.shapeBlur) * 10 * 0.001;
+        valueBlur({reinterpret_cast<RGBA32*>(blurred.data()), cache.width, cache.height}, 0.0, darker);
         ok = resamplePicture(blurred.data(), cache.width, cache.height, scaled.data(), size, size, 4);
     } else {
         ok = resamplePicture(cache.rgba.data(), cache.width, cache.height, scaled.data(), size, size, 4);
@@ -102,8 +97,7 @@ bool buildImageTip(Engine& engine, bool blur) {
 
 }  // namespace
 
-void SetBrushShape(Engine& engine, const char* source, int32_t angle, bool blur) {
-    BrushState& brush = engine.brush;
+void SetBrushShape(BrushState& brush, const char* source, int32_t angle, bool blur) {
     if (brush.shapePlane.empty()) return;
     brush.shapePlane.fill(0);
     // A picture file gives an image tip; no source, or one that cannot be read or scaled,
@@ -111,7 +105,7 @@ void SetBrushShape(Engine& engine, const char* source, int32_t angle, bool blur)
     bool built = false;
     if (source && std::strlen(source) > 1) {
         try {
-            built = loadTipSource(engine, source, angle) && buildImageTip(engine, blur);
+            built = loadTipSource(brush.tipSource, source, angle) && buildImageTip(brush, blur);
         } catch (const std::bad_alloc&) {
             built = false;
         }
@@ -119,14 +113,13 @@ void SetBrushShape(Engine& engine, const char* source, int32_t angle, bool blur)
     }
     if (!built) {
         brush.shapePlane.fill(0);
-        BuildCircularTip(engine);
+        BuildCircularTip(brush);
     }
 }
 
-void BuildGrit(Engine& engine) {
-    BrushState& brush = engine.brush;
+void BuildGrit(BrushState& brush, const CanvasState& canvas) {
     BrushSettings& b = brush.settings;
-    const int32_t g = b.gritSize, n = engine.canvas.maxBrushSize;
+    const int32_t g = b.gritSize, n = canvas.maxBrushSize;
     const RandomByteTable& placement = brush.gritPlacementTable;
     const RandomByteTable& values = brush.gritValueTable;
     if (g <= 0 || !placement.data || !values.data || brush.workBuffers[0].empty()) return;
@@ -154,10 +147,9 @@ void BuildGrit(Engine& engine) {
     b.drawingLengthLeft = b.drawingLength;
 }
 
-bool LoadGritSource(Engine& engine, const char* source) {
-    BrushState& brush = engine.brush;
+bool LoadGritSource(BrushState& brush, const CanvasState& canvas, const char* source) {
     BrushSettings& b = brush.settings;
-    const int32_t n = engine.canvas.maxBrushSize, side = std::min(b.size, n) + kBrushWorkMargin;
+    const int32_t n = canvas.maxBrushSize, side = std::min(b.size, n) + kBrushWorkMargin;
     std::vector<uint8_t> bytes;
     DecodedImage image;
     if (brush.workBuffers[0].empty() || !readFileBytes(source, bytes) || !decodeImage(bytes.data(), bytes.size(), image))

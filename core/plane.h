@@ -87,4 +87,9 @@ inline ClippedRect clipRect(int32_t x, int32_t y, int32_t width, int32_t height,
     return c;
 }
 
+// An inclusive bounding box; left > right when it holds nothing.
+struct Extents {
+    int32_t left, top, right, bottom;
+};
+
 }  // namespace calv

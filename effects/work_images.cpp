@@ -2,52 +2,50 @@
 
 #include <cstring>
 
-#include "engine/canvas_io.h"
+#include "layers/canvas_io.h"
 
 namespace calv {
 namespace {
 
 // Fills a canvas-sized RGBA32 image from the current layer; false without one.
-bool fillFromLayer(Engine& engine, Plane<RGBA32>& image) {
-    const Layer* layer = engine.layers.currentWithPixels();
-    return layer && GetRGBA32(engine, *layer, reinterpret_cast<uint8_t*>(image.data()), image.width() * 4);
+bool fillFromLayer(const CanvasState& canvas, const Layer* layer, Plane<RGBA32>& image) {
+    return layer && GetRGBA32(canvas, *layer, reinterpret_cast<uint8_t*>(image.data()), image.width() * 4);
 }
 
 }  // namespace
 
-void AllocSrcBuffer32(Engine& engine) {
-    Plane<RGBA32>& image = engine.effects.source32;
+void AllocSrcBuffer32(EffectsState& effects, const CanvasState& canvas, const Layer* current) {
+    Plane<RGBA32>& image = effects.source32;
     image.release();
-    image.allocate(engine.canvas.width, engine.canvas.height);
+    image.allocate(canvas.width, canvas.height);
     image.fill({0, 0, 0, 0});
-    fillFromLayer(engine, image);
+    fillFromLayer(canvas, current, image);
 }
 
-int32_t UpdateSrcBuffer32(Engine& engine) {
-    Plane<RGBA32>& image = engine.effects.source32;
+int32_t UpdateSrcBuffer32(EffectsState& effects, const CanvasState& canvas, const Layer* current) {
+    Plane<RGBA32>& image = effects.source32;
     if (image.empty()) return 0;
-    return fillFromLayer(engine, image) ? engine.canvas.height : 0;
+    return fillFromLayer(canvas, current, image) ? canvas.height : 0;
 }
 
-void AllocDstBuffer32(Engine& engine) {
-    Plane<RGBA32>& image = engine.effects.dest32;
+void AllocDstBuffer32(EffectsState& effects, const CanvasState& canvas) {
+    Plane<RGBA32>& image = effects.dest32;
     image.release();
-    image.allocate(engine.canvas.width, engine.canvas.height);
+    image.allocate(canvas.width, canvas.height);
 }
 
-void AllocSrcBuffer24(Engine& engine) {
-    Plane<RGB24>& image = engine.effects.source24;
+void AllocSrcBuffer24(EffectsState& effects, const CanvasState& canvas, const Layer* current) {
+    Plane<RGB24>& image = effects.source24;
     image.release();
-    image.allocate(engine.canvas.width, engine.canvas.height);
+    image.allocate(canvas.width, canvas.height);
     image.fill({0, 0, 0});
-    if (const Layer* layer = engine.layers.currentWithPixels())
-        GetRGB24(engine, *layer, reinterpret_cast<uint8_t*>(image.data()), image.width() * 3);
+    if (current) GetRGB24(canvas, *current, reinterpret_cast<uint8_t*>(image.data()), image.width() * 3);
 }
 
-void AllocDstBuffer24(Engine& engine) {
-    Plane<RGB24>& image = engine.effects.dest24;
+void AllocDstBuffer24(EffectsState& effects, const CanvasState& canvas) {
+    Plane<RGB24>& image = effects.dest24;
     image.release();
-    image.allocate(engine.canvas.width, engine.canvas.height);
+    image.allocate(canvas.width, canvas.height);
 }
 
 void SetBuffer32(Plane<RGBA32>& image, const uint8_t* pixels) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "brush/random.h"
-#include "brush/texture.h"
 #include "history/history.h"
 #include "layers/layer_table.h"
+#include "mask/texture.h"
 
 namespace calv {
 namespace {
@@ -49,17 +49,20 @@ void allocateCanvasPlanes(Engine& engine) {
 }
 
 void buildGritTables(Engine& engine) {
-    MakeRandArrayByte(engine, engine.brush.gritPlacementTable, 255, kGritTableLength);
-    MakeRandArrayByte(engine, engine.brush.gritValueTable, 254, kGritTableLength);
+    BrushState& b = engine.brush;
+    const uint32_t seed = engine.process.randomSeed;
+    if (!MakeRandArrayByte(b.random, seed, b.gritPlacementTable, 255, kGritTableLength) ||
+        !MakeRandArrayByte(b.random, seed, b.gritValueTable, 254, kGritTableLength))
+        setLastError(engine.process, "MakeRandArrayByte Excpt");
 }
 
 // What resize and delete free alike: the canvas planes, the history and the brush areas.
 void releaseCanvasPlanes(Engine& engine) {
     engine.mask.plane.release();
-    DeleteTexture(engine);
+    DeleteTexture(engine.mask);
     engine.history.underLayer.release();
     engine.history.underMask.release();
-    ClearUndo(engine);
+    ClearUndo(engine.history, undoTarget(engine));
     engine.history.undoMemoryKB = 0;
     engine.brush.releaseWorkAreas();
     engine.layers.paint.pixels.release();
@@ -76,7 +79,7 @@ void CreateImage(Engine& engine, void* hostWindow, int32_t width, int32_t height
     engine.layers.currentRecord = nullptr;
     allocateBrushAreas(engine);
     allocateCanvasPlanes(engine);
-    ClearUndo(engine);
+    ClearUndo(engine.history, undoTarget(engine));
     engine.history.undoMemoryKB = underLayerKB(engine.canvas);
     buildGritTables(engine);
     engine.effects.releaseAll();
@@ -87,14 +90,14 @@ void NewSize(Engine& engine, void* hostWindow, int32_t width, int32_t height, in
     storeGeometry(engine, hostWindow, width, height, maxBrushSize);
     allocateBrushAreas(engine);
     allocateCanvasPlanes(engine);
-    ClearUndo(engine);
+    ClearUndo(engine.history, undoTarget(engine));
     engine.history.undoMemoryKB = underLayerKB(engine.canvas);
     buildGritTables(engine);
 }
 
 void DeleteImage(Engine& engine) {
     releaseCanvasPlanes(engine);
-    for (int32_t slot = 0; slot < kLayerSlots; ++slot) DeleteLayer(engine, slot);
+    for (int32_t slot = 0; slot < kLayerSlots; ++slot) DeleteLayer(engine.layers, slot);
 }
 
 }  // namespace calv

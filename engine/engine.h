@@ -1,15 +1,18 @@
 // The engine: one state struct per subsystem, aggregated. Internal functions take the
-// engine (or the part they need) by reference; only the exports reach the process-wide
-// instance.
+// part they need by reference; only the exports reach the process-wide instance.
 #pragma once
 #include <cstdint>
 
 #include "brush/brush_state.h"
+#include "brush/brush_target.h"
 #include "core/canvas_state.h"
+#include "effects/dispatcher.h"
 #include "effects/effects_state.h"
+#include "history/history.h"
 #include "history/history_state.h"
 #include "io/io_state.h"
 #include "layers/layer_state.h"
+#include "layers/layer_table.h"
 #include "mask/mask_state.h"
 
 namespace calv {
@@ -33,15 +36,24 @@ struct Engine {
     ProcessState process;
 };
 
-// The part of a layer that lies on the canvas: what whole-layer operations cover.
-inline ClippedRect onCanvas(const CanvasState& canvas, const Layer& layer) {
-    return clipRect(0, 0, canvas.width, canvas.height, layer.width(), layer.height());
-}
-
 // The instance the exports drive.
 Engine& globalEngine();
 
 void setLastError(ProcessState& process, const char* text);
+
+// The parts of the engine each subsystem works on.
+inline UndoTarget undoTarget(Engine& e) { return {e.canvas, e.layers, e.mask}; }
+inline BrushTarget brushTarget(Engine& e) { return {e.canvas, e.brush, e.layers, e.mask, e.history}; }
+inline EffectTarget effectTarget(Engine& e) { return {e.canvas, e.effects, e.layers, e.mask, e.brush.settings.color}; }
+
+// Steps that span subsystems, composed here so that no subsystem reaches for another.
+// Makes `slot` the current layer and copies it and the mask into the under-layer.
+void SelectLayer(Engine& engine, int32_t slot);
+// A layer whose pixels may come out of old undo steps when memory runs short; false (the
+// last-error text set) when none could be had.
+bool CreateLayerTakingUndo(Engine& engine, int32_t slot, int32_t width, int32_t height);
+// Reports a paper texture that could not be rebuilt.
+void ReportTexture(Engine& engine, TextureChange change);
 
 // Runs `body`; any exception becomes the last-error text `failureText` and the result
 // `onFailure`. Nothing done before the failure is undone.

@@ -5,13 +5,14 @@
 
 #include "api/calvcore.h"
 #include "engine/canvas.h"
-#include "engine/canvas_io.h"
+#include "layers/canvas_io.h"
 #include "core/convert.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
-#include "engine/masked_load.h"
+#include "layers/masked_load.h"
 #include "core/row_codec.h"
 #include "history/history.h"
+#include "layers/layer_table.h"
 
 using namespace calv;
 
@@ -74,7 +75,7 @@ void CVX_LoadRGBA32Layer(const uint8_t* src, int32_t srcStride, int32_t layer, i
     Layer* target = e.layers.withPixels(layer);
     if (!src || !target) return;
     guarded(e, "LoadRGBA32Layer Excpt",
-            [&] { LoadRGBA32Layer(e, src, srcStride, *target, x, y, width, height, flagSet(useMask)); });
+            [&] { LoadRGBA32Layer(e.mask, src, srcStride, *target, x, y, width, height, flagSet(useMask)); });
 }
 
 void CVX_LoadRGBA32(const uint8_t* src, int32_t srcStride, int32_t useMask) {
@@ -82,7 +83,7 @@ void CVX_LoadRGBA32(const uint8_t* src, int32_t srcStride, int32_t useMask) {
     Layer* target = e.layers.currentWithPixels();
     if (!src || !target) return;
     guarded(e, "LoadRGBA32Layer Excpt", [&] {
-        LoadRGBA32Layer(e, src, srcStride, *target, 0, 0, target->width(), target->height(), flagSet(useMask));
+        LoadRGBA32Layer(e.mask, src, srcStride, *target, 0, 0, target->width(), target->height(), flagSet(useMask));
     });
 }
 
@@ -96,30 +97,39 @@ int32_t CVX_LoadRGBA32LayerCompressed(const uint8_t* data, int32_t, int32_t data
     Layer* target = e.layers.withPixels(layer);
     if (!data || !target) return 0;
     return guarded(e, "LoadRGBA32LayerCompressed Excpt", 0, [&] {
-        if (LoadRGBA32LayerCompressed(e, data, dataLength, *target)) return 1;
+        if (LoadRGBA32LayerCompressed(e.mask, data, dataLength, *target)) return 1;
         setLastError(e.process, "LoadRGBA32LayerCompressed Excpt");
         return 0;
     });
 }
 
 void CVX_LoadRGB24(const uint8_t* src, int32_t srcStride, int32_t useMask) {
-    LoadRGB24(globalEngine(), src, srcStride, flagSet(useMask));
+    Engine& e = globalEngine();
+    LoadRGB24(e.canvas, e.mask, e.layers.currentWithPixels(), src, srcStride, flagSet(useMask));
 }
 
 void CVX_LoadRGB24ToAlpha(const uint8_t* src, int32_t srcStride, int32_t useMask) {
-    LoadRGB24ToAlpha(globalEngine(), src, srcStride, flagSet(useMask));
+    Engine& e = globalEngine();
+    LoadRGB24ToAlpha(e.canvas, e.mask, e.layers.currentWithPixels(), src, srcStride, flagSet(useMask));
 }
 
 void CVX_Load(const uint8_t* src, int32_t srcStride, int32_t width, int32_t height) {
-    LoadBGR24(globalEngine(), src, srcStride, width, height);
+    Engine& e = globalEngine();
+    LoadBGR24(e.canvas, e.layers.currentWithPixels(), src, srcStride, width, height);
 }
 
 void CVX_ClearMasked(int32_t r, int32_t g, int32_t b, int32_t a) {
-    ClearMasked(globalEngine(), byteArg(r), byteArg(g), byteArg(b), byteArg(a));
+    Engine& e = globalEngine();
+    if (Layer* layer = e.layers.currentWithPixels())
+        ClearLayerMasked(e.canvas, e.mask, *layer, byteArg(r), byteArg(g), byteArg(b), byteArg(a));
 }
 
 int32_t CVX_ClearMaskedAlpha(int32_t r, int32_t g, int32_t b, int32_t a) {
-    return ClearMaskedAlpha(globalEngine(), byteArg(r), byteArg(g), byteArg(b), byteArg(a)) ? 1 : 0;
+    Engine& e = globalEngine();
+    return ClearMaskedAlpha(e.canvas, e.mask, e.layers.currentWithPixels(), byteArg(r), byteArg(g), byteArg(b),
+                            byteArg(a))
+               ? 1
+               : 0;
 }
 
 }  // extern "C"
@@ -133,9 +143,9 @@ uint8_t* bytes(void* p) { return static_cast<uint8_t*>(p); }
 
 // A canvas-sized RGBA64 plane the host hands over.
 PlaneView hostPlane(const uint16_t* plane) { return hostPlane(globalEngine().canvas, plane); }
-PlaneView layerPlane(int32_t slot) { return layerPlane(globalEngine(), slot); }
-PlaneView surfacePlane() { return surfacePlane(globalEngine()); }
-PlaneView underLayerPlane() { return underLayerPlane(globalEngine()); }
+PlaneView layerPlane(int32_t slot) { return layerPlane(globalEngine().layers, slot); }
+PlaneView surfacePlane() { return surfacePlane(globalEngine().layers); }
+PlaneView underLayerPlane() { return viewOf(globalEngine().history.underLayer); }
 
 uint32_t pickRGBA(PlaneView plane, int32_t x, int32_t y) { return PickRGBA(globalEngine().canvas, plane, x, y); }
 uint32_t pickColour(PlaneView plane, int32_t x, int32_t y) {
@@ -157,34 +167,34 @@ uint32_t CVX_GetColorAtLayer(int32_t x, int32_t y, int32_t layer) { return pickC
 uint32_t CVX_GetRGBAAtTrace(int32_t x, int32_t y) { return pickRGBA(layerPlane(kTraceSlot), x, y); }
 uint32_t CVX_GetColorAtTrace(int32_t x, int32_t y) { return pickColour(layerPlane(kTraceSlot), x, y); }
 uint32_t CVX_GetColorAtHistory(int32_t x, int32_t y) {
-    return CanUndoStep(globalEngine()) ? pickColour(underLayerPlane(), x, y) : 0;
+    return CanUndoStep(globalEngine().history) ? pickColour(underLayerPlane(), x, y) : 0;
 }
 
-int32_t CVX_GetRed64(int32_t x, int32_t y) { return PickChannel(globalEngine(), x, y, 0); }
-int32_t CVX_GetGreen64(int32_t x, int32_t y) { return PickChannel(globalEngine(), x, y, 1); }
-int32_t CVX_GetBlue64(int32_t x, int32_t y) { return PickChannel(globalEngine(), x, y, 2); }
-int32_t CVX_GetAlpha64(int32_t x, int32_t y) { return PickChannel(globalEngine(), x, y, 3); }
+int32_t CVX_GetRed64(int32_t x, int32_t y) { return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 0); }
+int32_t CVX_GetGreen64(int32_t x, int32_t y) { return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 1); }
+int32_t CVX_GetBlue64(int32_t x, int32_t y) { return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 2); }
+int32_t CVX_GetAlpha64(int32_t x, int32_t y) { return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 3); }
 
 void CVX_GetRGB24(uint8_t* dst, int32_t dstStride) {
     Engine& e = globalEngine();
-    if (const Layer* layer = e.layers.currentWithPixels()) GetRGB24(e, *layer, dst, dstStride);
+    if (const Layer* layer = e.layers.currentWithPixels()) GetRGB24(e.canvas, *layer, dst, dstStride);
 }
 
 int32_t CVX_GetRGB24Layer(uint8_t* dst, int32_t dstStride, int32_t layer) {
     Engine& e = globalEngine();
     const Layer* l = e.layers.withPixels(layer);
-    return l && GetRGB24(e, *l, dst, dstStride) ? e.canvas.height : 0;
+    return l && GetRGB24(e.canvas, *l, dst, dstStride) ? e.canvas.height : 0;
 }
 
 void CVX_GetRGB24FromAlpha(uint8_t* dst, int32_t dstStride) {
     Engine& e = globalEngine();
-    if (const Layer* layer = e.layers.currentWithPixels()) GetRGB24FromAlpha(e, *layer, dst, dstStride);
+    if (const Layer* layer = e.layers.currentWithPixels()) GetRGB24FromAlpha(e.canvas, *layer, dst, dstStride);
 }
 
 int32_t CVX_GetRGBA32Layer(uint8_t* dst, int32_t dstStride, int32_t layer) {
     Engine& e = globalEngine();
     const Layer* l = e.layers.withPixels(layer);
-    return l && GetRGBA32(e, *l, dst, dstStride) ? e.canvas.height : 0;
+    return l && GetRGBA32(e.canvas, *l, dst, dstStride) ? e.canvas.height : 0;
 }
 
 int32_t CVX_GetRGBA32(uint8_t* dst, int32_t dstStride) {
@@ -206,25 +216,25 @@ int32_t CVX_SetRGBA64Layer(const uint16_t* src, int32_t srcStride, int32_t layer
     Engine& e = globalEngine();
     Layer* l = e.layers.withPixels(layer);
     if (!l) return 0;
-    SetRGBA64(e, *l, bytes(src), srcStride);
+    SetRGBA64(e.canvas, *l, bytes(src), srcStride);
     return e.canvas.height;
 }
 
 void CVX_GetLayerData(void* dst, int32_t layer) {
     Engine& e = globalEngine();
-    if (const Layer* l = e.layers.withPixels(layer)) GetLayerData(e, *l, bytes(dst));
+    if (const Layer* l = e.layers.withPixels(layer)) GetLayerData(e.canvas, *l, bytes(dst));
 }
 
 void CVX_SetLayerData(const void* src, int32_t layer) {
     Engine& e = globalEngine();
-    if (Layer* l = e.layers.withPixels(layer)) SetLayerData(e, *l, bytes(src));
+    if (Layer* l = e.layers.withPixels(layer)) SetLayerData(e.canvas, *l, bytes(src));
 }
 
 void CVX_CopyLayerData(int32_t from, int32_t to) {
     Engine& e = globalEngine();
     const Layer* a = e.layers.withPixels(from);
     Layer* b = e.layers.withPixels(to);
-    if (a && b) CopyLayerData(e, *a, *b);
+    if (a && b) CopyLayerData(e.canvas, *a, *b);
 }
 
 int32_t CVX_GetRGBA32LayerCompressed(uint8_t* dst, int32_t, int32_t dstCapacity, int32_t layer, int32_t level) {
@@ -294,11 +304,12 @@ void CVX_SetPixelRGB24(uint8_t* buffer, int32_t stride, int32_t x, int32_t y, in
 }
 
 void CVX_Clear(int32_t r, int32_t g, int32_t b, int32_t a) {
-    Clear(globalEngine(), byteArg(r), byteArg(g), byteArg(b), byteArg(a));
+    Engine& e = globalEngine();
+    if (Layer* layer = e.layers.currentWithPixels()) ClearLayer(e.canvas, *layer, byteArg(r), byteArg(g), byteArg(b), byteArg(a));
 }
 
 void CVX_ClearRGBA64(uint16_t* buffer, int32_t stride, int32_t r, int32_t g, int32_t b, int32_t a) {
-    ClearRGBA64Buffer(globalEngine(), bytes(buffer), stride, {uint16_t(r), uint16_t(g), uint16_t(b), uint16_t(a)});
+    ClearRGBA64Buffer(globalEngine().canvas, bytes(buffer), stride, {uint16_t(r), uint16_t(g), uint16_t(b), uint16_t(a)});
 }
 
 void CVX_ClearRGBA32(uint8_t* buffer, int32_t stride, int32_t r, int32_t g, int32_t b, int32_t a) {
@@ -315,7 +326,7 @@ void CVX_FindDataExtentsLayer(int32_t layer, int32_t* left, int32_t* top, int32_
     Engine& e = globalEngine();
     const Layer* l = e.layers.withPixels(layer);
     if (!l || !left || !top || !right || !bottom) return;
-    const Extents x = FindDataExtents(e, *l);
+    const Extents x = FindDataExtents(e.canvas, *l);
     *left = x.left;
     *top = x.top;
     *right = x.right;

@@ -1,5 +1,6 @@
 #include "filters/filter_kit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "filters/kit_filters.h"
@@ -7,10 +8,10 @@
 namespace calv {
 namespace {
 
-using Filter = void (*)(Engine&, FilterContext&);
+using Filter = void (*)(const KitSurroundings&, FilterContext&);
 
 template <void (*F)(FilterContext&)>
-void contextOnly(Engine&, FilterContext& c) {
+void contextOnly(const KitSurroundings&, FilterContext& c) {
     F(c);
 }
 
@@ -41,9 +42,11 @@ constexpr struct {
     {"Mask Detail", kit::MaskDetail},
 };
 
-void run(Engine& engine, RGBA32* source, RGBA32* destination, int32_t width, int32_t height, const char* name,
-         const FilterArgs& args) {
-    FilterContext& c = engine.effects.kit;
+}  // namespace
+
+void FilterKitRun(FilterContext& c, const KitSurroundings& around, RGBA32* source, RGBA32* destination,
+                  int32_t width, int32_t height, const char* name, const FilterArgs& args) {
+    if (!source || !destination) return;
     c = FilterContext{};
     c.source = source;
     c.destination = destination;
@@ -56,26 +59,7 @@ void run(Engine& engine, RGBA32* source, RGBA32* destination, int32_t width, int
     if (!c.chained) std::memcpy(destination, source, std::size_t(c.width) * std::size_t(c.height) * sizeof(RGBA32));
     if (!name) return;
     for (const auto& f : kFilters)
-        if (std::strcmp(name, f.name) == 0) f.run(engine, c);
-}
-
-}  // namespace
-
-bool FilterKitRun(Engine& engine, const char* name, const FilterArgs& args) {
-    EffectsState& e = engine.effects;
-    if (e.source32.empty() || e.dest32.empty()) return false;
-    // Both are allocated canvas-sized; should they ever differ, the kit covers what both hold.
-    const int32_t width = std::min(e.source32.width(), e.dest32.width());
-    const int32_t height = std::min(e.source32.height(), e.dest32.height());
-    if (e.source32.width() != e.dest32.width()) return false;
-    run(engine, e.source32.data(), e.dest32.data(), width, height, name, args);
-    return true;
-}
-
-void FilterKitRun(Engine& engine, RGBA32* source, RGBA32* destination, int32_t width, int32_t height,
-                  const char* name, const FilterArgs& args) {
-    if (!source || !destination) return;
-    run(engine, source, destination, width, height, name, args);
+        if (std::strcmp(name, f.name) == 0) f.run(around, c);
 }
 
 }  // namespace calv

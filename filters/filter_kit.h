@@ -2,8 +2,11 @@
 // set (six sliders, an option, six flags) and one pair of pictures.
 #pragma once
 #include <cstdint>
+#include <functional>
 
-#include "engine/engine.h"
+#include "core/pixel.h"
+#include "core/plane.h"
+#include "filters/filter_context.h"
 
 namespace calv {
 
@@ -14,13 +17,25 @@ struct FilterArgs {
     int32_t flags[6] = {};  // low bytes used
 };
 
-// Runs the filter named `name` (exact, case-sensitive) from the effect source picture into
-// the effect destination picture, both canvas-sized. False, doing nothing, when either
-// picture is missing; an unknown name does nothing.
-bool FilterKitRun(Engine& engine, const char* name, const FilterArgs& args);
+// What a few filters ask of the picture around them; the caller decides what stands
+// behind each. Left empty, the filters that need it do without.
+struct KitSurroundings {
+    // "Fader" over the painted part only: the painted extents of the picture's layer,
+    // false when there is no layer.
+    std::function<bool(Extents&)> paintedExtents;
+    // "Line Art Cleaner" lays its thresholded picture (the destination, packed rows) here
+    // before cleaning it.
+    std::function<void(const RGBA32* picture, int32_t width, int32_t height)> layThreshold;
+    // "Mask Detail" marks detail in this plane (the picture's size, or it is left alone).
+    Plane<G16>* detail = nullptr;
+    // "Vignette" tints with this colour when asked to.
+    RGBA64 brushColour{0, 0, 0, 0};
+};
 
-// The same on explicit width x height pictures (rows width x 4 bytes): the brush tip's blur.
-void FilterKitRun(Engine& engine, RGBA32* source, RGBA32* destination, int32_t width, int32_t height,
-                  const char* name, const FilterArgs& args);
+// Runs the filter named `name` (exact, case-sensitive) from `source` into `destination`,
+// width x height pictures with rows width x 4 bytes; `run` keeps the frame of the run.
+// An unknown name only copies the source (unless chained).
+void FilterKitRun(FilterContext& run, const KitSurroundings& around, RGBA32* source, RGBA32* destination,
+                  int32_t width, int32_t height, const char* name, const FilterArgs& args);
 
 }  // namespace calv

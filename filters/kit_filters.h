@@ -1,7 +1,7 @@
 // The filters of the kit, each over the context of the run in progress.
 #pragma once
-#include "engine/engine.h"
 #include "filters/filter_context.h"
+#include "filters/filter_kit.h"
 
 namespace calv::kit {
 
@@ -13,7 +13,7 @@ void Channel(FilterContext& c);
 void Clamp(FilterContext& c);
 void AdjustLab(FilterContext& c);
 void HyperContrast(FilterContext& c);
-void Fader(Engine& engine, FilterContext& c);
+void Fader(const KitSurroundings& around, FilterContext& c);
 
 // Smoothing: eight directional sweeps, or neighbourhood means.
 void ValueBlur(FilterContext& c);
@@ -24,10 +24,10 @@ void AdaptiveBlur(FilterContext& c);
 void DetailBlur(FilterContext& c);
 
 // Structure and layout.
-void LineArtCleaner(Engine& engine, FilterContext& c);
+void LineArtCleaner(const KitSurroundings& around, FilterContext& c);
 void BasRelief(FilterContext& c);
-void MaskDetail(Engine& engine, FilterContext& c);
-void Vignette(Engine& engine, FilterContext& c);
+void MaskDetail(const KitSurroundings& around, FilterContext& c);
+void Vignette(const KitSurroundings& around, FilterContext& c);
 void Reflection(FilterContext& c);
 void Borderize(FilterContext& c);
 

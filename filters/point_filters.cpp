@@ -1,7 +1,6 @@
 // Filters whose result for a pixel depends on that pixel alone.
 #include <cmath>
 
-#include "engine/canvas_io.h"
 #include "filters/kit_filters.h"
 
 namespace calv::kit {
@@ -89,12 +88,11 @@ void HyperContrast(FilterContext& c) {
     });
 }
 
-void Fader(Engine& engine, FilterContext& c) {
+void Fader(const KitSurroundings& around, FilterContext& c) {
     int32_t x0 = 0, y0 = 0, x1 = c.width - 1, y1 = c.height - 1;
     if (c.F[0] == 1) {
-        const Layer* layer = engine.layers.currentWithPixels();
-        if (!layer) return;
-        const Extents e = FindDataExtents(engine, *layer);
+        Extents e{};
+        if (!around.paintedExtents || !around.paintedExtents(e)) return;
         x0 = std::max(e.left, 0), y0 = std::max(e.top, 0);
         x1 = std::min(e.right, c.width - 1), y1 = std::min(e.bottom, c.height - 1);
     }

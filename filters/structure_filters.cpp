@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "engine/masked_load.h"
 #include "filters/kit_filters.h"
 #include "imaging/plane_draw.h"
 
@@ -18,15 +17,9 @@ void forInterior(const FilterContext& c, Fn&& fn) {
         for (int32_t x = 1; x <= c.width - 2; ++x) fn(x, y);
 }
 
-// The pictures cover the canvas pixel for pixel: filters that also touch the layer or
-// the mask need that.
-bool canvasSized(const Engine& engine, const FilterContext& c) {
-    return c.width == engine.canvas.width && c.height == engine.canvas.height;
-}
-
 }  // namespace
 
-void LineArtCleaner(Engine& engine, FilterContext& c) {
+void LineArtCleaner(const KitSurroundings& around, FilterContext& c) {
     const double ink = c.S[0] * 255;
     for (int32_t y = 0; y < c.height; ++y) {
         RGBA32* out = c.writeRow(y);
@@ -35,11 +28,9 @@ void LineArtCleaner(Engine& engine, FilterContext& c) {
             out[x].r = out[x].g = out[x].b = v;
         }
     }
-    // The thresholded picture goes into the current layer through the mask, and becomes
-    // what the cleaning reads.
-    if (Layer* layer = engine.layers.currentWithPixels(); layer && canvasSized(engine, c))
-        LoadRGBA32Layer(engine, reinterpret_cast<const uint8_t*>(c.destination), c.stride, *layer, 0, 0,
-                        std::min(layer->width(), c.width), std::min(layer->height(), c.height), true);
+    // The thresholded picture is laid where the caller wants it, and becomes what the
+    // cleaning reads.
+    if (around.layThreshold) around.layThreshold(c.destination, c.width, c.height);
     std::memcpy(c.source, c.destination, std::size_t(c.width) * std::size_t(c.height) * sizeof(RGBA32));
     const double speck = c.S[1] * 255;
     forInterior(c, [&](int32_t x, int32_t y) {
@@ -66,8 +57,9 @@ void BasRelief(FilterContext& c) {
     });
 }
 
-void MaskDetail(Engine& engine, FilterContext& c) {
-    Plane<G16>& mask = engine.mask.plane;
+void MaskDetail(const KitSurroundings& around, FilterContext& c) {
+    if (!around.detail) return;
+    Plane<G16>& mask = *around.detail;
     if (mask.width() != c.width || mask.height() != c.height) return;
     const int32_t d = int32_t(c.S[0] * 255);
     const uint16_t mv = uint16_t(std::clamp(int32_t((1 - c.S[1]) * 65535), 0, 65535));
@@ -86,7 +78,7 @@ void MaskDetail(Engine& engine, FilterContext& c) {
     });
 }
 
-void Vignette(Engine& engine, FilterContext& c) {
+void Vignette(const KitSurroundings& around, FilterContext& c) {
     const int32_t w = c.width, h = c.height;
     Plane<G8> shape, blurred;
     try {
@@ -119,7 +111,7 @@ void Vignette(Engine& engine, FilterContext& c) {
 
     double tint[3] = {c.S[0], c.S[1], c.S[2]};
     if (c.F[5] != 0) {
-        const RGBA64 col = engine.brush.settings.color;
+        const RGBA64 col = around.brushColour;
         tint[0] = narrow16(col.r) / 255.0, tint[1] = narrow16(col.g) / 255.0, tint[2] = narrow16(col.b) / 255.0;
     }
     const double target = c.F[1] == 1 ? 0 : 1;

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "core/copy_rect.h"
-#include "layers/layer_table.h"
 #include "platform/memory_status.h"
 
 namespace calv {
@@ -22,23 +21,21 @@ void release(HistoryState& h, UndoStep& s) {
     s = UndoStep{};
 }
 
-void resetUndoRect(Engine& engine) {
-    HistoryState& h = engine.history;
-    h.undoLeft = engine.canvas.width - 1;
-    h.undoTop = engine.canvas.height - 1;
+void resetUndoRect(HistoryState& h, const CanvasState& canvas) {
+    h.undoLeft = canvas.width - 1;
+    h.undoTop = canvas.height - 1;
     h.undoRight = h.undoBottom = 0;
 }
 
 // The budget from what the machine has free: the smaller of free physical memory and free
 // memory with swap, 85 per cent of it plus what the history already holds, less 20 bytes a
 // canvas pixel for the rest of the engine, but never below 15 bytes a canvas pixel.
-void updateAutoBudget(Engine& engine) {
-    HistoryState& h = engine.history;
+void updateAutoBudget(HistoryState& h, const CanvasState& canvas) {
     if (!h.budgetAuto) return;
     const platform::MemoryStatus status = platform::memoryStatus();
     const uint64_t freeBytes = std::min(status.physicalBytes, status.withSwapBytes);
     const double x = double(freeBytes / 1024) * 0.85 + h.undoMemoryKB;
-    const int64_t e = int64_t(engine.canvas.width) * engine.canvas.height / 1024;
+    const int64_t e = int64_t(canvas.width) * canvas.height / 1024;
     const int64_t budget = std::max(int64_t(x) - 20 * e, 15 * e);
     h.budgetKB = int32_t(std::min<int64_t>(budget, INT32_MAX));
 }
@@ -54,22 +51,24 @@ void discardRedo(HistoryState& h) {
 
 // The three copies of undo and redo: the step's pixels go into the layer and the mask,
 // what was there goes into the step, and the under-layer follows the layer.
-void swapStep(Engine& engine, UndoStep& s) {
-    HistoryState& h = engine.history;
-    if (s.layer != engine.layers.currentLayer) SetLayer(engine, s.layer);
+TextureChange swapStep(HistoryState& h, const UndoTarget& t, UndoStep& s) {
+    TextureChange texture = TextureChange::none;
+    if (s.layer != t.layers.currentLayer && SetLayer(t.canvas, t.layers, t.mask, s.layer, &texture))
+        SaveUndoBackBuffer(h, t, s.layer);
     const int32_t w = s.right - s.left + 1, ht = s.bottom - s.top + 1;
     // A step whose layer has since been deleted leaves the other layers alone.
-    Layer* layer = engine.layers.currentLayer == s.layer ? engine.layers.currentWithPixels() : nullptr;
+    Layer* layer = t.layers.currentLayer == s.layer ? t.layers.currentWithPixels() : nullptr;
     if (!s.colour.empty() && layer) {
         copyRect(s.colour, 0, 0, w, ht, layer->pixels, s.left, s.top);
         copyRect(h.underLayer, s.left, s.top, w, ht, s.colour, 0, 0);
         copyRect(layer->pixels, s.left, s.top, w, ht, h.underLayer, s.left, s.top);
     }
     if (!s.mask.empty()) {
-        copyRect(s.mask, 0, 0, w, ht, engine.mask.plane, s.left, s.top);
+        copyRect(s.mask, 0, 0, w, ht, t.mask.plane, s.left, s.top);
         copyRect(h.underMask, s.left, s.top, w, ht, s.mask, 0, 0);
-        copyRect(engine.mask.plane, s.left, s.top, w, ht, h.underMask, s.left, s.top);
+        copyRect(t.mask.plane, s.left, s.top, w, ht, h.underMask, s.left, s.top);
     }
+    return texture;
 }
 
 // Obtains a plane for a new step, counting it; false when memory cannot be had.
@@ -88,19 +87,17 @@ bool obtain(HistoryState& h, Plane<Px>& plane, int32_t w, int32_t ht) {
 
 int32_t underLayerKB(const CanvasState& canvas) { return planeKB(int64_t(canvas.width) * canvas.height, 10); }
 
-void SaveUndoBackBuffer(Engine& engine, int32_t slot) {
-    HistoryState& h = engine.history;
+void SaveUndoBackBuffer(HistoryState& h, const UndoTarget& t, int32_t slot) {
     if (h.paused) return;
-    if (Layer* layer = engine.layers.withPixels(slot); layer && !h.underLayer.empty())
+    if (Layer* layer = t.layers.withPixels(slot); layer && !h.underLayer.empty())
         copyRect(layer->pixels, 0, 0, layer->pixels.width(), layer->pixels.height(), h.underLayer, 0, 0);
-    if (!engine.mask.plane.empty() && !h.underMask.empty())
-        copyRect(engine.mask.plane, 0, 0, engine.mask.plane.width(), engine.mask.plane.height(), h.underMask, 0, 0);
+    if (!t.mask.plane.empty() && !h.underMask.empty())
+        copyRect(t.mask.plane, 0, 0, t.mask.plane.width(), t.mask.plane.height(), h.underMask, 0, 0);
 }
 
-void SaveUndoBuffer(Engine& engine, bool saveColour, bool saveMask) {
-    HistoryState& h = engine.history;
-    if (h.paused) return;
-    const CanvasState& c = engine.canvas;
+bool SaveUndoBuffer(HistoryState& h, const UndoTarget& t, bool saveColour, bool saveMask) {
+    if (h.paused) return true;
+    const CanvasState& c = t.canvas;
     // Dabs leave exclusive right and bottom edges, read here as inclusive: the step covers
     // one column and row more than the dabs touched. An empty or one-pixel-thin area means
     // an operation on the whole picture.
@@ -108,15 +105,15 @@ void SaveUndoBuffer(Engine& engine, bool saveColour, bool saveMask) {
     int32_t right = std::min(h.undoRight, c.width - 1), bottom = std::min(h.undoBottom, c.height - 1);
     if (left >= right || top >= bottom) left = 0, top = 0, right = c.width - 1, bottom = c.height - 1;
     const int32_t w = right - left + 1, ht = bottom - top + 1;
-    if (w < 1 || ht < 1) return;
+    if (w < 1 || ht < 1) return true;
     // A step with neither plane could never be undone and would hide every older step.
     if (!saveColour && !saveMask) {
-        resetUndoRect(engine);
-        return;
+        resetUndoRect(h, c);
+        return true;
     }
 
     discardRedo(h);
-    updateAutoBudget(engine);
+    updateAutoBudget(h, c);
 
     // Drop the oldest steps until the new one fits the budget (the newest old step stays
     // while it fits or is the only one left) and for as long as memory cannot be had.
@@ -134,80 +131,75 @@ void SaveUndoBuffer(Engine& engine, bool saveColour, bool saveMask) {
     if (obtained) {
         std::move_backward(h.steps.begin(), h.steps.begin() + h.levels - 1, h.steps.begin() + h.levels);
         step.left = left, step.top = top, step.right = right, step.bottom = bottom;
-        step.layer = engine.layers.currentLayer;
+        step.layer = t.layers.currentLayer;
         if (saveColour) copyRect(h.underLayer, left, top, w, ht, step.colour, 0, 0);
         if (saveMask) copyRect(h.underMask, left, top, w, ht, step.mask, 0, 0);
         h.steps[0] = std::move(step);
     } else {
         release(h, step);
-        if (h.levels > 0) setLastError(engine.process, "SaveUndoBuf Excpt");
     }
 
     // The under-layer follows the change whether or not a step could be kept, so the next
     // step starts from the right pixels.
-    if (Layer* layer = engine.layers.currentWithPixels(); layer && saveColour)
+    if (Layer* layer = t.layers.currentWithPixels(); layer && saveColour)
         copyRect(layer->pixels, left, top, w, ht, h.underLayer, left, top);
-    if (saveMask) copyRect(engine.mask.plane, left, top, w, ht, h.underMask, left, top);
-    resetUndoRect(engine);
+    if (saveMask) copyRect(t.mask.plane, left, top, w, ht, h.underMask, left, top);
+    resetUndoRect(h, c);
+    return obtained || h.levels == 0;
 }
 
-void Undo(Engine& engine) {
-    HistoryState& h = engine.history;
-    if (h.paused || !CanUndoStep(engine)) return;
-    swapStep(engine, h.steps[size_t(h.redoCount)]);
+TextureChange Undo(HistoryState& h, const UndoTarget& t) {
+    if (h.paused || !CanUndoStep(h)) return TextureChange::none;
+    const TextureChange texture = swapStep(h, t, h.steps[size_t(h.redoCount)]);
     ++h.redoCount;
+    return texture;
 }
 
-void Redo(Engine& engine) {
-    HistoryState& h = engine.history;
-    if (h.paused || h.redoCount <= 0) return;
+TextureChange Redo(HistoryState& h, const UndoTarget& t) {
+    if (h.paused || h.redoCount <= 0) return TextureChange::none;
     --h.redoCount;
-    swapStep(engine, h.steps[size_t(h.redoCount)]);
+    return swapStep(h, t, h.steps[size_t(h.redoCount)]);
 }
 
-void ClearUndo(Engine& engine) {
-    HistoryState& h = engine.history;
-    resetUndoRect(engine);
+void ClearUndo(HistoryState& h, const UndoTarget& t) {
+    resetUndoRect(h, t.canvas);
     h.paused = false;
     h.redoCount = 0;
     for (UndoStep& s : h.steps) s = UndoStep{};
-    h.undoMemoryKB = underLayerKB(engine.canvas);
-    SaveUndoBackBuffer(engine, engine.layers.currentLayer);
-    updateAutoBudget(engine);
+    h.undoMemoryKB = underLayerKB(t.canvas);
+    SaveUndoBackBuffer(h, t, t.layers.currentLayer);
+    updateAutoBudget(h, t.canvas);
 }
 
-int32_t SetUndoLevels(Engine& engine, int32_t levels) {
-    ClearUndo(engine);
-    engine.history.levels = std::clamp(levels, 0, kMaxUndoLevels);
-    return engine.history.levels;
+int32_t SetUndoLevels(HistoryState& h, const UndoTarget& t, int32_t levels) {
+    ClearUndo(h, t);
+    h.levels = std::clamp(levels, 0, kMaxUndoLevels);
+    return h.levels;
 }
 
-void SetUndoMB(Engine& engine, int32_t megabytes) {
-    HistoryState& h = engine.history;
+void SetUndoMB(HistoryState& h, const CanvasState& canvas, int32_t megabytes) {
     h.budgetAuto = megabytes == 0;
     if (h.budgetAuto)
-        updateAutoBudget(engine);
+        updateAutoBudget(h, canvas);
     else
         h.budgetKB = int32_t(std::clamp<int64_t>(int64_t(megabytes) * 1024, 0, INT32_MAX));
 }
 
-int32_t GetTotalUndoMemory(Engine& engine) {
-    updateAutoBudget(engine);
-    return engine.history.budgetKB / 1024;
+int32_t GetTotalUndoMemory(HistoryState& h, const CanvasState& canvas) {
+    updateAutoBudget(h, canvas);
+    return h.budgetKB / 1024;
 }
 
-bool CanUndoStep(const Engine& engine) {
-    const HistoryState& h = engine.history;
+bool CanUndoStep(const HistoryState& h) {
     return h.redoCount < h.levels && h.steps[size_t(h.redoCount)].holdsPlanes();
 }
 
-int32_t GetUndoCount(const Engine& engine) {
-    const auto& s = engine.history.steps;
+int32_t GetUndoCount(const HistoryState& h) {
+    const auto& s = h.steps;
     return int32_t(std::count_if(s.begin(), s.end(), [](const UndoStep& step) { return step.holdsPlanes(); }));
 }
 
-int64_t ReduceUndo(Engine& engine, int64_t kilobytes) {
-    HistoryState& h = engine.history;
+int64_t ReduceUndo(HistoryState& h, int64_t kilobytes) {
     discardRedo(h);
     int64_t freed = 0;
     for (int32_t n = h.levels; n >= 1 && freed < kilobytes; --n) {

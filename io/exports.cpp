@@ -10,15 +10,15 @@ extern "C" {
 
 int32_t CVX_ReadFromFile(const char* path) {
     Engine& e = globalEngine();
-    return guarded(e, "ReadFromFile Excpt", 0, [&] { return ReadFromFile(e, path) ? 1 : 0; });
+    return guarded(e, "ReadFromFile Excpt", 0, [&] { return ReadFromFile(e.transfer, e.canvas, e.brush.settings.color, path) ? 1 : 0; });
 }
 int32_t CVX_ReadFromFileRGB24(uint8_t* dst, int32_t width, int32_t height, const char* path) {
     Engine& e = globalEngine();
-    return guarded(e, "ReadFromFile Excpt", 0, [&] { return ReadFromFileInto(e, dst, width, height, path, 3) ? 1 : 0; });
+    return guarded(e, "ReadFromFile Excpt", 0, [&] { return ReadFromFileInto(e.canvas, e.brush.settings.color, dst, width, height, path, 3) ? 1 : 0; });
 }
 int32_t CVX_ReadFromFileRGBA32(uint8_t* dst, int32_t width, int32_t height, const char* path) {
     Engine& e = globalEngine();
-    return guarded(e, "ReadFromFile Excpt", 0, [&] { return ReadFromFileInto(e, dst, width, height, path, 4) ? 1 : 0; });
+    return guarded(e, "ReadFromFile Excpt", 0, [&] { return ReadFromFileInto(e.canvas, e.brush.settings.color, dst, width, height, path, 4) ? 1 : 0; });
 }
 int32_t CVX_GetDPIFromFile(const char* path) {
     return guarded(globalEngine(), "GetDPIFromFile Excpt", 72, [&] { return GetDPIFromFile(path); });
@@ -36,12 +36,12 @@ int32_t CVX_WriteToFileRGBA32(const uint8_t* pixels, int32_t width, int32_t heig
 int32_t CVX_SavePageToFileRGB24(const char* path, const char* extension, int32_t dpi) {
     Engine& e = globalEngine();
     return guarded(e, "CVX_SavePageToFileRGB24 Excpt", 0,
-                   [&] { return SavePageToFile(e, path, extension, dpi, 3) ? 1 : 0; });
+                   [&] { return SavePageToFile(e.canvas, e.layers, path, extension, dpi, 3) ? 1 : 0; });
 }
 int32_t CVX_SavePageToFileRGB32(const char* path, const char* extension, int32_t dpi) {
     Engine& e = globalEngine();
     return guarded(e, "CVX_SavePageToFileRGB32 Excpt", 0,
-                   [&] { return SavePageToFile(e, path, extension, dpi, 4) ? 1 : 0; });
+                   [&] { return SavePageToFile(e.canvas, e.layers, path, extension, dpi, 4) ? 1 : 0; });
 }
 int32_t CVX_MakeThumbnail(const char* source, const char* destination) {
     return guarded(globalEngine(), "MakeThumbnails Excpt", 0, [&] { return MakeThumbnail(source, destination) ? 1 : 0; });
@@ -53,14 +53,17 @@ int32_t CVX_MakeWebPic(const char* source, const char* destination, int32_t maxW
 
 int32_t CVX_GetNewRGBAWidth(void) { return globalEngine().transfer.width; }
 int32_t CVX_GetNewRGBAHeight(void) { return globalEngine().transfer.height; }
-void CVX_DeleteNewRGBA(void) { DeleteNewRGBA(globalEngine()); }
-int32_t CVX_IsNewRGBA32Transparent(void) { return IsNewRGBATransparent(globalEngine()) ? 1 : 0; }
-void CVX_SetInNewRGBA(void) { SetInNewRGBA(globalEngine()); }
-void CVX_GetNewRGBA32(uint8_t* dst) { GetNewRGBA32(globalEngine(), dst); }
-void CVX_GetNewRGBA24(uint8_t* dst) { GetNewRGBA24(globalEngine(), dst); }
+void CVX_DeleteNewRGBA(void) { DeleteNewRGBA(globalEngine().transfer); }
+int32_t CVX_IsNewRGBA32Transparent(void) { return IsNewRGBATransparent(globalEngine().transfer) ? 1 : 0; }
+void CVX_SetInNewRGBA(void) {
+    Engine& e = globalEngine();
+    SetInNewRGBA(e.transfer, e.mask, e.layers.currentWithPixels());
+}
+void CVX_GetNewRGBA32(uint8_t* dst) { GetNewRGBA32(globalEngine().transfer, dst); }
+void CVX_GetNewRGBA24(uint8_t* dst) { GetNewRGBA24(globalEngine().transfer, dst); }
 void CVX_GetResizedNewRGBA24(uint8_t* dst, int32_t width, int32_t height) {
     Engine& e = globalEngine();
-    guarded(e, "GetResizedNewRGB24 Excpt", [&] { GetResizedNewRGBA24(e, dst, width, height); });
+    guarded(e, "GetResizedNewRGB24 Excpt", [&] { GetResizedNewRGBA24(e.transfer, dst, width, height); });
 }
 
 }  // extern "C"

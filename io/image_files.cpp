@@ -40,10 +40,9 @@ const Writer* findWriter(const Writer (&table)[N], const char* extension, int32_
 }
 
 // Metafiles are drawn at the canvas size over the paint colour.
-MetafileTarget canvasTarget(const Engine& engine) {
+MetafileTarget canvasTarget(const CanvasState& canvas, RGBA64 paint) {
     MetafileTarget target;
-    target.width = engine.canvas.width, target.height = engine.canvas.height;
-    const RGBA64 paint = engine.brush.settings.color;
+    target.width = canvas.width, target.height = canvas.height;
     target.background[0] = narrow16(paint.r), target.background[1] = narrow16(paint.g), target.background[2] = narrow16(paint.b);
     return target;
 }
@@ -70,18 +69,18 @@ int32_t snapDPI(int32_t dpi) {
 
 }  // namespace
 
-bool ReadFromFile(Engine& engine, const char* path) {
+bool ReadFromFile(TransferState& transfer, const CanvasState& canvas, RGBA64 paint, const char* path) {
     DecodedImage image;
-    if (!readPicture(path, image, canvasTarget(engine))) return false;
-    RGBA32* dst = CreateNewRGBA(engine, image.width, image.height);
+    if (!readPicture(path, image, canvasTarget(canvas, paint))) return false;
+    RGBA32* dst = CreateNewRGBA(transfer, image.width, image.height);
     std::memcpy(dst, image.rgba.data(), image.rgba.size());
     return true;
 }
 
-bool ReadFromFileInto(Engine& engine, uint8_t* dst, int32_t width, int32_t height, const char* path,
-                      int32_t channels) {
+bool ReadFromFileInto(const CanvasState& canvas, RGBA64 paint, uint8_t* dst, int32_t width, int32_t height,
+                      const char* path, int32_t channels) {
     DecodedImage image;
-    if (!dst || !readPicture(path, image, canvasTarget(engine))) return false;
+    if (!dst || !readPicture(path, image, canvasTarget(canvas, paint))) return false;
     if (image.width != width || image.height != height) return false;
     if (channels == 4)
         std::memcpy(dst, image.rgba.data(), image.rgba.size());
@@ -113,9 +112,10 @@ bool WriteToFile(const uint8_t* pixels, int32_t width, int32_t height, const cha
     return w && writeImage(path, w->format, pixels, width, height, channels, dpi, w->quality);
 }
 
-bool SavePageToFile(Engine& engine, const char* path, const char* extension, int32_t dpi, int32_t channels) {
+bool SavePageToFile(const CanvasState& canvas, const LayerState& layers, const char* path, const char* extension,
+                    int32_t dpi, int32_t channels) {
     const Writer* w = findWriter(kPageWriters, extension, channels);
-    const int32_t width = engine.canvas.width, height = engine.canvas.height;
+    const int32_t width = canvas.width, height = canvas.height;
     if (!w || width <= 0 || height <= 0) return false;
     // One canvas row of the page and one output line: the page is never held whole.
     std::unique_ptr<RGBA64[]> row = allocateBlock<RGBA64>(std::size_t(width));
@@ -124,7 +124,7 @@ bool SavePageToFile(Engine& engine, const char* path, const char* extension, int
     if (!lines) return false;
     for (int32_t k = 0; k < height; ++k) {
         const int32_t y = lines->bottomUp() ? height - 1 - k : k;
-        MergeRect(engine, row.get(), 0, y, width, 1);
+        MergeRect(layers, row.get(), 0, y, width, 1);
         const uint8_t* src = reinterpret_cast<const uint8_t*>(row.get());
         if (channels == 4)
             RGBA64ToRGBA32(src, width * 8, line.data(), width * 4, width, 1);

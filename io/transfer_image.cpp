@@ -4,49 +4,48 @@
 #include <vector>
 
 #include "core/convert.h"
-#include "engine/masked_load.h"
+#include "layers/masked_load.h"
 #include "imaging/resample.h"
 
 namespace calv {
 
-RGBA32* CreateNewRGBA(Engine& engine, int32_t width, int32_t height) {
-    TransferState& t = engine.transfer;
+RGBA32* CreateNewRGBA(TransferState& transfer, int32_t width, int32_t height) {
+    TransferState& t = transfer;
     t.image.release();
     t.width = width, t.height = height;
     t.image.allocate(width, height);
     return t.image.data();
 }
 
-void DeleteNewRGBA(Engine& engine) { engine.transfer.image.release(); }
+void DeleteNewRGBA(TransferState& transfer) { transfer.image.release(); }
 
-bool IsNewRGBATransparent(const Engine& engine) {
-    const Plane<RGBA32>& img = engine.transfer.image;
+bool IsNewRGBATransparent(const TransferState& transfer) {
+    const Plane<RGBA32>& img = transfer.image;
     const RGBA32* p = img.data();
     for (std::size_t i = 0, n = img.pixelCount(); i < n; ++i)
         if (p[i].a < 255) return true;
     return false;
 }
 
-void SetInNewRGBA(Engine& engine) {
-    const Plane<RGBA32>& img = engine.transfer.image;
-    Layer* layer = engine.layers.currentWithPixels();
+void SetInNewRGBA(const TransferState& transfer, const MaskState& mask, Layer* layer) {
+    const Plane<RGBA32>& img = transfer.image;
     if (img.empty() || !layer) return;
-    LoadRGBA32Layer(engine, reinterpret_cast<const uint8_t*>(img.data()), img.width() * 4, *layer, 0, 0, img.width(),
+    LoadRGBA32Layer(mask, reinterpret_cast<const uint8_t*>(img.data()), img.width() * 4, *layer, 0, 0, img.width(),
                     img.height(), true);
 }
 
-void GetNewRGBA32(const Engine& engine, uint8_t* dst) {
-    const Plane<RGBA32>& img = engine.transfer.image;
+void GetNewRGBA32(const TransferState& transfer, uint8_t* dst) {
+    const Plane<RGBA32>& img = transfer.image;
     if (dst && !img.empty()) std::memcpy(dst, img.data(), img.bytes());
 }
 
-void GetNewRGBA24(const Engine& engine, uint8_t* dst) {
-    const Plane<RGBA32>& img = engine.transfer.image;
+void GetNewRGBA24(const TransferState& transfer, uint8_t* dst) {
+    const Plane<RGBA32>& img = transfer.image;
     if (dst && !img.empty()) RGBA32ToRGB24(reinterpret_cast<const uint8_t*>(img.data()), dst, int64_t(img.pixelCount()));
 }
 
-void GetResizedNewRGBA24(const Engine& engine, uint8_t* dst, int32_t width, int32_t height) {
-    const Plane<RGBA32>& img = engine.transfer.image;
+void GetResizedNewRGBA24(const TransferState& transfer, uint8_t* dst, int32_t width, int32_t height) {
+    const Plane<RGBA32>& img = transfer.image;
     if (!dst || img.empty() || width <= 0 || height <= 0) return;
     Plane<RGBA32> scaled;
     scaled.allocate(width, height);

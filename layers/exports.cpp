@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/exports.h"
 #include "core/convert.h"
-#include "engine/masked_load.h"
+#include "layers/masked_load.h"
 #include "layers/blend_modes.h"
 #include "layers/layer_table.h"
 #include "layers/merge.h"
@@ -18,41 +18,46 @@ extern "C" {
 
 int32_t CVX_CreateLayer(int32_t slot, int32_t width, int32_t height) {
     Engine& e = globalEngine();
-    return guarded(e, "CreateLayer Excpt", 0, [&] { return CreateLayer(e, slot, width, height) ? 1 : 0; });
+    return guarded(e, "CreateLayer Excpt", 0, [&] { return CreateLayerTakingUndo(e, slot, width, height) ? 1 : 0; });
 }
 
 void CVX_DeleteLayer(int32_t slot) {
     Engine& e = globalEngine();
-    guarded(e, "DeleteLayer Excpt", [&] { DeleteLayer(e, slot); });
+    guarded(e, "DeleteLayer Excpt", [&] { DeleteLayer(e.layers, slot); });
 }
 
 int32_t CVX_SetLayerOptions(int32_t slot, int32_t visible, int32_t keepAlpha, int32_t opacityPercent,
                             const char* blendName) {
-    return SetLayerOptions(globalEngine(), slot, flagSet(visible), flagSet(keepAlpha), opacityPercent, blendName);
+    Engine& e = globalEngine();
+    TextureChange texture = TextureChange::none;
+    const int32_t mode = SetLayerOptions(e.canvas, e.layers, e.mask, slot, flagSet(visible), flagSet(keepAlpha),
+                                         opacityPercent, blendName, &texture);
+    ReportTexture(e, texture);
+    return mode;
 }
 
-void CVX_SetLayer(int32_t slot) { SetLayer(globalEngine(), slot); }
+void CVX_SetLayer(int32_t slot) { SelectLayer(globalEngine(), slot); }
 
 int32_t CVX_GetLayerNum(void) { return globalEngine().layers.currentLayer; }
 
-int32_t CVX_GetLayerCount(void) { return GetLayerCount(globalEngine()); }
+int32_t CVX_GetLayerCount(void) { return GetLayerCount(globalEngine().layers); }
 
-void CVX_SwapLayers(int32_t a, int32_t b) { SwapLayers(globalEngine(), a, b); }
+void CVX_SwapLayers(int32_t a, int32_t b) { SwapLayers(globalEngine().layers, a, b); }
 
-void CVX_SetAlphaLayerOpacity(int32_t percent) { SetAlphaLayerOpacity(globalEngine(), percent); }
+void CVX_SetAlphaLayerOpacity(int32_t percent) { SetAlphaLayerOpacity(globalEngine().layers, percent); }
 
 int32_t CVX_CreatePaintLayer(int32_t opacityPercent, const char* blendName) {
     Engine& e = globalEngine();
-    return guarded(e, "CreatePaintLayer Excpt", 0, [&] { return CreatePaintLayer(e, opacityPercent, blendName); });
+    return guarded(e, "CreatePaintLayer Excpt", 0, [&] { return CreatePaintLayer(e.canvas, e.layers, opacityPercent, blendName); });
 }
 
-void CVX_ClearPaintLayer(void) { ClearPaintLayer(globalEngine()); }
+void CVX_ClearPaintLayer(void) { ClearPaintLayer(globalEngine().canvas, globalEngine().layers); }
 
-void CVX_ClearPaintLayer_old(void) { ClearPaintLayerOld(globalEngine()); }
+void CVX_ClearPaintLayer_old(void) { ClearPaintLayerOld(globalEngine().canvas, globalEngine().layers); }
 
-void CVX_MergePaintLayer(int32_t slot) { MergePaintLayer(globalEngine(), slot); }
+void CVX_MergePaintLayer(int32_t slot) { MergePaintLayer(globalEngine().canvas, globalEngine().layers, slot); }
 
-void CVX_DeletePaintLayer(void) { DeletePaintLayer(globalEngine()); }
+void CVX_DeletePaintLayer(void) { DeletePaintLayer(globalEngine().layers); }
 
 }  // extern "C"
 
@@ -60,11 +65,11 @@ void CVX_DeletePaintLayer(void) { DeletePaintLayer(globalEngine()); }
 
 extern "C" {
 
-void CVX_MergeLayer(int32_t source, int32_t target) { MergeLayer(globalEngine(), source, target); }
+void CVX_MergeLayer(int32_t source, int32_t target) { MergeLayer(globalEngine().canvas, globalEngine().layers, source, target); }
 
 void CVX_MergeLayerIntoRect(int32_t source, uint16_t* buffer, int32_t x, int32_t y, int32_t width,
                             int32_t height) {
-    MergeLayerIntoRect(globalEngine(), source, reinterpret_cast<RGBA64*>(buffer), x, y, width, height);
+    MergeLayerIntoRect(globalEngine().layers, source, reinterpret_cast<RGBA64*>(buffer), x, y, width, height);
 }
 
 void CVX_MergeLayerInto(int32_t source, uint16_t* buffer) {
@@ -73,7 +78,7 @@ void CVX_MergeLayerInto(int32_t source, uint16_t* buffer) {
 }
 
 void CVX_MergeRect(uint16_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height) {
-    MergeRect(globalEngine(), reinterpret_cast<RGBA64*>(buffer), x, y, width, height);
+    MergeRect(globalEngine().layers, reinterpret_cast<RGBA64*>(buffer), x, y, width, height);
 }
 
 void CVX_Merge(uint16_t* buffer) {
@@ -86,7 +91,7 @@ uint32_t CVX_GetColorAtMerged(int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= e.canvas.width || y >= e.canvas.height) return 0xFFFFFF;
     return guarded(e, "CVX_GetColorAtMerged Excpt", 0u, [&] {
         RGBA64 pixel{};
-        MergeRect(e, &pixel, x, y, 1, 1);
+        MergeRect(e.layers, &pixel, x, y, 1, 1);
         return packARGB(pixel);
     });
 }
@@ -99,10 +104,10 @@ void CVX_LoadRGBA32Layer_BAD(uint8_t* src, int32_t, int32_t layer, int32_t textu
     guarded(e, "LoadRGBA32Layer Excpt", [&] {
         // The picture is canvas-sized: the weighting never reaches past it.
         if (flagSet(adjust))
-            AdjustRGBA32ByMaskAndTexture(e, src, std::min(textureArgument, e.canvas.width),
+            AdjustRGBA32ByMaskAndTexture(e.canvas, e.mask, src, std::min(textureArgument, e.canvas.width),
                                          std::min(count, e.canvas.height));
-        ClearLayerMasked(e, *target, 0, 0, 0, 0);
-        BlendImageIntoLayer(e, src, *target, kBlendNormal, 0, 255, target->keepAlpha);
+        ClearLayerMasked(e.canvas, e.mask, *target, 0, 0, 0, 0);
+        BlendImageIntoLayer(e.canvas, e.layers, src, *target, kBlendNormal, 0, 255, target->keepAlpha);
     });
 }
 
@@ -113,7 +118,8 @@ void CVX_LoadRGBA32Layer_BAD(uint8_t* src, int32_t, int32_t layer, int32_t textu
 extern "C" {
 
 void CVX_Render(uint8_t* buffer, int32_t bufferStride, int32_t x, int32_t y, int32_t width, int32_t height) {
-    Render(globalEngine(), buffer, bufferStride, x, y, width, height);
+    Engine& e = globalEngine();
+    Render(e.canvas, e.layers, e.view, e.mask, buffer, bufferStride, x, y, width, height);
 }
 
 void CVX_SetScale(int32_t scale, float zoom) {

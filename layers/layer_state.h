@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/canvas_state.h"
 #include "core/pixel.h"
 #include "core/plane.h"
 
@@ -49,6 +50,12 @@ struct LayerState {
     Layer* withPixels(int32_t slot) {
         return isLayerSlot(slot) && table[size_t(slot)].hasPixels() ? &table[size_t(slot)] : nullptr;
     }
+    const Layer* withPixels(int32_t slot) const {
+        return isLayerSlot(slot) && table[size_t(slot)].hasPixels() ? &table[size_t(slot)] : nullptr;
+    }
+    const Layer* currentWithPixels() const {
+        return currentRecord && currentRecord->hasPixels() ? currentRecord : nullptr;
+    }
 };
 
 struct ViewState {
@@ -58,5 +65,10 @@ struct ViewState {
     int32_t width = 0, height = 0;
     bool tracingMode = false;
 };
+
+// The part of a layer that lies on the canvas: what whole-layer operations cover.
+inline ClippedRect onCanvas(const CanvasState& canvas, const Layer& layer) {
+    return clipRect(0, 0, canvas.width, canvas.height, layer.width(), layer.height());
+}
 
 }  // namespace calv

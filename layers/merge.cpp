@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/canvas_io.h"
+#include "layers/canvas_io.h"
 #include "layers/blend_modes.h"
 #include "layers/blend_math.h"
 #include "layers/compositor.h"
 
 namespace calv {
 
-const Layer* LayerMaskOf(const Engine& engine, int32_t slot) {
-    const LayerState& ls = engine.layers;
+const Layer* LayerMaskOf(const LayerState& layers, int32_t slot) {
+    const LayerState& ls = layers;
     for (int32_t s = slot + 1; s <= ls.topLayer && s < kLayerSlots; ++s) {
         const Layer& above = ls.table[size_t(s)];
         if (!above.hasPixels() || !above.visible) continue;
@@ -24,7 +24,7 @@ namespace {
 
 // A request laying `source` from (x, y) onto a destination; the mask, when given, must
 // cover the same rectangle or it is left out.
-BlendRequest requestFor(const Engine& engine, const Layer& source, const Layer* mask, int32_t x, int32_t y,
+BlendRequest requestFor(const LayerState& layers, const Layer& source, const Layer* mask, int32_t x, int32_t y,
                         int32_t width, int32_t height) {
     if (mask && (mask->width() < x + width || mask->height() < y + height)) mask = nullptr;
     BlendRequest q{};
@@ -39,32 +39,32 @@ BlendRequest requestFor(const Engine& engine, const Layer& source, const Layer* 
     q.mode = source.blendMode;
     q.maskMode = mask ? kBlendLayerMask : 0;
     q.opacity = source.opacity;
-    q.alphaLayerOpacity = engine.layers.alphaLayerOpacity;
+    q.alphaLayerOpacity = layers.alphaLayerOpacity;
     return q;
 }
 
 }  // namespace
 
-void MergeLayer(Engine& engine, int32_t source, int32_t target) {
-    const Layer* from = engine.layers.withPixels(source);
-    Layer* to = engine.layers.withPixels(target);
+void MergeLayer(const CanvasState& canvas, LayerState& layers, int32_t source, int32_t target) {
+    const Layer* from = layers.withPixels(source);
+    Layer* to = layers.withPixels(target);
     if (!from || !to) return;
-    const int32_t w = std::min({engine.canvas.width, from->width(), to->width()});
-    const int32_t h = std::min({engine.canvas.height, from->height(), to->height()});
-    BlendRequest q = requestFor(engine, *from, LayerMaskOf(engine, source), 0, 0, w, h);
+    const int32_t w = std::min({canvas.width, from->width(), to->width()});
+    const int32_t h = std::min({canvas.height, from->height(), to->height()});
+    BlendRequest q = requestFor(layers, *from, LayerMaskOf(layers, source), 0, 0, w, h);
     q.destination = to->pixels.data();
     q.destStride = to->stride();
     q.sameAlphaMode = from->blendMode == to->blendMode && from->blendMode > blend::kLastSeparableMode;
     BlendLayerPixels(q);
 }
 
-void MergeLayerIntoRect(Engine& engine, int32_t source, RGBA64* buffer, int32_t x, int32_t y, int32_t width,
+void MergeLayerIntoRect(const LayerState& layers, int32_t source, RGBA64* buffer, int32_t x, int32_t y, int32_t width,
                         int32_t height) {
-    const Layer* from = engine.layers.withPixels(source);
+    const Layer* from = layers.withPixels(source);
     if (!from || !buffer) return;
     const ClippedRect c = clipRect(x, y, width, height, from->width(), from->height());
     if (c.empty()) return;
-    BlendRequest q = requestFor(engine, *from, LayerMaskOf(engine, source), c.x, c.y, c.width, c.height);
+    BlendRequest q = requestFor(layers, *from, LayerMaskOf(layers, source), c.x, c.y, c.width, c.height);
     q.destination = buffer;
     q.destX = c.srcX;
     q.destY = c.srcY;
@@ -72,28 +72,28 @@ void MergeLayerIntoRect(Engine& engine, int32_t source, RGBA64* buffer, int32_t 
     BlendLayerPixels(q);
 }
 
-void MergeRect(Engine& engine, RGBA64* buffer, int32_t x, int32_t y, int32_t width, int32_t height) {
+void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!buffer || width <= 0 || height <= 0) return;
     std::fill_n(buffer, std::size_t(width) * std::size_t(height), RGBA64{0, 0, 0, 0});
-    const Layer& background = engine.layers.table[kBackgroundSlot];
+    const Layer& background = layers.table[kBackgroundSlot];
     if (background.visible)
         GetRGBA64Rect(background, reinterpret_cast<uint8_t*>(buffer), width * 8, x, y, width, height);
     for (int32_t slot = 2; slot < kLayerSlots; ++slot) {
-        const Layer& layer = engine.layers.table[size_t(slot)];
-        if (layer.hasPixels() && layer.visible) MergeLayerIntoRect(engine, slot, buffer, x, y, width, height);
+        const Layer& layer = layers.table[size_t(slot)];
+        if (layer.hasPixels() && layer.visible) MergeLayerIntoRect(layers, slot, buffer, x, y, width, height);
     }
 }
 
-void BlendImageIntoLayer(Engine& engine, const uint8_t* image, Layer& layer, int32_t mode, int32_t maskMode,
+void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, const uint8_t* image, Layer& layer, int32_t mode, int32_t maskMode,
                          int32_t opacity, bool keepAlpha) {
     if (!image || !layer.hasPixels()) return;
-    const ClippedRect area = onCanvas(engine.canvas, layer);
+    const ClippedRect area = onCanvas(canvas, layer);
     if (area.empty()) return;
     const int32_t w = area.width, h = area.height;
     // Widened one row at a time: the same result as a widened copy of the whole image.
     std::unique_ptr<RGBA64[]> row = allocateBlock<RGBA64>(std::size_t(w));
     for (int32_t y = 0; y < h; ++y) {
-        const RGBA32* s = reinterpret_cast<const RGBA32*>(image + std::ptrdiff_t(y) * engine.canvas.width * 4);
+        const RGBA32* s = reinterpret_cast<const RGBA32*>(image + std::ptrdiff_t(y) * canvas.width * 4);
         for (int32_t x = 0; x < w; ++x) row[size_t(x)] = widen(s[x]);
         BlendRequest q{};
         q.source = row.get();
@@ -106,7 +106,7 @@ void BlendImageIntoLayer(Engine& engine, const uint8_t* image, Layer& layer, int
         q.maskMode = maskMode;
         q.opacity = opacity;
         q.keepAlpha = keepAlpha;
-        q.alphaLayerOpacity = engine.layers.alphaLayerOpacity;
+        q.alphaLayerOpacity = layers.alphaLayerOpacity;
         BlendLayerPixels(q);
     }
 }

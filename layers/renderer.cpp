@@ -33,9 +33,8 @@ struct RenderList {
 
 // Slots 1..63 with pixels, visible and not the paper layer, in slot order, with the paint
 // layer right after the current layer's slot (visible or not).
-RenderList buildList(const Engine& engine) {
+RenderList buildList(const LayerState& ls) {
     RenderList list;
-    const LayerState& ls = engine.layers;
     int32_t currentEntry = -1;
     for (int32_t slot = kBackgroundSlot; slot < kLayerSlots; ++slot) {
         const Layer& layer = ls.table[size_t(slot)];
@@ -269,7 +268,7 @@ void flattenChunk(const RenderList& list, Chunk& chunk, uint16_t P) {
 }
 
 struct Finisher {
-    const Engine& engine;
+    const MaskState& mask;
     const Layer* trace;  // slot 0 when tracing, else null
     bool tint;           // the selection overlay is shown
     bool tintOpenPixels; // the scaled views tint fully selected pixels too
@@ -287,7 +286,6 @@ struct Finisher {
             for (uint32_t& ch : c) ch = (A * ch / 256 + g) / 256;
         }
         uint32_t M = kMaskOpen;
-        const MaskState& mask = engine.mask;
         if (tint && mask.plane.contains(cx, cy)) M = mask.plane.at(cx, cy);
         if (tint && (tintOpenPixels || M < kMaskOpen)) {
             if (mask.fullStrength == 0) M = M / 2 + 32767;
@@ -313,24 +311,22 @@ void pointRows(RenderList& list, int32_t cy) {
 
 }  // namespace
 
-void Render(Engine& engine, uint8_t* buffer, int32_t bufferStride, int32_t x, int32_t y, int32_t width,
-            int32_t height) {
-    if (!buffer || !engine.layers.currentWithPixels()) return;
-    const CanvasState& canvas = engine.canvas;
-    const ViewState& view = engine.view;
+void Render(const CanvasState& canvas, const LayerState& layers, const ViewState& view, const MaskState& mask,
+            uint8_t* buffer, int32_t bufferStride, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!buffer || !layers.currentWithPixels()) return;
     x = std::max(x, 0);
     y = std::max(y, 0);
     width = std::min(width, canvas.width - x);
     height = std::min(height, canvas.height - y);
     if (width <= 0 || height <= 0 || view.width <= 0 || view.height <= 0) return;
 
-    RenderList list = buildList(engine);
-    const uint16_t P = engine.layers.alphaLayerOpacity;
-    const Layer& traceSlot = engine.layers.table[kTraceSlot];
-    const bool tint = engine.mask.displayed && engine.mask.enabled;
+    RenderList list = buildList(layers);
+    const uint16_t P = layers.alphaLayerOpacity;
+    const Layer& traceSlot = layers.table[kTraceSlot];
+    const bool tint = mask.displayed && mask.enabled;
     const float scale = float(view.scale);
     const Layer* trace = view.tracingMode && traceSlot.hasPixels() ? &traceSlot : nullptr;
-    const Finisher finish{engine, trace, tint, scale != view.zoom};
+    const Finisher finish{mask, trace, tint, scale != view.zoom};
 
     Chunk chunk;
     // Flattens the chunk's canvas pixels of row cy and writes each `repeat` times from `out`.

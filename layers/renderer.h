@@ -4,12 +4,14 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "core/canvas_state.h"
+#include "layers/layer_state.h"
+#include "mask/mask_state.h"
 
 namespace calv {
 
-void Render(Engine& engine, uint8_t* buffer, int32_t bufferStride, int32_t x, int32_t y, int32_t width,
-            int32_t height);
+void Render(const CanvasState& canvas, const LayerState& layers, const ViewState& view, const MaskState& mask,
+            uint8_t* buffer, int32_t bufferStride, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Lets tests lay "Normal" entries through the general per-pixel path, which the 1:1 and
 // magnified views otherwise pass over for a quicker one with the same results.

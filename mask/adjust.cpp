@@ -20,14 +20,14 @@ uint32_t incomingWeight(const G8* t, const G16* m, int32_t x) {
 
 // Weights the alpha of the picture's pixels covering canvas rectangle c; the picture's
 // pixel for canvas (x, y) is at row c.srcY + (y - c.y), column c.srcX + (x - c.x).
-void weightRect(Engine& engine, uint8_t* picture, int32_t rowPixels, const ClippedRect& c) {
-    const Plane<G8>& texture = engine.brush.texturePlane;
-    const bool masked = engine.mask.gating();
+void weightRect(const MaskState& mask, uint8_t* picture, int32_t rowPixels, const ClippedRect& c) {
+    const Plane<G8>& texture = mask.texture;
+    const bool masked = mask.gating();
     if (!picture || (!masked && texture.empty())) return;
     for (int32_t j = 0; j < c.height; ++j) {
         uint8_t* p = picture + (std::ptrdiff_t(c.srcY + j) * rowPixels + c.srcX) * 4;
         const G8* t = texture.empty() ? nullptr : texture.row(c.y + j) + c.x;
-        const G16* m = masked ? engine.mask.plane.row(c.y + j) + c.x : nullptr;
+        const G16* m = masked ? mask.plane.row(c.y + j) + c.x : nullptr;
         for (int32_t x = 0; x < c.width; ++x) {
             const uint32_t f = incomingWeight(t, m, x);
             if (f != kWeightFull) p[x * 4 + 3] = uint8_t(f * 1.5259021896696422e-05 * p[x * 4 + 3]);
@@ -37,15 +37,16 @@ void weightRect(Engine& engine, uint8_t* picture, int32_t rowPixels, const Clipp
 
 }  // namespace
 
-void AdjustRGBA32ByMaskAndTexture(Engine& engine, uint8_t* picture, int32_t width, int32_t height) {
-    const ClippedRect c = clipRect(0, 0, width, height, engine.canvas.width, engine.canvas.height);
-    weightRect(engine, picture, width, c);
+void AdjustRGBA32ByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, uint8_t* picture, int32_t width,
+                                  int32_t height) {
+    const ClippedRect c = clipRect(0, 0, width, height, canvas.width, canvas.height);
+    weightRect(mask, picture, width, c);
 }
 
-void AdjustRGBA32RectByMaskAndTexture(Engine& engine, uint8_t* picture, int32_t x, int32_t y, int32_t width,
-                                      int32_t height) {
-    const ClippedRect c = clipRect(x, y, width, height, engine.canvas.width, engine.canvas.height);
-    weightRect(engine, picture, width, c);
+void AdjustRGBA32RectByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, uint8_t* picture,
+                                      int32_t x, int32_t y, int32_t width, int32_t height) {
+    const ClippedRect c = clipRect(x, y, width, height, canvas.width, canvas.height);
+    weightRect(mask, picture, width, c);
 }
 
 namespace {

@@ -12,10 +12,10 @@ constexpr double kInvMax16 = 1.5259254737998596e-05;  // 1 / 65535
 
 // Calls fn(pixel) for every pixel of a layer with pixels; nothing for none.
 template <class Fn>
-void forLayerPixels(Layer* layer, Fn&& fn) {
-    if (!layer || !layer->hasPixels()) return;
-    RGBA64* p = layer->pixels.data();
-    for (std::size_t i = 0, n = layer->pixels.pixelCount(); i < n; ++i) fn(p[i]);
+void forLayerPixels(Plane<RGBA64>* layer, Fn&& fn) {
+    if (!layer || layer->empty()) return;
+    RGBA64* p = layer->data();
+    for (std::size_t i = 0, n = layer->pixelCount(); i < n; ++i) fn(p[i]);
 }
 
 // Calls fn(bytes) for every pixel of a count-pixel RGBA32 picture.
@@ -34,13 +34,13 @@ void InvertAlphaRGBA32(const CanvasState& canvas, uint8_t* picture) {
     forPicturePixels(picture, canvasPixels(canvas), [](uint8_t* p) { p[3] = uint8_t(255 - p[3]); });
 }
 
-void InvertAlpha(Engine& engine, int32_t slot) {
-    forLayerPixels(engine.layers.withPixels(slot), [](RGBA64& p) { p.a = uint16_t(65535 - p.a); });
+void InvertAlpha(Plane<RGBA64>* layer) {
+    forLayerPixels(layer, [](RGBA64& p) { p.a = uint16_t(65535 - p.a); });
 }
 
-void SetColorAlpha(Engine& engine, int32_t r, int32_t g, int32_t b) {
+void SetColorAlpha(Plane<RGBA64>* layer, int32_t r, int32_t g, int32_t b) {
     const uint16_t R = uint16_t((r & 255) * 257), G = uint16_t((g & 255) * 257), B = uint16_t((b & 255) * 257);
-    forLayerPixels(engine.layers.currentWithPixels(), [&](RGBA64& p) {
+    forLayerPixels(layer, [&](RGBA64& p) {
         if (p.a < 0x100) p = {R, G, B, 0};
     });
 }
@@ -57,30 +57,25 @@ void SetColorRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, 
     });
 }
 
-void SetLayerAlpha(Engine& engine, int32_t slot, int32_t value) {
-    forLayerPixels(engine.layers.withPixels(slot), [a = uint16_t(value)](RGBA64& p) { p.a = a; });
+void SetLayerAlpha(Plane<RGBA64>* layer, int32_t value) {
+    forLayerPixels(layer, [a = uint16_t(value)](RGBA64& p) { p.a = a; });
 }
 
-void NormalizeLayerAlpha(Engine& engine, int32_t slot) {
-    Layer* layer = engine.layers.withPixels(slot);
-    if (!layer) return;
-    const uint32_t opacity = layer->opacity;
+void NormalizeLayerAlpha(Plane<RGBA64>* layer, uint32_t opacity) {
     forLayerPixels(layer, [opacity](RGBA64& p) { p.a = uint16_t((p.a * opacity) >> 8); });
-    layer->opacity = 256;
 }
 
-void BlurPaintLayerAlpha(Engine& engine) {
-    Layer& paint = engine.layers.paint;
-    if (!paint.hasPixels()) return;
+void BlurPaintLayerAlpha(Plane<RGBA64>& paint) {
+    if (paint.empty()) return;
     const int32_t w = paint.width(), h = paint.height();
     Plane<G8> alpha, blurred;
     alpha.allocate(w, h);
     blurred.allocate(w, h);
-    const RGBA64* p = paint.pixels.data();
-    const std::size_t n = paint.pixels.pixelCount();
+    const RGBA64* p = paint.data();
+    const std::size_t n = paint.pixelCount();
     for (std::size_t i = 0; i < n; ++i) alpha.data()[i] = uint8_t(p[i].a >> 8);
     gaussianBlur8(alpha.data(), blurred.data(), w, h, 3.0);
-    RGBA64* q = paint.pixels.data();
+    RGBA64* q = paint.data();
     // The interior (high byte 240 and above) stays fully opaque; the edge takes the blur.
     for (std::size_t i = 0; i < n; ++i) q[i].a = alpha.data()[i] >= 240 ? 65535 : uint16_t(blurred.data()[i] << 8);
 }
@@ -91,8 +86,8 @@ void SetAlphaFromRGBAColor(const CanvasState& canvas, uint8_t* picture, int32_t 
     });
 }
 
-void CreateBlobFromImage(Engine& engine, int32_t slot, int32_t mode) {
-    forLayerPixels(engine.layers.withPixels(slot), [mode](RGBA64& p) {
+void CreateBlobFromImage(Plane<RGBA64>* layer, int32_t mode) {
+    forLayerPixels(layer, [mode](RGBA64& p) {
         const uint32_t l = (uint32_t(p.r) + p.g + p.b) / 3;
         const uint16_t newAlpha = uint16_t(l * 0.843 + 10239);
         if (mode != 1) {

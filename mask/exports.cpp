@@ -13,6 +13,15 @@ using namespace calv;
 
 namespace {
 MaskState& mask() { return globalEngine().mask; }
+// The pixels of the current layer, or of layer `slot`; null when it holds none.
+Plane<RGBA64>* currentPixels() {
+    Layer* layer = globalEngine().layers.currentWithPixels();
+    return layer ? &layer->pixels : nullptr;
+}
+Plane<RGBA64>* slotPixels(int32_t slot) {
+    Layer* layer = globalEngine().layers.withPixels(slot);
+    return layer ? &layer->pixels : nullptr;
+}
 }  // namespace
 
 extern "C" {
@@ -32,23 +41,23 @@ void CVX_SaveMask(uint8_t* dst, int32_t stride) { SaveMask(mask(), dst, stride);
 void CVX_LoadMask(const uint8_t* src, int32_t stride, int32_t width, int32_t height) {
     LoadMask(mask(), src, stride, width, height);
 }
-void CVX_CreateImageFromMask(void) { CreateImageFromMask(globalEngine()); }
-void CVX_CreateAlphaFromMask(void) { CreateAlphaFromMask(globalEngine()); }
-void CVX_CreateMaskFromImage(void) { CreateMaskFromImage(globalEngine()); }
-void CVX_CreateMaskFromAlpha(void) { CreateMaskFromAlpha(globalEngine()); }
+void CVX_CreateImageFromMask(void) { CreateImageFromMask(globalEngine().canvas, mask(), currentPixels()); }
+void CVX_CreateAlphaFromMask(void) { CreateAlphaFromMask(globalEngine().canvas, mask(), currentPixels()); }
+void CVX_CreateMaskFromImage(void) { CreateMaskFromImage(globalEngine().canvas, mask(), currentPixels()); }
+void CVX_CreateMaskFromAlpha(void) { CreateMaskFromAlpha(globalEngine().canvas, mask(), currentPixels()); }
 void CVX_GetMaskData16(uint16_t* dst) {
     if (dst && !mask().plane.empty()) std::memcpy(dst, mask().plane.data(), mask().plane.bytes());
 }
 void CVX_SetMaskData16(const uint16_t* src) {
     if (src && !mask().plane.empty()) std::memcpy(mask().plane.data(), src, mask().plane.bytes());
 }
-int32_t CVX_GetMask64(int32_t x, int32_t y) { return GetMask64(globalEngine(), x, y); }
+int32_t CVX_GetMask64(int32_t x, int32_t y) { return currentPixels() ? GetMask64(mask(), x, y) : 0; }
 
 void CVX_AdjustRGBA32ByMaskAndTexture(uint8_t* picture, int32_t width, int32_t height) {
-    AdjustRGBA32ByMaskAndTexture(globalEngine(), picture, width, height);
+    AdjustRGBA32ByMaskAndTexture(globalEngine().canvas, mask(), picture, width, height);
 }
 void CVX_AdjustRGBA32RectByMaskAndTexture(uint8_t* picture, int32_t x, int32_t y, int32_t width, int32_t height) {
-    AdjustRGBA32RectByMaskAndTexture(globalEngine(), picture, x, y, width, height);
+    AdjustRGBA32RectByMaskAndTexture(globalEngine().canvas, mask(), picture, x, y, width, height);
 }
 void CVX_AdjustRGBA32ForAlphaComp(int32_t enable, uint8_t* picture) {
     if (enable != 0) UnpremultiplyAllRGBA32(globalEngine().canvas, picture);
@@ -68,46 +77,46 @@ void CVX_AdjustRGBA32PostFilter(uint8_t* picture, int32_t width, int32_t height)
 
 
 void CVX_CreateMaskFromDiff_RGBA32(const uint8_t* pictureA, const uint8_t* pictureB, int32_t value) {
-    CreateMaskFromDiff(globalEngine(), pictureA, pictureB, value);
+    CreateMaskFromDiff(mask(), pictureA, pictureB, value);
 }
 void CVX_CreateMaskFromRGBAImageColor(const uint8_t* picture, int32_t red, int32_t green, int32_t blue,
                                       int32_t level) {
-    CreateMaskFromRGBAColor(globalEngine(), picture, red, green, blue, level);
+    CreateMaskFromRGBAColor(mask(), picture, red, green, blue, level);
 }
 void CVX_CreateMaskFromRGB24ImageColor(const uint8_t* picture, int32_t red, int32_t green, int32_t blue,
                                        int32_t level) {
-    CreateMaskFromRGB24Color(globalEngine(), picture, red, green, blue, level);
+    CreateMaskFromRGB24Color(mask(), picture, red, green, blue, level);
 }
 void CVX_CreateMaskFromFloodMask(const uint8_t* flags, int32_t level) {
-    CreateMaskFromFloodMask(globalEngine(), flags, level);
+    CreateMaskFromFloodMask(mask(), flags, level);
 }
 void CVX_CreateMaskFromRGBAImageColorRange(const uint8_t* picture, int32_t red, int32_t green, int32_t blue,
                                            int32_t tolerance, int32_t level) {
-    CreateMaskFromColorRange(globalEngine(), picture, red, green, blue, tolerance, level);
+    CreateMaskFromColorRange(mask(), picture, red, green, blue, tolerance, level);
 }
 void CVX_CreateMaskFromRGBAImageAlphaRange(const uint8_t* picture, int32_t alpha, int32_t tolerance, int32_t level) {
-    CreateMaskFromAlphaRange(globalEngine(), picture, alpha, tolerance, level);
+    CreateMaskFromAlphaRange(mask(), picture, alpha, tolerance, level);
 }
 void CVX_CreateMaskFromRGBAImageLuminanceRange(const uint8_t* picture, int32_t red, int32_t green, int32_t blue,
                                                int32_t tolerance, int32_t level) {
-    CreateMaskFromLuminanceRange(globalEngine(), picture, red, green, blue, tolerance, level);
+    CreateMaskFromLuminanceRange(mask(), picture, red, green, blue, tolerance, level);
 }
 void CVX_CreateMaskFromRGBAImageHueRange(const uint8_t* picture, int32_t red, int32_t green, int32_t blue,
                                          int32_t tolerance, int32_t level) {
-    CreateMaskFromHueRange(globalEngine(), picture, red, green, blue, tolerance, level);
+    CreateMaskFromHueRange(mask(), picture, red, green, blue, tolerance, level);
 }
 void CVX_CreateMaskFromRGBAImageHSLRange(const uint8_t* picture, int32_t red, int32_t green, int32_t blue,
                                          double hueTolerance, double saturationTolerance, double lightnessTolerance,
                                          int32_t level) {
-    CreateMaskFromHSLRange(globalEngine(), picture, red, green, blue, hueTolerance, saturationTolerance,
+    CreateMaskFromHSLRange(mask(), picture, red, green, blue, hueTolerance, saturationTolerance,
                            lightnessTolerance, level);
 }
 void CVX_ApplyMaskToAlphaRect_RGBA32(uint8_t* buffer, int32_t stride, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    ApplyMaskToAlphaRect(globalEngine(), buffer, stride, x0, y0, x1, y1);
+    ApplyMaskToAlphaRect(mask(), buffer, stride, x0, y0, x1, y1);
 }
 void CVX_ApplyMaskToAlpha_RGBA32(uint8_t* buffer) {
     const CanvasState& c = globalEngine().canvas;
-    ApplyMaskToAlphaRect(globalEngine(), buffer, c.width * 4, 0, 0, c.width - 1, c.height - 1);
+    ApplyMaskToAlphaRect(mask(), buffer, c.width * 4, 0, 0, c.width - 1, c.height - 1);
 }
 void CVX_ApplyMaskToAlpha_IPLSrcRGBA(void) {
     Engine& e = globalEngine();
@@ -116,12 +125,12 @@ void CVX_ApplyMaskToAlpha_IPLSrcRGBA(void) {
 }
 void CVX_ReplaceFromRGBAImageAlphaRange(uint8_t* picture, int32_t alpha, int32_t tolerance, int32_t red,
                                         int32_t green, int32_t blue, int32_t newAlpha) {
-    ReplaceFromAlphaRange(globalEngine(), picture, alpha, tolerance, red, green, blue, newAlpha);
+    ReplaceFromAlphaRange(globalEngine().canvas, picture, alpha, tolerance, red, green, blue, newAlpha);
 }
 
 void CVX_InvertAlpha_RGBA32(uint8_t* picture) { InvertAlphaRGBA32(globalEngine().canvas, picture); }
-void CVX_InvertAlpha(int32_t layer) { InvertAlpha(globalEngine(), layer); }
-void CVX_SetColorAlpha(int32_t red, int32_t green, int32_t blue) { SetColorAlpha(globalEngine(), red, green, blue); }
+void CVX_InvertAlpha(int32_t layer) { InvertAlpha(slotPixels(layer)); }
+void CVX_SetColorAlpha(int32_t red, int32_t green, int32_t blue) { SetColorAlpha(currentPixels(), red, green, blue); }
 void CVX_SetColorAlphaRGBABuf(uint8_t* picture, int32_t width, int32_t height, int32_t red, int32_t green,
                               int32_t blue) {
     SetColorAlphaRGBA32(picture, width, height, red, green, blue);
@@ -129,15 +138,20 @@ void CVX_SetColorAlphaRGBABuf(uint8_t* picture, int32_t width, int32_t height, i
 void CVX_SetColorRGBABuf(uint8_t* picture, int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue) {
     SetColorRGBA32(picture, width, height, red, green, blue);
 }
-void CVX_SetLayerAlpha(int32_t layer, int32_t value) { SetLayerAlpha(globalEngine(), layer, value); }
-void CVX_NormalizeLayerAlpha(int32_t layer) { NormalizeLayerAlpha(globalEngine(), layer); }
+void CVX_SetLayerAlpha(int32_t layer, int32_t value) { SetLayerAlpha(slotPixels(layer), value); }
+void CVX_NormalizeLayerAlpha(int32_t layer) {
+    Layer* l = globalEngine().layers.withPixels(layer);
+    if (!l) return;
+    NormalizeLayerAlpha(&l->pixels, l->opacity);
+    l->opacity = 256;
+}
 void CVX_BlurPaintLayerAlpha(void) {
     Engine& e = globalEngine();
-    guarded(e, "BlurPaintLayerAlpha Excpt", [&] { BlurPaintLayerAlpha(e); });
+    guarded(e, "BlurPaintLayerAlpha Excpt", [&] { BlurPaintLayerAlpha(e.layers.paint.pixels); });
 }
 void CVX_SetAlphaFromRGBAImageColor(uint8_t* picture, int32_t red, int32_t green, int32_t blue) {
     SetAlphaFromRGBAColor(globalEngine().canvas, picture, red, green, blue);
 }
-void CVX_CreateBlobFromImage(int32_t layer, int32_t mode) { CreateBlobFromImage(globalEngine(), layer, mode); }
+void CVX_CreateBlobFromImage(int32_t layer, int32_t mode) { CreateBlobFromImage(slotPixels(layer), mode); }
 
 }  // extern "C"

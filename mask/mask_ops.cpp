@@ -11,13 +11,12 @@ namespace {
 // Calls fn(layerPixel, maskValue) for every pixel of the current layer that lies on the
 // canvas; the mask plane is canvas-sized.
 template <class Fn>
-void forLayerAndMask(Engine& engine, Fn&& fn) {
-    Layer* layer = engine.layers.currentWithPixels();
-    if (!layer || engine.mask.plane.empty()) return;
-    const ClippedRect r = onCanvas(engine.canvas, *layer);
+void forLayerAndMask(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer, Fn&& fn) {
+    if (!layer || layer->empty() || mask.plane.empty()) return;
+    const ClippedRect r = clipRect(0, 0, canvas.width, canvas.height, layer->width(), layer->height());
     for (int32_t y = 0; y < r.height; ++y) {
-        RGBA64* p = layer->pixels.row(y);
-        G16* m = engine.mask.plane.row(y);
+        RGBA64* p = layer->row(y);
+        G16* m = mask.plane.row(y);
         for (int32_t x = 0; x < r.width; ++x) fn(p[x], m[x]);
     }
 }
@@ -54,28 +53,27 @@ void LoadMask(MaskState& mask, const uint8_t* src, int32_t stride, int32_t width
     }
 }
 
-void CreateImageFromMask(Engine& engine) {
-    forLayerAndMask(engine, [](RGBA64& p, G16& m) {
+void CreateImageFromMask(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer) {
+    forLayerAndMask(canvas, mask, layer, [](RGBA64& p, G16& m) {
         const uint16_t c = uint16_t(std::min<uint32_t>(kMaskOpen - m, 65280));
         p = {c, c, c, kFullAlpha16};
     });
 }
 
-void CreateAlphaFromMask(Engine& engine) {
-    forLayerAndMask(engine, [](RGBA64& p, G16& m) { p.a = m; });
+void CreateAlphaFromMask(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer) {
+    forLayerAndMask(canvas, mask, layer, [](RGBA64& p, G16& m) { p.a = m; });
 }
 
-void CreateMaskFromImage(Engine& engine) {
-    forLayerAndMask(engine, [](RGBA64& p, G16& m) { m = maskFromColour(p.r, p.g, p.b); });
+void CreateMaskFromImage(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer) {
+    forLayerAndMask(canvas, mask, layer, [](RGBA64& p, G16& m) { m = maskFromColour(p.r, p.g, p.b); });
 }
 
-void CreateMaskFromAlpha(Engine& engine) {
-    forLayerAndMask(engine, [](RGBA64& p, G16& m) { m = p.a; });
+void CreateMaskFromAlpha(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer) {
+    forLayerAndMask(canvas, mask, layer, [](RGBA64& p, G16& m) { m = p.a; });
 }
 
-int32_t GetMask64(Engine& engine, int32_t x, int32_t y) {
-    const MaskState& mask = engine.mask;
-    if (!engine.layers.currentWithPixels() || !mask.gating() || !mask.plane.contains(x, y)) return 0;
+int32_t GetMask64(const MaskState& mask, int32_t x, int32_t y) {
+    if (!mask.gating() || !mask.plane.contains(x, y)) return 0;
     return kMaskOpen - mask.plane.at(x, y);
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "core/canvas_state.h"
+#include "mask/mask_state.h"
 
 namespace calv {
 
@@ -15,13 +16,14 @@ void SaveMask(const MaskState& mask, uint8_t* dst, int32_t stride);
 // the canvas is left out.
 void LoadMask(MaskState& mask, const uint8_t* src, int32_t stride, int32_t width, int32_t height);
 
-// Between the mask and the current layer, over the part of the layer on the canvas.
-void CreateImageFromMask(Engine& engine);
-void CreateAlphaFromMask(Engine& engine);
-void CreateMaskFromImage(Engine& engine);
-void CreateMaskFromAlpha(Engine& engine);
+// Between the mask and a layer's pixels (the current layer's), over the part of the layer
+// on the canvas. Nothing happens without the layer or the mask.
+void CreateImageFromMask(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer);
+void CreateAlphaFromMask(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer);
+void CreateMaskFromImage(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer);
+void CreateMaskFromAlpha(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer);
 
-// The protection (65535 - m) at (x, y) while the mask gates a current layer, else 0.
-int32_t GetMask64(Engine& engine, int32_t x, int32_t y);
+// The protection (65535 - m) at (x, y) while the mask gates writes, else 0.
+int32_t GetMask64(const MaskState& mask, int32_t x, int32_t y);
 
 }  // namespace calv

@@ -190,10 +190,10 @@ TEST_F(CanvasTest, GritTablesAreDrawnFromTheSeed) {
 TEST_F(CanvasTest, RandomTableKeepsLowByteOfLargeLimits) {
     CVX_SetRandomSeed(1);
     RandomByteTable table;
-    MakeRandArrayByte(engine(), table, 1000, 3);
+    MakeRandArrayByte(engine().brush.random, engine().process.randomSeed, table, 1000, 3);
     EXPECT_EQ(table.data[1], uint8_t(18467 % 1000));  // 467 stored as 211
     const uint8_t* before = table.data.get();
-    MakeRandArrayByte(engine(), table, 1000, 3);
+    MakeRandArrayByte(engine().brush.random, engine().process.randomSeed, table, 1000, 3);
     EXPECT_EQ(table.data.get(), before);  // unchanged request: not rebuilt
 }
 

@@ -128,7 +128,7 @@ TEST_F(MaskedLoadTest, TextureWeighsLoadsEvenWithTheMaskDisabled) {
     setPixel(3, 1, 0, {32767, 32767, 32767, 65535});  // grey 127: weight 65279
     setPixel(3, 2, 0, {65535, 65535, 65535, 65535});  // white: full weight
     ASSERT_NE(CVX_CreateTexture(3), nullptr);
-    EXPECT_EQ(engine().brush.texturePlane.at(0, 0), 4);
+    EXPECT_EQ(engine().mask.texture.at(0, 0), 4);
     for (int x = 0; x < 3; ++x) setPixel(2, x, 0, {0, 0, 0, 65535});
     const auto src = rgba32(3, 1, {255, 0, 0, 255});
     CVX_LoadRGBA32(src.data(), 12, 1);

@@ -21,11 +21,11 @@ TEST_F(FilterKitTest, NamesMatchExactly) {
 TEST_F(FilterKitTest, WorkImageEntryNeedsBothImages) {
     makeCanvas(3, 2);
     setPixel(2, 0, 0, {10 << 8, 20 << 8, 30 << 8, 65535});
-    EXPECT_FALSE(FilterKitRun(engine(), "Invert", {}));
+    EXPECT_FALSE(RunKitOnWorkImages(effectTarget(engine()), "Invert", {}));
     CVX_IPLAllocSrcBuffer32();
-    EXPECT_FALSE(FilterKitRun(engine(), "Invert", {}));
+    EXPECT_FALSE(RunKitOnWorkImages(effectTarget(engine()), "Invert", {}));
     CVX_IPLAllocDstBuffer32();
-    EXPECT_TRUE(FilterKitRun(engine(), "Invert", {}));
+    EXPECT_TRUE(RunKitOnWorkImages(effectTarget(engine()), "Invert", {}));
     EXPECT_EQ(engine().effects.dest32.at(0, 0), (RGBA32{245, 235, 225, 255}));
     EXPECT_EQ(engine().effects.kit.width, 3);
     EXPECT_EQ(engine().effects.kit.stride, 12);

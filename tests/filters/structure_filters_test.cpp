@@ -19,7 +19,7 @@ TEST_F(StructureFilterTest, LineArtCleanerThresholdsIntoTheLayerThenRemovesSpeck
     Picture p(25, W);
     p[2 * 5 + 2] = B;  // a speck
     canvasWith(p, 5, 5);
-    ASSERT_TRUE(FilterKitRun(engine(), "Line Art Cleaner", kitArgs({500, 100})));
+    ASSERT_TRUE(RunKitOnWorkImages(effectTarget(engine()), "Line Art Cleaner", kitArgs({500, 100})));
     EXPECT_EQ(pixel(2, 2, 2), (RGBA64{0, 0, 0, 65280}));  // the thresholded picture, speck included
     EXPECT_EQ(pixel(2, 0, 0), (RGBA64{65280, 65280, 65280, 65280}));
     EXPECT_EQ(engine().effects.dest32.at(2, 2), (RGBA32{255, 255, 255, 255}));  // the speck cleaned
@@ -31,7 +31,7 @@ TEST_F(StructureFilterTest, LineArtCleanerThresholdsIntoTheLayerThenRemovesSpeck
         for (int x = 1; x <= 3; ++x) thick[size_t(y * 5 + x)] = B;
     canvasWith(thick, 5, 5);
     fillMask(0);
-    FilterKitRun(engine(), "Line Art Cleaner", kitArgs({500, 100}));
+    RunKitOnWorkImages(effectTarget(engine()), "Line Art Cleaner", kitArgs({500, 100}));
     EXPECT_EQ(engine().effects.dest32.at(2, 2), (RGBA32{0, 0, 0, 255}));
     EXPECT_EQ(pixel(2, 2, 2), (RGBA64{20 << 8, 20 << 8, 20 << 8, 65280}));  // protected: unchanged
 }
@@ -54,13 +54,13 @@ TEST_F(StructureFilterTest, MaskDetailMarksOnePixelDotsInsideTheBorder) {
     p[4 * 5 + 3] = {0, 0, 0, 255};        // so (3, 3) differs from below only
     canvasWith(p, 5, 5);
     fillMask(7);
-    FilterKitRun(engine(), "Mask Detail", kitArgs({100, 0}));  // d = 25, mask value 65535
+    RunKitOnWorkImages(effectTarget(engine()), "Mask Detail", kitArgs({100, 0}));  // d = 25, mask value 65535
     EXPECT_EQ(engine().mask.plane.at(2, 2), 65535);
     EXPECT_EQ(engine().mask.plane.at(0, 2), 7);
     EXPECT_EQ(engine().mask.plane.at(3, 3), 7);
     EXPECT_EQ(engine().mask.plane.at(1, 1), 7);
     EXPECT_EQ(engine().effects.dest32.at(2, 2), p[12]);  // the pictures are left alone
-    FilterKitRun(engine(), "Mask Detail", kitArgs({100, 1000}));
+    RunKitOnWorkImages(effectTarget(engine()), "Mask Detail", kitArgs({100, 1000}));
     EXPECT_EQ(engine().mask.plane.at(2, 2), 0);
 }
 

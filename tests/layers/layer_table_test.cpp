@@ -165,7 +165,7 @@ TEST_F(LayerTableTest, TextureFollowsTheVisibleTexturize3Layer) {
     ASSERT_EQ(CVX_CreateLayer(3, 4, 4), 1);
     setPixel(3, 0, 0, {65535, 65535, 65535, 65535});  // the rest stays black
     CVX_SetLayerOptions(3, 1, 0, 100, "Texturize3");
-    const Plane<G8>& texture = engine().brush.texturePlane;
+    const Plane<G8>& texture = engine().mask.texture;
     ASSERT_FALSE(texture.empty());
     EXPECT_EQ(texture.at(0, 0), 250);
     EXPECT_EQ(texture.at(1, 0), 4);

@@ -108,7 +108,7 @@ TEST_F(AlphaOpsTest, TextureAndMaskWeightIncomingAlpha) {
     EXPECT_EQ(p[3], 200);   // m = 0xFFFF
     EXPECT_EQ(p[7], 99);    // f = 0x7FFF: trunc(0.49999 x 200)
     ASSERT_TRUE(CVX_CreateTexture(2) != nullptr);  // a transparent layer: texture bytes 4
-    EXPECT_EQ(engine().brush.texturePlane.at(0, 0), 4);
+    EXPECT_EQ(engine().mask.texture.at(0, 0), 4);
     std::vector<uint8_t> q(4 * 4 * 4, 200);
     CVX_EnableMask(0);
     CVX_AdjustRGBA32ByMaskAndTexture(q.data(), 4, 4);

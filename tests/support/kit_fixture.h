@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "effects/dispatcher.h"
 #include "filters/filter_kit.h"
 #include "support/engine_fixture.h"
 
@@ -33,7 +34,8 @@ protected:
     // Runs the kit on explicit w x h pictures; the destination starts as a marker colour.
     static Picture run(const char* name, const FilterArgs& args, Picture source, int32_t w, int32_t h) {
         Picture destination(source.size(), RGBA32{1, 2, 3, 4});
-        FilterKitRun(engine(), source.data(), destination.data(), w, h, name, args);
+        FilterKitRun(engine().effects.kit, KitSurroundingsOf(effectTarget(engine())), source.data(), destination.data(),
+                     w, h, name, args);
         return destination;
     }
 };

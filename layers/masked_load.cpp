@@ -1,4 +1,4 @@
-#include "engine/masked_load.h"
+#include "layers/masked_load.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,18 +23,18 @@ struct WeightRow {
     bool active() const { return texture || mask; }
 };
 
-WeightRow weightRow(Engine& engine, int32_t y) {
+WeightRow weightRow(const MaskState& mask, int32_t y) {
     WeightRow row;
-    const Plane<G8>& tex = engine.brush.texturePlane;
-    const Plane<G16>& mask = engine.mask.plane;
+    const Plane<G8>& tex = mask.texture;
+    const Plane<G16>& plane = mask.plane;
     int32_t limit = INT32_MAX;
     if (!tex.empty() && y < tex.height()) {
         row.texture = tex.row(y);
         limit = std::min(limit, tex.width());
     }
-    if (engine.mask.gating() && y < mask.height()) {
-        row.mask = mask.row(y);
-        limit = std::min(limit, mask.width());
+    if (mask.gating() && y < plane.height()) {
+        row.mask = plane.row(y);
+        limit = std::min(limit, plane.width());
     }
     row.limit = row.active() ? limit : 0;
     return row;
@@ -96,7 +96,7 @@ void weighRGBA32Row(const WeightRow& weights, int32_t from, int32_t to, const RG
 }
 
 template <bool KeepAlpha>
-void loadRGBA32Rows(Engine& engine, const uint8_t* src, int32_t srcStride, Layer& layer, const ClippedRect& c,
+void loadRGBA32Rows(const MaskState& mask, const uint8_t* src, int32_t srcStride, Layer& layer, const ClippedRect& c,
                     bool weighted) {
     const HostRows<const RGBA32, const uint8_t> source{src, srcStride};
     for (int32_t j = 0; j < c.height; ++j) {
@@ -105,7 +105,7 @@ void loadRGBA32Rows(Engine& engine, const uint8_t* src, int32_t srcStride, Layer
         int32_t split = 0;  // columns before `split` go through the weights
         WeightRow weights;
         if (weighted) {
-            weights = weightRow(engine, c.y + j);
+            weights = weightRow(mask, c.y + j);
             split = std::clamp(weights.limit - c.x, 0, c.width);
         }
         if (split > 0) weighRGBA32Row<KeepAlpha>(weights, c.x, c.x + split, s, d);
@@ -113,32 +113,31 @@ void loadRGBA32Rows(Engine& engine, const uint8_t* src, int32_t srcStride, Layer
     }
 }
 
-bool weightsInForce(const Engine& engine) { return engine.mask.gating() || !engine.brush.texturePlane.empty(); }
+bool weightsInForce(const MaskState& mask) { return mask.gating() || !mask.texture.empty(); }
 
 }  // namespace
 
-void LoadRGBA32Layer(Engine& engine, const uint8_t* src, int32_t srcStride, Layer& layer, int32_t x, int32_t y,
+void LoadRGBA32Layer(const MaskState& mask, const uint8_t* src, int32_t srcStride, Layer& layer, int32_t x, int32_t y,
                      int32_t width, int32_t height, bool useMask) {
     if (!src || !layer.hasPixels()) return;
     const ClippedRect c = clipRect(x, y, width, height, layer.width(), layer.height());
     if (c.empty()) return;
-    const bool weighted = useMask && weightsInForce(engine);
+    const bool weighted = useMask && weightsInForce(mask);
     if (layer.keepAlpha)
-        loadRGBA32Rows<true>(engine, src, srcStride, layer, c, weighted);
+        loadRGBA32Rows<true>(mask, src, srcStride, layer, c, weighted);
     else
-        loadRGBA32Rows<false>(engine, src, srcStride, layer, c, weighted);
+        loadRGBA32Rows<false>(mask, src, srcStride, layer, c, weighted);
 }
 
-void LoadRGB24(Engine& engine, const uint8_t* src, int32_t srcStride, bool useMask) {
-    Layer* layer = engine.layers.currentWithPixels();
+void LoadRGB24(const CanvasState& canvas, const MaskState& mask, Layer* layer, const uint8_t* src, int32_t srcStride, bool useMask) {
     if (!src || !layer) return;
-    const ClippedRect c = onCanvas(engine.canvas, *layer);
-    const bool weighted = useMask && weightsInForce(engine);
+    const ClippedRect c = onCanvas(canvas, *layer);
+    const bool weighted = useMask && weightsInForce(mask);
     const HostRows<const RGB24, const uint8_t> source{src, srcStride};
     for (int32_t y = 0; y < c.height; ++y) {
         const RGB24* s = source.row(y);
         RGBA64* d = layer->pixels.row(y);
-        const WeightRow weights = weighted ? weightRow(engine, y) : WeightRow{};
+        const WeightRow weights = weighted ? weightRow(mask, y) : WeightRow{};
         for (int32_t x = 0; x < c.width; ++x) {
             const uint32_t w = weights.active() ? loadWeight(weights, x) : kWeightFull;
             if (w == kWeightFull) {
@@ -154,16 +153,15 @@ void LoadRGB24(Engine& engine, const uint8_t* src, int32_t srcStride, bool useMa
     }
 }
 
-void LoadRGB24ToAlpha(Engine& engine, const uint8_t* src, int32_t srcStride, bool useMask) {
-    Layer* layer = engine.layers.currentWithPixels();
+void LoadRGB24ToAlpha(const CanvasState& canvas, const MaskState& mask, Layer* layer, const uint8_t* src, int32_t srcStride, bool useMask) {
     if (!src || !layer) return;
-    const ClippedRect c = onCanvas(engine.canvas, *layer);
-    const bool weighted = useMask && weightsInForce(engine);
+    const ClippedRect c = onCanvas(canvas, *layer);
+    const bool weighted = useMask && weightsInForce(mask);
     const HostRows<const RGB24, const uint8_t> source{src, srcStride};
     for (int32_t y = 0; y < c.height; ++y) {
         const RGB24* s = source.row(y);
         RGBA64* d = layer->pixels.row(y);
-        const WeightRow weights = weighted ? weightRow(engine, y) : WeightRow{};
+        const WeightRow weights = weighted ? weightRow(mask, y) : WeightRow{};
         for (int32_t x = 0; x < c.width; ++x) {
             if (d[x].a == 0) continue;
             uint32_t w = kWeightFull;
@@ -177,10 +175,9 @@ void LoadRGB24ToAlpha(Engine& engine, const uint8_t* src, int32_t srcStride, boo
     }
 }
 
-void LoadBGR24(Engine& engine, const uint8_t* src, int32_t srcStride, int32_t width, int32_t height) {
-    Layer* layer = engine.layers.currentWithPixels();
+void LoadBGR24(const CanvasState& canvas, Layer* layer, const uint8_t* src, int32_t srcStride, int32_t width, int32_t height) {
     if (!src || !layer) return;
-    const ClippedRect area = onCanvas(engine.canvas, *layer);
+    const ClippedRect area = onCanvas(canvas, *layer);
     const int32_t w = std::min(area.width, width), h = std::min(area.height, height);
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* s = src + std::ptrdiff_t(y) * srcStride;
@@ -189,20 +186,20 @@ void LoadBGR24(Engine& engine, const uint8_t* src, int32_t srcStride, int32_t wi
     }
 }
 
-void ClearLayer(Engine& engine, Layer& layer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void ClearLayer(const CanvasState& canvas, Layer& layer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (!layer.hasPixels()) return;
-    const ClippedRect c = onCanvas(engine.canvas, layer);
+    const ClippedRect c = onCanvas(canvas, layer);
     const RGBA64 colour = widen(RGBA32{r, g, b, a});
     for (int32_t y = 0; y < c.height; ++y) std::fill_n(layer.pixels.row(y), c.width, colour);
 }
 
-void ClearLayerMasked(Engine& engine, Layer& layer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void ClearLayerMasked(const CanvasState& canvas, const MaskState& mask, Layer& layer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (!layer.hasPixels()) return;
-    if (!engine.mask.gating()) return ClearLayer(engine, layer, r, g, b, a);
-    const ClippedRect c = onCanvas(engine.canvas, layer);
+    if (!mask.gating()) return ClearLayer(canvas, layer, r, g, b, a);
+    const ClippedRect c = onCanvas(canvas, layer);
     const RGBA64 colour = widen(RGBA32{r, g, b, a});
     for (int32_t y = 0; y < c.height; ++y) {
-        const G16* m = engine.mask.plane.row(y);
+        const G16* m = mask.plane.row(y);
         RGBA64* d = layer.pixels.row(y);
         for (int32_t x = 0; x < c.width; ++x) {
             if (m[x] == kMaskOpen) {
@@ -215,22 +212,13 @@ void ClearLayerMasked(Engine& engine, Layer& layer, uint8_t r, uint8_t g, uint8_
     }
 }
 
-void Clear(Engine& engine, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    if (Layer* layer = engine.layers.currentWithPixels()) ClearLayer(engine, *layer, r, g, b, a);
-}
-
-void ClearMasked(Engine& engine, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    if (Layer* layer = engine.layers.currentWithPixels()) ClearLayerMasked(engine, *layer, r, g, b, a);
-}
-
-bool ClearMaskedAlpha(Engine& engine, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    Layer* layer = engine.layers.currentWithPixels();
-    if (!engine.mask.gating()) {
-        Clear(engine, r, g, b, a);
+bool ClearMaskedAlpha(const CanvasState& canvas, const MaskState& mask, Layer* layer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (!layer) return true;
+    if (!mask.gating()) {
+        ClearLayer(canvas, *layer, r, g, b, a);
         return true;
     }
-    if (!layer) return true;
-    const ClippedRect c = onCanvas(engine.canvas, *layer);
+    const ClippedRect c = onCanvas(canvas, *layer);
     if (c.empty()) return true;
     // One row of the colour serves every row: the source stride is 0.
     std::unique_ptr<RGBA32[]> row;
@@ -240,17 +228,17 @@ bool ClearMaskedAlpha(Engine& engine, uint8_t r, uint8_t g, uint8_t b, uint8_t a
         return false;
     }
     std::fill_n(row.get(), c.width, RGBA32{r, g, b, a});
-    LoadRGBA32Layer(engine, reinterpret_cast<const uint8_t*>(row.get()), 0, *layer, 0, 0, c.width, c.height, true);
+    LoadRGBA32Layer(mask, reinterpret_cast<const uint8_t*>(row.get()), 0, *layer, 0, 0, c.width, c.height, true);
     return true;
 }
 
-bool LoadRGBA32LayerCompressed(Engine& engine, const uint8_t* data, int32_t dataLength, Layer& layer) {
+bool LoadRGBA32LayerCompressed(const MaskState& mask, const uint8_t* data, int32_t dataLength, Layer& layer) {
     if (!data || dataLength <= 0 || !layer.hasPixels()) return false;
     const std::size_t bytes = layer.pixels.pixelCount() * sizeof(RGBA32);
     std::unique_ptr<RGBA32[]> buffer = allocateBlock<RGBA32>(layer.pixels.pixelCount());
     if (!inflateBuffer(data, std::size_t(dataLength), reinterpret_cast<uint8_t*>(buffer.get()), bytes))
         return false;
-    LoadRGBA32Layer(engine, reinterpret_cast<const uint8_t*>(buffer.get()), layer.width() * 4, layer, 0, 0,
+    LoadRGBA32Layer(mask, reinterpret_cast<const uint8_t*>(buffer.get()), layer.width() * 4, layer, 0, 0,
                     layer.width(), layer.height(), false);
     return true;
 }

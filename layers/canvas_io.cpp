@@ -1,4 +1,4 @@
-#include "engine/canvas_io.h"
+#include "layers/canvas_io.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,15 +15,14 @@ const uint8_t* bytesOf(const RGBA64* p) { return reinterpret_cast<const uint8_t*
 
 PlaneView viewOf(const Plane<RGBA64>& plane) { return {plane.data(), plane.width(), plane.height()}; }
 
-PlaneView layerPlane(Engine& engine, int32_t slot) {
-    const Layer* layer = engine.layers.withPixels(slot);
+PlaneView layerPlane(LayerState& layers, int32_t slot) {
+    const Layer* layer = layers.withPixels(slot);
     return layer ? viewOf(layer->pixels) : PlaneView{};
 }
-PlaneView surfacePlane(Engine& engine) {
-    const Layer* layer = engine.layers.currentWithPixels();
+PlaneView surfacePlane(LayerState& layers) {
+    const Layer* layer = layers.currentWithPixels();
     return layer ? viewOf(layer->pixels) : PlaneView{};
 }
-PlaneView underLayerPlane(Engine& engine) { return viewOf(engine.history.underLayer); }
 PlaneView hostPlane(const CanvasState& canvas, const uint16_t* plane) {
     return {reinterpret_cast<const RGBA64*>(plane), canvas.width, canvas.height};
 }
@@ -43,26 +42,26 @@ uint32_t PickColour(const CanvasState& canvas, PlaneView plane, int32_t x, int32
     return packARGB(plane.pixels[std::size_t(y) * std::size_t(plane.width) + std::size_t(x)]);
 }
 
-int32_t PickChannel(Engine& engine, int32_t x, int32_t y, int channel) {
-    const Layer* layer = engine.layers.currentWithPixels();
+int32_t PickChannel(const CanvasState& canvas, LayerState& layers, int32_t x, int32_t y, int channel) {
+    const Layer* layer = layers.currentWithPixels();
     if (!layer) return 0;
-    const ClippedRect area = onCanvas(engine.canvas, *layer);
+    const ClippedRect area = onCanvas(canvas, *layer);
     if (x < 0 || y < 0 || x >= area.width || y >= area.height) return 0;
     const RGBA64 p = layer->pixels.at(x, y);
     const uint16_t channels[4] = {p.r, p.g, p.b, p.a};
     return channels[channel & 3];
 }
 
-bool GetRGB24(Engine& engine, const Layer& layer, uint8_t* dst, int32_t dstStride) {
+bool GetRGB24(const CanvasState& canvas, const Layer& layer, uint8_t* dst, int32_t dstStride) {
     if (!layer.hasPixels() || !dst) return false;
-    const ClippedRect c = onCanvas(engine.canvas, layer);
+    const ClippedRect c = onCanvas(canvas, layer);
     RGBA64ToRGB24(bytesOf(layer.pixels.data()), layer.width() * 8, dst, dstStride, c.width, c.height);
     return true;
 }
 
-bool GetRGB24FromAlpha(Engine& engine, const Layer& layer, uint8_t* dst, int32_t dstStride) {
+bool GetRGB24FromAlpha(const CanvasState& canvas, const Layer& layer, uint8_t* dst, int32_t dstStride) {
     if (!layer.hasPixels() || !dst) return false;
-    const ClippedRect c = onCanvas(engine.canvas, layer);
+    const ClippedRect c = onCanvas(canvas, layer);
     for (int32_t y = 0; y < c.height; ++y) {
         const RGBA64* s = layer.pixels.row(y);
         uint8_t* d = dst + std::ptrdiff_t(y) * dstStride;
@@ -71,9 +70,9 @@ bool GetRGB24FromAlpha(Engine& engine, const Layer& layer, uint8_t* dst, int32_t
     return true;
 }
 
-bool GetRGBA32(Engine& engine, const Layer& layer, uint8_t* dst, int32_t dstStride) {
+bool GetRGBA32(const CanvasState& canvas, const Layer& layer, uint8_t* dst, int32_t dstStride) {
     if (!layer.hasPixels() || !dst) return false;
-    const ClippedRect c = onCanvas(engine.canvas, layer);
+    const ClippedRect c = onCanvas(canvas, layer);
     RGBA64ToRGBA32(bytesOf(layer.pixels.data()), layer.width() * 8, dst, dstStride, c.width, c.height);
     return true;
 }
@@ -87,24 +86,24 @@ void GetRGBA64Rect(const Layer& layer, uint8_t* dst, int32_t dstStride, int32_t 
                     layer.pixels.row(c.y + j) + c.x, std::size_t(c.width) * 8);
 }
 
-void SetRGBA64(Engine& engine, Layer& layer, const uint8_t* src, int32_t srcStride) {
+void SetRGBA64(const CanvasState& canvas, Layer& layer, const uint8_t* src, int32_t srcStride) {
     if (!layer.hasPixels() || !src) return;
-    const ClippedRect c = onCanvas(engine.canvas, layer);
+    const ClippedRect c = onCanvas(canvas, layer);
     for (int32_t y = 0; y < c.height; ++y)
         std::memcpy(layer.pixels.row(y), src + std::ptrdiff_t(y) * srcStride, std::size_t(c.width) * 8);
 }
 
-void GetLayerData(Engine& engine, const Layer& layer, uint8_t* dst) {
-    GetRGBA64Rect(layer, dst, engine.canvas.width * 8, 0, 0, engine.canvas.width, engine.canvas.height);
+void GetLayerData(const CanvasState& canvas, const Layer& layer, uint8_t* dst) {
+    GetRGBA64Rect(layer, dst, canvas.width * 8, 0, 0, canvas.width, canvas.height);
 }
 
-void SetLayerData(Engine& engine, Layer& layer, const uint8_t* src) {
-    SetRGBA64(engine, layer, src, engine.canvas.width * 8);
+void SetLayerData(const CanvasState& canvas, Layer& layer, const uint8_t* src) {
+    SetRGBA64(canvas, layer, src, canvas.width * 8);
 }
 
-void CopyLayerData(Engine& engine, const Layer& from, Layer& to) {
+void CopyLayerData(const CanvasState& canvas, const Layer& from, Layer& to) {
     if (!from.hasPixels() || !to.hasPixels() || &from == &to) return;
-    const ClippedRect a = onCanvas(engine.canvas, from), b = onCanvas(engine.canvas, to);
+    const ClippedRect a = onCanvas(canvas, from), b = onCanvas(canvas, to);
     const int32_t w = std::min(a.width, b.width), h = std::min(a.height, b.height);
     for (int32_t y = 0; y < h; ++y) std::memcpy(to.pixels.row(y), from.pixels.row(y), std::size_t(w) * 8);
 }
@@ -119,10 +118,10 @@ int32_t GetRGBA32Compressed(const Layer& layer, uint8_t* dst, int32_t dstCapacit
                                           layer.pixels.pixelCount() * 4, dst, std::size_t(dstCapacity), level));
 }
 
-void ClearRGBA64Buffer(Engine& engine, uint8_t* buffer, int32_t stride, RGBA64 value) {
+void ClearRGBA64Buffer(const CanvasState& canvas, uint8_t* buffer, int32_t stride, RGBA64 value) {
     if (!buffer) return;
     const HostRows<RGBA64> rows{buffer, stride};
-    for (int32_t y = 0; y < engine.canvas.height; ++y) std::fill_n(rows.row(y), engine.canvas.width, value);
+    for (int32_t y = 0; y < canvas.height; ++y) std::fill_n(rows.row(y), canvas.width, value);
 }
 
 void ClearRGBA32Buffer(uint8_t* buffer, int32_t stride, int32_t width, int32_t height, RGBA32 value) {
@@ -131,9 +130,9 @@ void ClearRGBA32Buffer(uint8_t* buffer, int32_t stride, int32_t width, int32_t h
     for (int32_t y = 0; y < height; ++y) std::fill_n(rows.row(y), std::max(width, 0), value);
 }
 
-Extents FindDataExtents(Engine& engine, const Layer& layer) {
-    Extents e{engine.canvas.width, engine.canvas.height, 0, 0};
-    const ClippedRect c = onCanvas(engine.canvas, layer);
+Extents FindDataExtents(const CanvasState& canvas, const Layer& layer) {
+    Extents e{canvas.width, canvas.height, 0, 0};
+    const ClippedRect c = onCanvas(canvas, layer);
     for (int32_t y = 0; y < c.height; ++y) {
         const RGBA64* row = layer.pixels.row(y);
         int32_t first = -1, last = -1;
