@@ -140,8 +140,10 @@ TEST_F(ImageFilesTest, RealFilesFromDebianPackagesDecodeAsPilDoes) {
     if (!missing.empty()) std::printf("real files not on this machine (skipped):%s\n", missing.c_str());
 }
 
-// The readers' seed pictures (ours, and variants PIL wrote: 1- and 8-bit BMP, run-length and
-// grey TGA, paletted PCX, grey and PackBits TIFF, progressive JPEG, transparent GIF).
+// The readers' seed pictures named seed-* (ours, variants PIL wrote, and ones from the codec
+// corpus: RLE and OS/2 BMPs, colour-mapped TGAs, 16-bit, keyed and interlaced PNGs, CMYK
+// JPEG, 16-bit and tiled TIFFs, a GIF with a local palette, indexed and RGBA PSDs). Seeds
+// PIL does not read (a 16-bit PSD) carry other names.
 TEST_F(ImageFilesTest, FuzzSeedsDecodeAsPilDoes) {
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(std::string(CALV_SOURCE_DIR) + "/fuzz/corpus")) {
