@@ -97,5 +97,39 @@ TEST_F(CodecVariantsTest, EveryVariantDecodesAsPilDoesOrIsRefused) {
     for (const Variant& v : kVariants) check(v);
 }
 
+// Run-length codes PIL mishandles, checked against exact indices: a jump right and up leaves
+// index 0 behind it, and an odd literal run of 4-bit pixels keeps its last pixel.
+TEST(CodecBMPTest, RunLengthJumpsAndOddLiteralRuns) {
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        uint32_t bpp, compression;
+        std::vector<uint8_t> stream;
+        std::vector<uint8_t> indices;  // top row first
+    } cases[] = {
+        {"RLE8 jump", 4, 3, 8, 1, {2, 1, 0, 2, 1, 1, 1, 2, 0, 0, 4, 2, 0, 1}, {2, 2, 2, 2, 0, 0, 0, 2, 1, 1, 0, 0}},
+        {"RLE4 odd literal", 5, 1, 4, 2, {0, 5, 0x12, 0x34, 0x50, 0, 0, 1}, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 40 + 6 * 4, 0, 0, 0};
+        const uint32_t header[] = {40, uint32_t(c.width), uint32_t(c.height), 1 | c.bpp << 16, c.compression,
+                                   uint32_t(c.stream.size()), 0, 0, 6, 0};
+        for (uint32_t v : header)
+            for (int k = 0; k < 4; ++k) file.push_back(uint8_t(v >> (8 * k)));
+        for (uint8_t i = 0; i < 6; ++i) file.insert(file.end(), {uint8_t(i * 40 + 2), uint8_t(i * 40 + 1), uint8_t(i * 40), 0});
+        file.insert(file.end(), c.stream.begin(), c.stream.end());
+        DecodedImage out;
+        ASSERT_TRUE(decodeImage(file.data(), file.size(), out));
+        ASSERT_EQ(out.rgba.size(), c.indices.size() * 4);
+        for (size_t i = 0; i < c.indices.size(); ++i) {
+            const uint8_t r = uint8_t(c.indices[i] * 40);
+            EXPECT_EQ(out.rgba[i * 4], r) << "pixel " << i;
+            EXPECT_EQ(out.rgba[i * 4 + 2], r + 2) << "pixel " << i;
+            EXPECT_EQ(out.rgba[i * 4 + 3], 255);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace calv::test
