@@ -44,8 +44,8 @@ ImageFormat guessImageFormat(const uint8_t* data, std::size_t size) {
         return ImageFormat::Metafile;
     if (size >= 128 && data[0] == 10 && data[1] <= 5 && data[2] == 1) return ImageFormat::PCX;
     // TGA has no signature: a plausible header is the test.
-    if (size >= 18 && data[1] <= 1 && (data[2] == 2 || data[2] == 3 || data[2] == 10 || data[2] == 11) &&
-        (data[16] == 8 || data[16] == 24 || data[16] == 32))
+    if (size >= 18 && data[1] <= 1 && (data[2] & 7) >= 1 && (data[2] & 7) <= 3 && (data[2] & ~11) == 0 &&
+        (data[16] == 8 || data[16] == 15 || data[16] == 16 || data[16] == 24 || data[16] == 32))
         return ImageFormat::TGA;
     return ImageFormat::Unknown;
 }

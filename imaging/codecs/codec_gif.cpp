@@ -45,18 +45,22 @@ bool decodeGIF(Bytes data, std::size_t size, DecodedImage& out) {
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
         DGifSavedExtensionToGCB(gif, 0, &gcb);
         ok = map && frame.RasterBits && startImage(out, gif->SWidth, gif->SHeight);
-        // The frame lies within the screen; the rest of the screen stays transparent.
+        // Every pixel is a colour of the frame's palette, with alpha 0 for the transparent
+        // index. The screen outside the frame takes the transparent index when the frame
+        // has one, else index 0.
+        auto put = [&](int index, uint8_t* p) {
+            const bool known = index < map->ColorCount;
+            p[0] = known ? map->Colors[index].Red : 0, p[1] = known ? map->Colors[index].Green : 0;
+            p[2] = known ? map->Colors[index].Blue : 0, p[3] = index == gcb.TransparentColor ? 0 : 255;
+        };
+        const int fill = gcb.TransparentColor == NO_TRANSPARENT_COLOR ? 0 : gcb.TransparentColor;
+        for (std::size_t i = 0; ok && i < out.rgba.size(); i += 4) put(fill, &out.rgba[i]);
         const int32_t left = std::max(d.Left, 0), top = std::max(d.Top, 0);
         const int32_t right = std::min(d.Left + d.Width, gif->SWidth), bottom = std::min(d.Top + d.Height, gif->SHeight);
-        if (ok) std::fill(out.rgba.begin(), out.rgba.end(), uint8_t(0));
         for (int32_t y = top; ok && y < bottom; ++y)
-            for (int32_t x = left; x < right; ++x) {
-                const int index = frame.RasterBits[std::size_t(y - d.Top) * std::size_t(d.Width) + std::size_t(x - d.Left)];
-                if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
-                uint8_t* p = &out.rgba[(std::size_t(y) * std::size_t(out.width) + std::size_t(x)) * 4];
-                const GifColorType& c = map->Colors[index];
-                p[0] = c.Red, p[1] = c.Green, p[2] = c.Blue, p[3] = 255;
-            }
+            for (int32_t x = left; x < right; ++x)
+                put(frame.RasterBits[std::size_t(y - d.Top) * std::size_t(d.Width) + std::size_t(x - d.Left)],
+                    &out.rgba[(std::size_t(y) * std::size_t(out.width) + std::size_t(x)) * 4]);
     }
     DGifCloseFile(gif, &error);
     return ok;

@@ -40,6 +40,13 @@ bool readHeader(Bytes data, std::size_t size, jpeg_decompress_struct& info, Erro
     return true;
 }
 
+// One colour of a CMYK pixel as stored (inverted: 255 is no ink) to light: with ink
+// c = 255 - storedC and nk = 255 - k = storedK, light = nk - round(c nk / 255).
+uint8_t inkToLight(uint32_t storedInk, uint32_t storedK) {
+    const uint32_t t = (255 - storedInk) * storedK + 128;
+    return uint8_t(storedK - ((t >> 8) + t) / 256);
+}
+
 }  // namespace
 
 bool decodeJPEG(Bytes data, std::size_t size, DecodedImage& out) {
@@ -51,7 +58,11 @@ bool decodeJPEG(Bytes data, std::size_t size, DecodedImage& out) {
         return false;
     }
     if (!readHeader(data, size, info, errors)) return false;
-    info.out_color_space = JCS_EXT_RGBA;
+    // CMYK and YCCK files come out as CMYK and are turned to RGB here, a row at a time. The
+    // inks are taken as inverted, as common photo software writes them (and marks with an
+    // Adobe marker), whether or not the marker is there.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     if (!startImage(out, info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -60,6 +71,12 @@ bool decodeJPEG(Bytes data, std::size_t size, DecodedImage& out) {
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = out.rgba.data() + std::size_t(info.output_scanline) * std::size_t(out.width) * 4;
         jpeg_read_scanlines(&info, &row, 1);
+        for (std::size_t x = 0; cmyk && x < std::size_t(out.width); ++x) {
+            uint8_t* p = row + x * 4;
+            const uint8_t k = p[3];
+            p[0] = inkToLight(p[0], k), p[1] = inkToLight(p[1], k), p[2] = inkToLight(p[2], k);
+            p[3] = 255;
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

@@ -1,28 +1,71 @@
-// PNG through libpng: the simplified reader from memory, the classic writer row by row.
+// PNG through libpng: read from memory and written row by row.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 #include "imaging/codecs/codecs.h"
 
 namespace calv::codec {
 
-bool decodePNG(Bytes data, std::size_t size, DecodedImage& out) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
-    image.format = PNG_FORMAT_RGBA;
-    if (!startImage(out, image.width, image.height)) {
-        png_image_free(&image);
-        return false;
-    }
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
+namespace {
+
+struct MemoryReader {
+    Bytes data;
+    std::size_t size, at = 0;
+};
+
+void readMemory(png_structp png, png_bytep out, png_size_t n) {
+    auto* m = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (n > m->size - m->at) png_error(png, "truncated");
+    std::memcpy(out, m->data + m->at, n);
+    m->at += n;
+}
+
+void quietWarning(png_structp, png_const_charp) {}
+void jumpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// Reads into `out` with libpng's transforms: palettes, low bit depths and tRNS colour keys
+// expand to 8-bit samples with alpha (a key is compared at the file's own depth), 16-bit
+// samples keep their high byte (the engine's 16-to-8 rule), grey widens to RGB, and pictures
+// without alpha get an opaque one. The file's gamma is not applied: samples stay as stored.
+bool readPNG(png_structp png, png_infop info, DecodedImage& out, std::vector<png_bytep>& rows) {
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
+    if (!startImage(out, width, height)) return false;
+    png_set_expand(png);  // palette to RGB, grey to 8 bits, tRNS to alpha
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(width) * 4) return false;
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = out.rgba.data() + std::size_t(y) * width * 4;
+    png_read_image(png, rows.data());
     return true;
+}
+
+}  // namespace
+
+bool decodePNG(Bytes data, std::size_t size, DecodedImage& out) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, quietWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    MemoryReader m{data, size};
+    png_set_read_fn(png, &m, readMemory);
+    std::vector<png_bytep> rows;  // outside the jump: destroyed normally
+    bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) ok = readPNG(png, info, out, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
 }
 
 FileResolution resolutionPNG(Bytes data, std::size_t size) {

@@ -1,4 +1,6 @@
-// PSD: 8-bit RGB and grey documents (the merged picture, raw or PackBits) read; RGB(A) written raw.
+// PSD: the merged picture of 8- and 16-bit RGB, grey and indexed documents, raw or PackBits,
+// read (16-bit samples by their high byte); RGB(A) written raw. CMYK, Lab, multichannel,
+// duotone and bitmap documents are refused.
 #include <algorithm>
 #include <cstring>
 
@@ -8,14 +10,16 @@ namespace calv::codec {
 namespace {
 
 struct PSDLayout {
-    uint32_t channels = 0, height = 0, width = 0, mode = 0;
+    uint32_t channels = 0, height = 0, width = 0, depth = 0, mode = 0;
+    std::size_t colourAt = 0, colourSize = 0;
     std::size_t resourcesAt = 0, resourcesSize = 0, imageAt = 0;
 };
 
 bool parse(Bytes data, std::size_t size, PSDLayout& l) {
     if (size < 26 || std::memcmp(data, "8BPS", 4) != 0 || be16(data + 4) != 1) return false;
     l.channels = be16(data + 12), l.height = be32(data + 14), l.width = be32(data + 18), l.mode = be16(data + 24);
-    if (be16(data + 22) != 8 || l.channels < 1 || l.channels > 56) return false;
+    l.depth = be16(data + 22);
+    if ((l.depth != 8 && l.depth != 16) || l.channels < 1 || l.channels > 56) return false;
     std::size_t at = 26;
     auto section = [&](std::size_t& start, std::size_t& length) {
         if (size - at < 4) return false;
@@ -26,7 +30,7 @@ bool parse(Bytes data, std::size_t size, PSDLayout& l) {
         return true;
     };
     std::size_t ignored = 0, ignoredLength = 0;
-    if (!section(ignored, ignoredLength) || !section(l.resourcesAt, l.resourcesSize) || !section(ignored, ignoredLength))
+    if (!section(l.colourAt, l.colourSize) || !section(l.resourcesAt, l.resourcesSize) || !section(ignored, ignoredLength))
         return false;
     l.imageAt = at;
     return true;
@@ -35,12 +39,18 @@ bool parse(Bytes data, std::size_t size, PSDLayout& l) {
 }  // namespace
 
 bool decodePSD(Bytes data, std::size_t size, DecodedImage& out) {
+    enum { Grey = 1, Indexed = 2, RGB = 3 };
     PSDLayout l;
-    if (!parse(data, size, l) || (l.mode != 3 && l.mode != 1) || (l.mode == 3 && l.channels < 3)) return false;
+    if (!parse(data, size, l) || (l.mode != Grey && l.mode != Indexed && l.mode != RGB)) return false;
+    if ((l.mode == RGB && l.channels < 3) || (l.mode == Indexed && (l.depth != 8 || l.colourSize != 768))) return false;
     if (size - l.imageAt < 2 || !startImage(out, l.width, l.height)) return false;
+    // Alpha: the fourth channel of an RGB document with exactly four, the second of a grey
+    // one with exactly two; further channels are saved selections.
+    const uint32_t colours = l.mode == RGB ? 3 : 1;
+    const bool hasAlpha = l.channels == colours + 1 && l.mode != Indexed;
+    const uint32_t used = colours + (hasAlpha ? 1 : 0), sampleBytes = l.depth / 8;
     const uint32_t compression = be16(data + l.imageAt);
-    const std::size_t planeBytes = std::size_t(l.width) * l.height;
-    const uint32_t used = std::min<uint32_t>(l.channels, l.mode == 3 ? 4 : 2);
+    const std::size_t rowBytes = std::size_t(l.width) * sampleBytes, planeBytes = rowBytes * l.height;
     std::vector<uint8_t> planes(planeBytes * used, 255);
     std::size_t at = l.imageAt + 2;
     if (compression == 0) {
@@ -55,18 +65,18 @@ bool decodePSD(Bytes data, std::size_t size, DecodedImage& out) {
             const std::size_t length = be16(data + at + r * 2);
             if (length > size - next) return false;
             Bytes p = data + next, end = p + length;
-            uint8_t* o = &planes[r * l.width];
+            uint8_t* o = &planes[r * rowBytes];
             std::size_t filled = 0;
-            while (p < end && filled < l.width) {
+            while (p < end && filled < rowBytes) {
                 const int8_t n = int8_t(*p++);
                 if (n >= 0) {
-                    const std::size_t count = std::min<std::size_t>(std::size_t(n) + 1, l.width - filled);
+                    const std::size_t count = std::min<std::size_t>(std::size_t(n) + 1, rowBytes - filled);
                     if (count > std::size_t(end - p)) return false;
                     std::memcpy(o + filled, p, count);
                     p += count, filled += count;
                 } else if (n != -128) {
                     if (p >= end) return false;
-                    const std::size_t count = std::min<std::size_t>(std::size_t(1 - n), l.width - filled);
+                    const std::size_t count = std::min<std::size_t>(std::size_t(1 - n), rowBytes - filled);
                     std::memset(o + filled, *p++, count);
                     filled += count;
                 }
@@ -76,14 +86,21 @@ bool decodePSD(Bytes data, std::size_t size, DecodedImage& out) {
     } else {
         return false;
     }
-    for (std::size_t i = 0; i < planeBytes; ++i) {
+    const std::size_t pixels = std::size_t(l.width) * l.height;
+    // The high byte of a 16-bit sample comes first.
+    auto sample = [&](uint32_t channel, std::size_t i) { return planes[channel * planeBytes + i * sampleBytes]; };
+    Bytes palette = data + l.colourAt;  // 256 reds, 256 greens, 256 blues
+    for (std::size_t i = 0; i < pixels; ++i) {
         uint8_t* o = &out.rgba[i * 4];
-        if (l.mode == 3) {
-            o[0] = planes[i], o[1] = planes[planeBytes + i], o[2] = planes[2 * planeBytes + i];
-            o[3] = used == 4 ? planes[3 * planeBytes + i] : 255;
+        if (l.mode == RGB) {
+            o[0] = sample(0, i), o[1] = sample(1, i), o[2] = sample(2, i);
+        } else if (l.mode == Indexed) {
+            const uint8_t index = sample(0, i);
+            o[0] = palette[index], o[1] = palette[256 + index], o[2] = palette[512 + index];
         } else {
-            o[0] = o[1] = o[2] = planes[i], o[3] = used == 2 ? planes[planeBytes + i] : 255;
+            o[0] = o[1] = o[2] = sample(0, i);
         }
+        o[3] = hasAlpha ? sample(colours, i) : 255;
     }
     return true;
 }

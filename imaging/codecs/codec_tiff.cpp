@@ -56,19 +56,45 @@ TIFF* openMemory(MemoryFile& m) {
 
 namespace {
 
-// 8-bit RGB and RGBA stored pixel by pixel: read row by row, exactly as stored (the RGBA
-// interface would premultiply unassociated alpha).
-bool readContiguousRGB(TIFF* tif, uint32_t w, uint32_t h, uint16_t samples, DecodedImage& out) {
-    std::vector<uint8_t> row(std::size_t(TIFFScanlineSize(tif)));
-    if (row.size() < std::size_t(w) * samples) return false;
-    for (uint32_t y = 0; y < h; ++y) {
-        if (TIFFReadScanline(tif, row.data(), y, 0) < 0) return false;
-        uint8_t* o = &out.rgba[std::size_t(y) * w * 4];
-        for (uint32_t x = 0; x < w; ++x, o += 4) {
-            const uint8_t* p = &row[std::size_t(x) * samples];
-            o[0] = p[0], o[1] = p[1], o[2] = p[2], o[3] = samples == 4 ? p[3] : 255;
+// 8- and 16-bit RGB and grey, with or without alpha, in strips or tiles, interleaved or in
+// planes: read as stored, 16-bit samples by their high byte. (The RGBA interface would
+// premultiply unassociated alpha and round 16-bit samples.) `samples` 8-bit values a pixel.
+bool readSamples(TIFF* tif, uint32_t w, uint32_t h, uint16_t bits, uint16_t samples, bool planar,
+                 std::vector<uint8_t>& pixels) {
+    pixels.assign(std::size_t(w) * h * samples, 0);
+    const uint16_t planes = planar ? samples : 1, perChunk = planar ? 1 : samples;
+    // Copies `count` pixels of one chunk row into the picture at (x, y), plane `plane`.
+    auto copy = [&](const uint8_t* from, uint32_t x, uint32_t y, uint32_t count, uint16_t plane) {
+        uint8_t* to = &pixels[(std::size_t(y) * w + x) * samples + plane];
+        for (std::size_t i = 0; i < std::size_t(count) * perChunk; ++i) {
+            const std::size_t at = i / perChunk * samples + i % perChunk;
+            to[at] = bits == 16 ? uint8_t(reinterpret_cast<const uint16_t*>(from)[i] >> 8) : from[i];
         }
+    };
+    const std::size_t sampleBytes = bits / 8;
+    if (TIFFIsTiled(tif)) {
+        uint32_t tw = 0, th = 0;
+        if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) || tw == 0 || th == 0)
+            return false;
+        std::vector<uint8_t> tile(std::size_t(TIFFTileSize(tif)));
+        const std::size_t tileRow = std::size_t(tw) * perChunk * sampleBytes;
+        if (tile.size() < tileRow * th) return false;
+        for (uint16_t plane = 0; plane < planes; ++plane)
+            for (uint32_t ty = 0; ty < h; ty += th)
+                for (uint32_t tx = 0; tx < w; tx += tw) {
+                    if (TIFFReadTile(tif, tile.data(), tx, ty, 0, plane) < 0) return false;
+                    for (uint32_t y = ty; y < std::min(h, ty + th); ++y)
+                        copy(&tile[(y - ty) * tileRow], tx, y, std::min(tw, w - tx), plane);
+                }
+        return true;
     }
+    std::vector<uint8_t> row(std::size_t(TIFFScanlineSize(tif)));
+    if (row.size() < std::size_t(w) * perChunk * sampleBytes) return false;
+    for (uint16_t plane = 0; plane < planes; ++plane)
+        for (uint32_t y = 0; y < h; ++y) {
+            if (TIFFReadScanline(tif, row.data(), y, plane) < 0) return false;
+            copy(row.data(), 0, y, w, plane);
+        }
     return true;
 }
 
@@ -92,17 +118,40 @@ bool decodeTIFF(Bytes data, std::size_t size, DecodedImage& out) {
     TIFF* tif = openMemory(m);
     if (!tif) return false;
     uint32_t w = 0, h = 0;
-    uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG;
+    uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;
+    uint16_t orientation = ORIENTATION_TOPLEFT, extraCount = 0;
+    uint16_t* extra = nullptr;
     bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) &&
               startImage(out, w, h);
     if (ok) {
         TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
         TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
         TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
         TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-        const bool plainRGB = bits == 8 && (samples == 3 || samples == 4) && photometric == PHOTOMETRIC_RGB &&
-                              planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tif);
-        ok = plainRGB ? readContiguousRGB(tif, w, h, samples, out) : readThroughRGBA(tif, w, h, out);
+        // RGB and grey (zero is black) of 8 or 16 bits read as stored; the first extra sample
+        // is alpha unless marked unspecified or premultiplied (those go the RGBA way).
+        const uint16_t colours = photometric == PHOTOMETRIC_RGB ? 3 : 1;
+        const uint16_t firstExtra = extraCount > 0 && extra ? extra[0] : uint16_t(EXTRASAMPLE_UNASSALPHA);
+        const bool asStored = (bits == 8 || bits == 16) && format == SAMPLEFORMAT_UINT &&
+                              orientation == ORIENTATION_TOPLEFT &&
+                              (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK) &&
+                              samples >= colours && (samples == colours || firstExtra != EXTRASAMPLE_ASSOCALPHA);
+        if (asStored) {
+            std::vector<uint8_t> pixels;
+            ok = readSamples(tif, w, h, bits, samples, planar == PLANARCONFIG_SEPARATE, pixels);
+            const bool alpha = samples > colours && firstExtra == EXTRASAMPLE_UNASSALPHA;
+            for (std::size_t i = 0; ok && i < std::size_t(w) * h; ++i) {
+                const uint8_t* p = &pixels[i * samples];
+                uint8_t* o = &out.rgba[i * 4];
+                o[0] = p[0], o[1] = p[colours == 3 ? 1 : 0], o[2] = p[colours == 3 ? 2 : 0];
+                o[3] = alpha ? p[colours] : 255;
+            }
+        } else {
+            ok = readThroughRGBA(tif, w, h, out);
+        }
     }
     TIFFClose(tif);
     return ok;
