@@ -5,25 +5,25 @@
 namespace calv::view {
 namespace {
 
-// One source for every kernel set: each set's kernel inlines it with its own instruction set,
-// so the operations and their order are the same in all of them.
+// One pixel of a Normal run.
+CALV_HOT void layNormal(const RGBA64& px, int32_t rawAlpha, int32_t opacity, Running& acc) {
+    const int32_t sa = blend::applyMaskAndOpacity(rawAlpha, nullptr, opacity);
+    if (acc.empty() || sa >= 65280)
+        acc.copy(RGBA64{px.r, px.g, px.b, uint16_t(sa)});
+    else if (sa != 0)
+        acc.blendNormal(colourAndOne(px), sa);
+}
+
+// One source for every kernel set: each set's kernel inlines it, and everything it calls, with
+// its own instruction set, so the operations and their order are the same in all of them.
 CALV_HOT void layNormalRunOf(const RGBA64* row, int32_t n, int32_t opacity, bool background, Running* acc) {
-    auto lay = [&](int32_t i, int32_t rawAlpha) {
-        const RGBA64 px = row[i];
-        const int32_t sa = blend::applyMaskAndOpacity(rawAlpha, nullptr, opacity);
-        Running& a = acc[i];
-        if (a.empty() || sa >= 65280)
-            a.copy(RGBA64{px.r, px.g, px.b, uint16_t(sa)});
-        else if (sa != 0)
-            a.blendNormal(colourAndOne(px), sa);
-    };
     if (background) {
-        for (int32_t i = 0; i < n; ++i) lay(i, 65535);
+        for (int32_t i = 0; i < n; ++i) layNormal(row[i], 65535, opacity, acc[i]);
         return;
     }
     // Runs of painted pixels, found by passing over the transparent ones between them.
     for (int32_t i = nextPainted(row, 0, n); i < n; i = nextPainted(row, i, n))
-        for (; i < n && row[i].a != 0; ++i) lay(i, row[i].a);
+        for (; i < n && row[i].a != 0; ++i) layNormal(row[i], row[i].a, opacity, acc[i]);
 }
 
 void layNormalRunGeneric(const RGBA64* row, int32_t n, int32_t opacity, bool background, Running* acc) {
