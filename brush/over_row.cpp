@@ -2,19 +2,37 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "core/kernels.h"
+
+#ifdef CALV_AVX2_KERNELS
 #include <immintrin.h>
-#define CALV_OVER_ROW_WIDE 1
 #endif
 
 namespace calv {
 namespace {
 
-bool testingAllowsWide = true;
+// The reference: pixel by pixel.
+void layOverRowGeneric(RGBA64* out, const uint32_t* coverage, int32_t count, const OverRowPaint& paint) {
+    const uint32_t P[4] = {paint.colour[0], paint.colour[1], paint.colour[2], paint.alpha};
+    const bool normal = !paint.multiply;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t w = coverage[i];
+        if (w == 0) continue;
+        RGBA64& px = out[i];
+        const uint32_t D[4] = {px.r, px.g, px.b, px.a};
+        uint32_t colour[3] = {P[0], P[1], P[2]};
+        const uint32_t Na = D[3] == 0 ? (w * P[3]) >> 16 : layOver(P, w, D, normal, colour);
+        px.r = uint16_t(colour[0]), px.g = uint16_t(colour[1]), px.b = uint16_t(colour[2]);
+        if (!paint.alphaFixed) px.a = paint.alphaLevelled ? paint.alphaLevel : uint16_t(Na);
+    }
+}
 
-#ifdef CALV_OVER_ROW_WIDE
+constexpr DabRowKernels kGeneric = {layOverRowGeneric};
 
-#define CALV_WIDE __attribute__((target("avx2")))
+#ifdef CALV_AVX2_KERNELS
+
+// Several pixels at once in wide registers, the reference's integer arithmetic lane for lane.
+#define CALV_WIDE CALV_TARGET_AVX2
 
 // x / 65535 for x up to 65535 x 65535, exactly, without a division.
 CALV_WIDE inline __m256i div65535(__m256i x) {
@@ -114,7 +132,7 @@ CALV_WIDE inline void layFour(RGBA64* out, const uint32_t* w, __m256i P, __m256i
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
 }
 
-CALV_WIDE void layOverRowWide(RGBA64* out, const uint32_t* coverage, int32_t count, const OverRowPaint& paint) {
+CALV_WIDE void layOverRowAvx2(RGBA64* out, const uint32_t* coverage, int32_t count, const OverRowPaint& paint) {
     const auto c0 = int32_t(paint.colour[0]), c1 = int32_t(paint.colour[1]), c2 = int32_t(paint.colour[2]);
     const __m256i P = _mm256_setr_epi32(c0, c1, c2, 0, c0, c1, c2, 0);
     const __m256i PA = _mm256_set1_epi32(int32_t(paint.alpha));
@@ -132,27 +150,24 @@ CALV_WIDE void layOverRowWide(RGBA64* out, const uint32_t* coverage, int32_t cou
     std::memcpy(out + i, tail, left * sizeof(RGBA64));
 }
 
+constexpr DabRowKernels kAvx2 = {layOverRowAvx2};
+
 #endif
 
 }  // namespace
 
-bool overRowAvailable() {
-#ifdef CALV_OVER_ROW_WIDE
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide && testingAllowsWide;
-#else
-    return false;
+const DabRowKernels& genericDabRowKernels() { return kGeneric; }
+
+const DabRowKernels* avx2DabRowKernels() {
+#ifdef CALV_AVX2_KERNELS
+    if (processorHasAvx2()) return &kAvx2;
 #endif
+    return nullptr;
 }
 
-void layOverRow(RGBA64* out, const uint32_t* coverage, int32_t count, const OverRowPaint& paint) {
-#ifdef CALV_OVER_ROW_WIDE
-    layOverRowWide(out, coverage, count, paint);
-#else
-    (void)out, (void)coverage, (void)count, (void)paint;
-#endif
+const DabRowKernels& dabRowKernels() {
+    static const DabRowKernels& chosen = chooseKernels(kGeneric, avx2DabRowKernels());
+    return chosen;
 }
-
-void useOverRowForTesting(bool on) { testingAllowsWide = on; }
 
 }  // namespace calv

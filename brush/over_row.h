@@ -1,5 +1,5 @@
-// A row of paint of one colour laid "over" layer pixels at per-pixel coverage, several
-// pixels at once in wide registers. The arithmetic is the dab's own over, integer for integer.
+// The dab's "over": paint laid over layer pixels at per-pixel coverage, one pixel at a time
+// for any paint, and a row at a time for paint of one colour through the dab's row kernels.
 #pragma once
 #include <cstdint>
 
@@ -18,15 +18,36 @@ struct OverRowPaint {
     uint16_t alphaLevel = 0;
 };
 
-// True when this processor has the wide registers the row needs; dabs then lay their plain
-// rows through layOverRow and otherwise pixel by pixel.
-bool overRowAvailable();
+// Straight-alpha "over" of paint P (r g b a) at coverage w on a pixel D with some alpha: a is the
+// paint's effective alpha, Dp and Pp the premultiplied channels; multiply adds the product term.
+// Writes the colour and returns the new alpha.
+inline uint32_t layOver(const uint32_t P[4], uint32_t w, const uint32_t D[4], bool normal, uint32_t colour[3]) {
+    constexpr uint32_t kMax = 65535;
+    const uint32_t Da = D[3], a = (w * P[3]) / kMax;
+    const uint32_t Na = ((kMax - Da) * a) / kMax + Da;
+    // Over an opaque result the division by Na is by the constant: skip it.
+    auto unpremultiply = [Na](uint32_t v) { return Na == kMax ? v : v * kMax / Na; };
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t Dp = (D[c] * Da) >> 16, Pp = (a * P[c]) >> 16;
+        colour[c] = normal ? unpremultiply(Dp * (kMax - a) / kMax + Pp)
+                           : unpremultiply((kMax - a) * Dp / kMax + (kMax - Da) * Pp / kMax + Dp * Pp / kMax);
+    }
+    return Na;
+}
 
-// Lays `paint` over out[0 .. count) at coverage[i] (0 leaves the pixel as it is). Only
-// call when overRowAvailable().
-void layOverRow(RGBA64* out, const uint32_t* coverage, int32_t count, const OverRowPaint& paint);
+// Lays `paint` over out[0 .. count) at coverage[i] (0 leaves the pixel as it is): over a
+// transparent pixel the paint lays as it is, at alpha (w x Pa) >> 16, otherwise by layOver.
+using LayOverRowFn = void (*)(RGBA64* out, const uint32_t* coverage, int32_t count, const OverRowPaint& paint);
 
-// Lets tests run dabs pixel by pixel on a processor that has the wide registers.
-void useOverRowForTesting(bool on);
+// The dab's row kernels (chosen as core/kernels.h describes).
+struct DabRowKernels {
+    LayOverRowFn layOver;
+};
+
+// This process's kernels.
+const DabRowKernels& dabRowKernels();
+// The reference kernels, and the AVX2 ones (null where the processor has no AVX2).
+const DabRowKernels& genericDabRowKernels();
+const DabRowKernels* avx2DabRowKernels();
 
 }  // namespace calv

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "layers/blend_math.h"
 #include "layers/blend_modes.h"
+#include "layers/view_run.h"
 
 namespace calv {
 namespace {
 
 using namespace blend;
+using view::nextPainted;
+using view::Running;
 
 constexpr int32_t kMaxEntries = kLayerSlots + 1;  // the slots and the paint layer
 constexpr uint32_t kCheckerLight = 65535;
@@ -56,90 +58,6 @@ RenderList buildList(const LayerState& ls) {
     return list;
 }
 
-// Four floats r g b a, worked on together (one register where the processor has them).
-using Float4 = float __attribute__((vector_size(16)));
-
-using Int4 = int32_t __attribute__((vector_size(16)));
-using Channels4 = uint16_t __attribute__((vector_size(8)));
-
-inline Float4 splat(float x) { return Float4{x, x, x, x}; }
-inline Float4 floatsOf(Int4 v) { return __builtin_convertvector(v, Float4); }
-inline Float4 floatsOf(Channels4 c) { return floatsOf(__builtin_convertvector(c, Int4)); }
-inline Float4 floatsOf(const RGBA64& p) {
-    Channels4 c;
-    std::memcpy(&c, &p, sizeof c);
-    return floatsOf(c);
-}
-// The pixel's colour with 1 in place of its alpha.
-inline Float4 colourAndOne(const RGBA64& p) {
-    Channels4 c;
-    std::memcpy(&c, &p, sizeof c);
-    c[3] = 1;
-    return floatsOf(c);
-}
-// The lane-wise forms of std::min(x, hi) and std::max(x, lo), comparisons and all.
-inline Float4 lanesMin(Float4 x, Float4 hi) { return hi < x ? hi : x; }
-inline Float4 lanesAtLeast(Float4 x, Float4 lo) { return x < lo ? lo : x; }
-
-// The per-pixel steps below are inlined into the loops over a row.
-#define CALV_HOT [[gnu::always_inline]] inline
-
-// The running result of one canvas pixel: exact 16-bit values until an entry blends,
-// then floating point from there on. The floating-point colour is kept premultiplied and
-// clamped to the alpha, which is the straight colour clamped to 0..1 of each step.
-struct Running {
-    Float4 v = {0, 0, 0, 0};  // premultiplied r g b, and a, once floating
-    RGBA64 exact{0, 0, 0, 0};
-    bool isFloat = false;
-
-    CALV_HOT bool empty() const { return isFloat ? v[3] <= 0.0f : exact.a == 0; }
-    CALV_HOT void copy(const Source& s, bool texture) {
-        copy(texture ? RGBA64{0, 0, 0, 0} : RGBA64{uint16_t(s.r), uint16_t(s.g), uint16_t(s.b), uint16_t(s.sa)});
-    }
-    CALV_HOT void copy(const RGBA64& p) {
-        if (!isFloat) {
-            exact = p;
-            return;
-        }
-        const float a = float(p.a) * kInvAlphaScale, k = a * kInvColourScale;
-        v = lanesMin(floatsOf(p) * Float4{k, k, k, kInvAlphaScale}, splat(a));
-    }
-    CALV_HOT void toFloat() {
-        if (isFloat) return;
-        isFloat = true;
-        const float k = float(exact.a) * kInvAlphaScale * kInvColourScale;
-        v = floatsOf(exact) * Float4{k, k, k, kInvAlphaScale};
-    }
-    // "Normal" on premultiplied values: Rc = Sc + Dc (1 - Sa), Ao = Sa + Da (1 - Sa).
-    CALV_HOT void blendNormal(const Source& s) { blendNormal(floatsOf(Int4{s.r, s.g, s.b, 1}), s.sa); }
-    // The same with the source colour in lanes 0..2 of `colour` and 1 in lane 3.
-    CALV_HOT void blendNormal(Float4 colour, int32_t sa) {
-        toFloat();
-        const float Sa = float(sa) * kInvAlphaScale, k = 1.0f - Sa, sk = Sa * kInvColourScale;
-        const Float4 t = colour * Float4{sk, sk, sk, Sa} + v * k;
-        const float a = std::min(t[3], 1.0f);
-        v = lanesMin(lanesAtLeast(t, splat(0.0f)), splat(a));
-    }
-    void blend(const Source& s) {
-        if (s.h == kBlendNormal || s.h > kLastSeparableMode) return blendNormal(s);
-        toFloat();
-        const float a = v[3], invA = 1.0f / a;
-        const float dc[3] = {v[0] * invA, v[1] * invA, v[2] * invA};
-        const float sc[3] = {float(s.r) * kInvColourScale, float(s.g) * kInvColourScale,
-                             float(s.b) * kInvColourScale};
-        const float luminance = float(s.r + s.g + s.b) * (kInvColourScale / 3.0f);
-        const Blended out = blendFloatAny(s.h, float(s.sa) * kInvAlphaScale, sc, a, dc, luminance);
-        v = Float4{out.r * out.a, out.g * out.a, out.b * out.a, out.a};
-    }
-    CALV_HOT RGBA64 result() const {
-        if (!isFloat) return exact;
-        const float a = v[3], k = a > 0.0f ? kColourScale / a : 0.0f;
-        const Float4 most = {kColourScale, kColourScale, kColourScale, kAlphaScale};
-        const Float4 t = lanesMin(v * Float4{k, k, k, kAlphaScale}, most);
-        return {uint16_t(t[0]), uint16_t(t[1]), uint16_t(t[2]), uint16_t(t[3])};
-    }
-};
-
 // Canvas pixels are flattened a row chunk at a time, one list entry after another, so
 // that each entry's mode is fixed for the whole chunk.
 constexpr int32_t kChunk = 1024;
@@ -151,44 +69,6 @@ struct Chunk {
     bool contiguous = false;  // cx[i] = cx[0] + i, the 1:1 and magnified views
 };
 
-// The first pixel from i on with some alpha, or n.
-inline int32_t nextPainted(const RGBA64* row, int32_t i, int32_t n) {
-    if (i < n && row[i].a != 0) return i;
-    for (; i + 4 <= n; i += 4)
-        if ((row[i].a | row[i + 1].a | row[i + 2].a | row[i + 3].a) != 0) break;
-    while (i < n && row[i].a == 0) ++i;
-    return i;
-}
-
-bool normalRunsAllowed = true;
-
-// "Normal" without a layer mask in the 1:1 and magnified views, the usual entry: the steps
-// of the general entry below with the entry's own choices made once, outside the loop.
-// Built twice, the wider instruction set chosen at load where the processor has it (the
-// same operations in the same order, so the same results).
-__attribute__((target_clones("avx2", "default"))) void layNormalRun(const Entry& e, Chunk& chunk) {
-    const int32_t x0 = chunk.cx[0];
-    const int32_t n = std::min(chunk.count, e.layer->width() - x0);
-    const RGBA64* row = e.row + x0;
-    const int32_t opacity = e.layer->opacity;
-    auto lay = [&](int32_t i, int32_t rawAlpha) {
-        const RGBA64 px = row[i];
-        const int32_t sa = applyMaskAndOpacity(rawAlpha, nullptr, opacity);
-        Running& acc = chunk.acc[size_t(i)];
-        if (acc.empty() || sa >= 65280)
-            acc.copy(RGBA64{px.r, px.g, px.b, uint16_t(sa)});
-        else if (sa != 0)
-            acc.blendNormal(colourAndOne(px), sa);
-    };
-    if (e.background) {
-        for (int32_t i = 0; i < n; ++i) lay(i, 65535);
-        return;
-    }
-    // Runs of painted pixels, found by passing over the transparent ones between them.
-    for (int32_t i = nextPainted(row, 0, n); i < n; i = nextPainted(row, i, n))
-        for (; i < n && row[i].a != 0; ++i) lay(i, row[i].a);
-}
-
 template <int Mode>
 void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) {
     // A stroke in the paper mode leaves the view as it is, as it leaves the layer.
@@ -196,7 +76,14 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
     const int32_t width = e.layer->width();
     const RGBA64* maskRow = maskEntry && !e.background ? maskEntry->row : nullptr;
     if constexpr (Mode == kBlendNormal) {
-        if (chunk.contiguous && !maskRow && normalRunsAllowed) return layNormalRun(e, chunk);
+        // The usual entry, in the 1:1 and magnified views: the entry's own choices made once,
+        // outside the loop, by the view's row kernel (the same results as the general loop below).
+        if (chunk.contiguous && !maskRow) {
+            const int32_t x0 = chunk.cx[0];
+            const int32_t n = std::min(chunk.count, width - x0);
+            return view::viewKernels().layNormalRun(e.row + x0, n, e.layer->opacity, e.background,
+                                                    chunk.acc.data());
+        }
     }
     const int32_t maskWidth = maskRow ? maskEntry->layer->width() : 0;
     const int32_t opacity = e.layer->opacity;
@@ -405,7 +292,5 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         }
     }
 }
-
-void useNormalRunsForTesting(bool on) { normalRunsAllowed = on; }
 
 }  // namespace calv

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds calvcore twice (plain, and under AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test suite in both builds, then gives every fuzz target a short run.
+# and runs every test suite in both builds, the plain one a second time with the reference
+# kernels forced, then gives every fuzz target a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,6 +16,8 @@ run_suite() {
 
 echo "== plain build"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== plain build, reference kernels only (CALV_KERNELS=generic)"
+(cd build && CALV_KERNELS=generic ctest --output-on-failure -j "$jobs")
 echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DCALV_SANITIZE=ON -DCALV_BENCH=OFF

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -150,62 +151,66 @@ TEST_F(BrushTest, SoftEdgeOverHalfTransparentPaint) {
     }
 }
 
-// Restores the wide rows when a test that turned them off ends.
-struct WideRows {
-    explicit WideRows(bool on) { useOverRowForTesting(on); }
-    ~WideRows() { useOverRowForTesting(true); }
-};
-
-TEST_F(BrushTest, WideRowsLayWhatThePixelByPixelPathLays) {
-    if (!overRowAvailable()) GTEST_SKIP() << "this processor lays every dab pixel by pixel";
+// Rows of every length from 0 to 20 and a long one, at unaligned starts, over pixels of
+// every kind (transparent, barely there, half, opaque, anything) at coverages that are zero,
+// full or anything, in groups of four alike and mixed; each paint laid by the AVX2 kernel
+// and by the reference must leave the same row.
+TEST(DabRowKernels, Avx2LaysWhatTheReferenceLays) {
+    const DabRowKernels* avx2 = avx2DabRowKernels();
+    if (!avx2) GTEST_SKIP() << "this processor has no AVX2";
+    const DabRowKernels& reference = genericDabRowKernels();
     struct Case {
         const char* what;
-        int32_t layer, mixMode, alpha, alphaLevel;
-        bool masked;
-        int32_t softness = 200;
-        int32_t colorVary = 0;  // whole-dab shifts, which lower the paint's alpha half the time
+        bool multiply;
+        uint32_t alpha;  // below 65535 after a whole-dab colour shift
+        bool alphaFixed, alphaLevelled;
     } cases[] = {
-        {"normal", 2, kMixNormal, 100, 0, false},
-        {"normal, hard tip", 2, kMixNormal, 100, 0, false, 0},
-        {"hard tip, alpha level", 2, kMixNormal, 100, 30000, false, 0},
-        {"hard tip on the background", 1, kMixNormal, 100, 0, false, 0},
-        {"hard tip, shifted colours", 2, kMixNormal, 100, 0, false, 0, 9000},
-        {"multiply, shifted colours", 2, kMixMultiply, 100, 0, false, 200, 9000},
-        {"multiply at 70 per cent", 2, kMixMultiply, 70, 0, false},
-        {"alpha level", 2, kMixNormal, 100, 40000, false},
-        {"the background keeps its alpha", 1, kMixNormal, 100, 0, false},
-        {"through the mask", 2, kMixMultiply, 100, 0, true},
+        {"normal", false, 65535, false, false},
+        {"normal, lowered alpha", false, 39321, false, false},
+        {"normal, alpha fixed", false, 65535, true, false},
+        {"normal, alpha level", false, 65535, false, true},
+        {"normal, lowered alpha, alpha level", false, 1000, false, true},
+        {"multiply", true, 65535, false, false},
+        {"multiply, lowered alpha", true, 39321, false, false},
+        {"multiply, alpha fixed", true, 20000, true, false},
+        {"multiply, alpha level", true, 65535, false, true},
     };
-    // Dabs across the middle and over every edge, so rows of every length and start are laid.
-    const int32_t dabs[][2] = {{16, 16}, {0, 0}, {31, 5}, {3, 31}, {20, 21}, {-4, 12}};
+    std::mt19937 pick(7);
+    const auto any = [&] { return uint16_t(pick() & 0xFFFF); };
+    const uint16_t alphas[] = {0, 1, 255, 32768, 65534, 65535};
+    const uint32_t coverages[] = {0, 1, 65535};
+    std::vector<int32_t> lengths(21);
+    for (int32_t k = 0; k <= 20; ++k) lengths[size_t(k)] = k;
+    lengths.push_back(203);
     for (const Case& c : cases) {
-        std::vector<RGBA64> before, laid[2];
-        for (const bool wide : {true, false}) {
-            WideRows rows(wide);
-            std::mt19937 pick(7);
-            const uint16_t alphas[] = {0, 1, 255, 32768, 65534, 65535};
-            for (int32_t y = 0; y < 32; ++y)
-                for (int32_t x = 0; x < 32; ++x) {
-                    const auto channel = [&] { return uint16_t(pick() & 0xFFFF); };
-                    const uint16_t a = pick() % 2 ? alphas[pick() % 6] : channel();
-                    setPixel(c.layer, x, y, {channel(), channel(), channel(), a});
-                    engine().mask.plane.at(x, y) = pick() % 3 ? channel() : 65535;
+        OverRowPaint paint;
+        paint.colour[0] = 51200, paint.colour[1] = 12800, paint.colour[2] = 40000;
+        paint.alpha = c.alpha;
+        paint.multiply = c.multiply;
+        paint.alphaFixed = c.alphaFixed;
+        paint.alphaLevelled = c.alphaLevelled;
+        paint.alphaLevel = c.alphaLevelled ? 30000 : 0;
+        bool laidSomething = false;
+        for (const int32_t length : lengths)
+            for (int32_t start = 0; start < 3; ++start) {
+                std::vector<RGBA64> before(size_t(start + length));
+                std::vector<uint32_t> coverage(before.size());
+                for (size_t i = 0; i < before.size(); ++i) {
+                    const uint16_t a = pick() % 2 ? alphas[pick() % 6] : any();
+                    before[i] = {any(), any(), any(), a};
                 }
-            if (wide)
-                for (int32_t y = 0; y < 32; ++y)
-                    for (int32_t x = 0; x < 32; ++x) before.push_back(pixel(c.layer, x, y));
-            CVX_EnableMask(c.masked);
-            CVX_SetLayer(c.layer);
-            hardTool(13, c.softness, c.colorVary);
-            CVX_SetAlpha(c.alpha);
-            CVX_SetAlphaLevel(c.alphaLevel);
-            CVX_SetMixMode(c.mixMode, 255);
-            for (const auto& at : dabs) CVX_DrawDabGrit(at[0], at[1], 51200, 12800, 40000);
-            for (int32_t y = 0; y < 32; ++y)
-                for (int32_t x = 0; x < 32; ++x) laid[wide].push_back(pixel(c.layer, x, y));
-        }
-        EXPECT_EQ(laid[0], laid[1]) << c.what;
-        EXPECT_NE(laid[1], before) << c.what;
+                for (size_t i = 0; i < coverage.size(); i += 4) {
+                    const uint32_t kind = pick() % 4;  // all alike, or mixed
+                    for (size_t k = i; k < std::min(i + 4, coverage.size()); ++k)
+                        coverage[k] = kind < 3 ? coverages[kind] : pick() % 2 ? coverages[pick() % 3] : any();
+                }
+                std::vector<RGBA64> wide = before, plain = before;
+                avx2->layOver(wide.data() + start, coverage.data() + start, length, paint);
+                reference.layOver(plain.data() + start, coverage.data() + start, length, paint);
+                ASSERT_EQ(wide, plain) << c.what << ", " << length << " pixels from " << start;
+                laidSomething = laidSomething || plain != before;
+            }
+        EXPECT_TRUE(laidSomething) << c.what;
     }
 }
 

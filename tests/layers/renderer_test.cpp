@@ -1,8 +1,10 @@
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "layers/renderer.h"
+#include "layers/view_run.h"
 #include "support/engine_fixture.h"
 
 namespace calv::test {
@@ -226,22 +228,62 @@ TEST_F(RendererTest, NormalLayersFlattenAsTheMergeDoes) {
     expectViewMatchesMerge(W, H);
 }
 
+// The 1:1 and magnified views lay Normal layers in runs; a reduced view at zoom 1 samples
+// every canvas pixel too, pixel by pixel through the general path: all three show the same.
 TEST_F(RendererTest, NormalRunsShowWhatThePixelByPixelPathShows) {
     constexpr int W = 37, H = 9;
     makeCanvas(W, H);
     normalScene(W, H);
-    struct Case {
-        int32_t scale;
-        int32_t viewW, viewH;
-    } cases[] = {{1, W, H}, {3, 3 * W, 3 * H}};
-    for (const Case& c : cases) {
-        CVX_SetScale(c.scale, 1.0f);
-        const View runs = render(c.viewW, c.viewH, 0, 0, W, H);
-        useNormalRunsForTesting(false);
-        const View pixelByPixel = render(c.viewW, c.viewH, 0, 0, W, H);
-        useNormalRunsForTesting(true);
-        EXPECT_EQ(runs.bytes, pixelByPixel.bytes) << "scale " << c.scale;
-    }
+    CVX_SetScale(0, 1.0f);
+    const View pixelByPixel = render(W, H, 0, 0, W, H);
+    CVX_SetScale(1, 1.0f);
+    EXPECT_EQ(render(W, H, 0, 0, W, H).bytes, pixelByPixel.bytes);
+    CVX_SetScale(3, 1.0f);
+    const View magnified = render(3 * W, 3 * H, 0, 0, W, H);
+    for (int32_t j = 0; j < 3 * H; ++j)
+        for (int32_t i = 0; i < 3 * W; ++i)
+            ASSERT_EQ(std::memcmp(magnified.at(i, j), pixelByPixel.at(i / 3, j / 3), 3), 0) << i << "," << j;
+}
+
+// Rows of every kind of alpha laid at several opacities onto running pixels of every kind
+// (empty, exact, floating, floating and empty): the AVX2 kernel leaves what the reference leaves.
+TEST(ViewKernels, Avx2LaysWhatTheReferenceLays) {
+    const view::ViewKernels* avx2 = view::avx2ViewKernels();
+    if (!avx2) GTEST_SKIP() << "this processor has no AVX2";
+    const view::ViewKernels& reference = view::genericViewKernels();
+    std::mt19937 pick(11);
+    const auto any = [&] { return uint16_t(pick() & 0xFFFF); };
+    const auto anyColour = [&] { return uint16_t(pick() % 65281); };
+    const uint16_t alphas[] = {0, 0, 1, 255, 32768, 65279, 65280, 65535};
+    const int32_t opacities[] = {255, 254, 186, 0};
+    constexpr int32_t kCount = 301;
+    for (const bool background : {false, true})
+        for (const int32_t opacity : opacities)
+            for (int32_t round = 0; round < 4; ++round) {
+                std::vector<RGBA64> row(kCount);
+                for (RGBA64& p : row) p = {anyColour(), anyColour(), anyColour(), pick() % 2 ? alphas[pick() % 8] : any()};
+                std::vector<view::Running> before(kCount);
+                for (view::Running& r : before) {
+                    const RGBA64 under{anyColour(), anyColour(), anyColour(), pick() % 3 ? any() : uint16_t(0)};
+                    switch (pick() % 4) {
+                    case 0: break;                    // nothing laid yet
+                    case 1: r.copy(under); break;     // exact
+                    case 2: r.toFloat(); break;       // floating, empty
+                    default:                          // floating
+                        r.copy(under);
+                        r.blendNormal(view::colourAndOne(RGBA64{anyColour(), anyColour(), anyColour(), 0}), any());
+                    }
+                }
+                std::vector<view::Running> wide = before, plain = before;
+                avx2->layNormalRun(row.data(), kCount, opacity, background, wide.data());
+                reference.layNormalRun(row.data(), kCount, opacity, background, plain.data());
+                for (int32_t i = 0; i < kCount; ++i) {
+                    const view::Running &w = wide[size_t(i)], &p = plain[size_t(i)];
+                    ASSERT_EQ(w.isFloat, p.isFloat) << i;
+                    ASSERT_EQ(w.exact, p.exact) << i;
+                    ASSERT_EQ(std::memcmp(&w.v, &p.v, sizeof w.v), 0) << "pixel " << i << ", opacity " << opacity;
+                }
+            }
 }
 
 TEST_F(RendererTest, NothingIsWrittenWithoutACurrentLayer) {

@@ -1,0 +1,124 @@
+// The view's running pixel (what the layers laid so far make of one canvas pixel) and the
+// view's row kernels, which lay a run of one layer's row pixels onto a row of running pixels.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/pixel.h"
+#include "layers/blend_math.h"
+
+namespace calv::view {
+
+// Four floats r g b a, worked on together (one register where the processor has them).
+using Float4 = float __attribute__((vector_size(16)));
+
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Channels4 = uint16_t __attribute__((vector_size(8)));
+
+// The per-pixel steps below are inlined into the loops over a row (and built with the wide
+// instruction set of the kernel that inlines them).
+#define CALV_HOT [[gnu::always_inline]] inline
+
+CALV_HOT Float4 splat(float x) { return Float4{x, x, x, x}; }
+CALV_HOT Float4 floatsOf(Int4 v) { return __builtin_convertvector(v, Float4); }
+CALV_HOT Float4 floatsOf(Channels4 c) { return floatsOf(__builtin_convertvector(c, Int4)); }
+CALV_HOT Float4 floatsOf(const RGBA64& p) {
+    Channels4 c;
+    std::memcpy(&c, &p, sizeof c);
+    return floatsOf(c);
+}
+// The pixel's colour with 1 in place of its alpha.
+CALV_HOT Float4 colourAndOne(const RGBA64& p) {
+    Channels4 c;
+    std::memcpy(&c, &p, sizeof c);
+    c[3] = 1;
+    return floatsOf(c);
+}
+// The lane-wise forms of std::min(x, hi) and std::max(x, lo), comparisons and all.
+CALV_HOT Float4 lanesMin(Float4 x, Float4 hi) { return hi < x ? hi : x; }
+CALV_HOT Float4 lanesAtLeast(Float4 x, Float4 lo) { return x < lo ? lo : x; }
+
+// The running result of one canvas pixel: exact 16-bit values until an entry blends,
+// then floating point from there on. The floating-point colour is kept premultiplied and
+// clamped to the alpha, which is the straight colour clamped to 0..1 of each step.
+struct Running {
+    Float4 v = {0, 0, 0, 0};  // premultiplied r g b, and a, once floating
+    RGBA64 exact{0, 0, 0, 0};
+    bool isFloat = false;
+
+    CALV_HOT bool empty() const { return isFloat ? v[3] <= 0.0f : exact.a == 0; }
+    CALV_HOT void copy(const blend::Source& s, bool texture) {
+        copy(texture ? RGBA64{0, 0, 0, 0} : RGBA64{uint16_t(s.r), uint16_t(s.g), uint16_t(s.b), uint16_t(s.sa)});
+    }
+    CALV_HOT void copy(const RGBA64& p) {
+        if (!isFloat) {
+            exact = p;
+            return;
+        }
+        const float a = float(p.a) * blend::kInvAlphaScale, k = a * blend::kInvColourScale;
+        v = lanesMin(floatsOf(p) * Float4{k, k, k, blend::kInvAlphaScale}, splat(a));
+    }
+    CALV_HOT void toFloat() {
+        if (isFloat) return;
+        isFloat = true;
+        const float k = float(exact.a) * blend::kInvAlphaScale * blend::kInvColourScale;
+        v = floatsOf(exact) * Float4{k, k, k, blend::kInvAlphaScale};
+    }
+    // "Normal" on premultiplied values: Rc = Sc + Dc (1 - Sa), Ao = Sa + Da (1 - Sa).
+    CALV_HOT void blendNormal(const blend::Source& s) { blendNormal(floatsOf(Int4{s.r, s.g, s.b, 1}), s.sa); }
+    // The same with the source colour in lanes 0..2 of `colour` and 1 in lane 3.
+    CALV_HOT void blendNormal(Float4 colour, int32_t sa) {
+        toFloat();
+        const float Sa = float(sa) * blend::kInvAlphaScale, k = 1.0f - Sa, sk = Sa * blend::kInvColourScale;
+        const Float4 t = colour * Float4{sk, sk, sk, Sa} + v * k;
+        const float a = std::min(t[3], 1.0f);
+        v = lanesMin(lanesAtLeast(t, splat(0.0f)), splat(a));
+    }
+    void blend(const blend::Source& s) {
+        if (s.h == kBlendNormal || s.h > blend::kLastSeparableMode) return blendNormal(s);
+        toFloat();
+        const float a = v[3], invA = 1.0f / a;
+        const float dc[3] = {v[0] * invA, v[1] * invA, v[2] * invA};
+        const float sc[3] = {float(s.r) * blend::kInvColourScale, float(s.g) * blend::kInvColourScale,
+                             float(s.b) * blend::kInvColourScale};
+        const float luminance = float(s.r + s.g + s.b) * (blend::kInvColourScale / 3.0f);
+        const blend::Blended out = blend::blendFloatAny(s.h, float(s.sa) * blend::kInvAlphaScale, sc, a, dc, luminance);
+        v = Float4{out.r * out.a, out.g * out.a, out.b * out.a, out.a};
+    }
+    CALV_HOT RGBA64 result() const {
+        if (!isFloat) return exact;
+        const float a = v[3], k = a > 0.0f ? blend::kColourScale / a : 0.0f;
+        const Float4 most = {blend::kColourScale, blend::kColourScale, blend::kColourScale, blend::kAlphaScale};
+        const Float4 t = lanesMin(v * Float4{k, k, k, blend::kAlphaScale}, most);
+        return {uint16_t(t[0]), uint16_t(t[1]), uint16_t(t[2]), uint16_t(t[3])};
+    }
+};
+
+// The first pixel from i on with some alpha, or n.
+CALV_HOT int32_t nextPainted(const RGBA64* row, int32_t i, int32_t n) {
+    if (i < n && row[i].a != 0) return i;
+    for (; i + 4 <= n; i += 4)
+        if ((row[i].a | row[i + 1].a | row[i + 2].a | row[i + 3].a) != 0) break;
+    while (i < n && row[i].a == 0) ++i;
+    return i;
+}
+
+// Lays row[0 .. count) of a "Normal" layer at `opacity` (0..255), without a layer mask, onto
+// acc[0 .. count): a pixel at alpha 65280 or more, or over an empty running pixel, is copied,
+// any other painted one blended. The background layer lays every pixel as opaque; other
+// layers pass over their transparent pixels.
+using LayNormalRunFn = void (*)(const RGBA64* row, int32_t count, int32_t opacity, bool background, Running* acc);
+
+// The view's row kernels (chosen as core/kernels.h describes).
+struct ViewKernels {
+    LayNormalRunFn layNormalRun;
+};
+
+// This process's kernels.
+const ViewKernels& viewKernels();
+// The reference kernels, and the AVX2 ones (null where the processor has no AVX2).
+const ViewKernels& genericViewKernels();
+const ViewKernels* avx2ViewKernels();
+
+}  // namespace calv::view
