@@ -19,8 +19,9 @@
 // The caller's contract (never exercised): a non-null buffer smaller than its description.
 // The hostile pointer value "small" (16 bytes before the inaccessible page) is tried only
 // where the description needs no more than that, which is where no canvas exists or the
-// description is refused; freeing a block the engine did not allocate (CVX_Free); result
-// pointers (int32_t*) too small for their int.
+// description is refused; a valid description larger than the test lends (64 MB: a byte
+// count or capacity the caller gives); freeing a block the engine did not allocate
+// (CVX_Free); result pointers (int32_t*) too small for their int.
 //
 // What "intact" means after a call: in the painted state, exports that only read the layers
 // (read-backs, picks, file writers, host-buffer converters and fills, the renderer) must
@@ -268,10 +269,11 @@ Need pixels(int64_t count, int64_t bpp) {
     if (count < 1 || count > kMaxPixels) return std::nullopt;
     return count * bpp;
 }
-Need bytes(int64_t count) { return count < 1 ? std::nullopt : limitBytes(count); }
+// A byte count the caller gives: any positive one is the caller's to back.
+Need bytes(int64_t count) { return count < 1 ? std::nullopt : Need(count); }
 // The rectangle at (x, y) of an image whose rows are rowPixels RGBA64 pixels.
 Need rectInRows(int64_t x, int64_t y, int64_t w, int64_t h, int64_t rowPixels) {
-    if (x < 0 || y < 0 || rowPixels > kMaxSide || x + w > rowPixels) return std::nullopt;
+    if (x < 0 || y < 0 || rowPixels > kMaxSide || x + w > rowPixels || y + h > kMaxSide) return std::nullopt;
     if (!rows(rowPixels * 8, w, h, 8)) return std::nullopt;
     return limitBytes(((y + h - 1) * rowPixels + x + w) * 8);
 }
