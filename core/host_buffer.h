@@ -40,6 +40,8 @@ struct HostBuffer {
         if (strideBytes < rowBytes() || strideBytes % channelBytes != 0) return false;
         return extentBytes() <= kMaxHostBytes;
     }
+    // Given, but described wrongly (a missing buffer is refused quietly).
+    bool wrong() const { return base && !valid(); }
 };
 
 inline HostBuffer hostBuffer(const void* base, int32_t strideBytes, int64_t width, int64_t height,

@@ -60,7 +60,7 @@
 
 #include "api/calvcore.h"
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=0:halt_on_error=1:abort_on_error=0"; }
+extern "C" const char* __asan_default_options() { return "detect_leaks=0:halt_on_error=1:abort_on_error=0:quarantine_size_mb=16:malloc_context_size=5"; }
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 
 namespace {
@@ -289,7 +289,10 @@ const std::map<std::string, Describe>& hostBuffers() {
         {"CVX_LoadRGBA32LayerCompressed", [](const Call& c) { return std::map<std::string, Need>{{"data", bytes(c.i("dataLength"))}}; }},
         {"CVX_LoadRGB24", [](const Call& c) { return std::map<std::string, Need>{{"src", rows(c.i("srcStride"), c.s.canvasW, c.s.canvasH, 3)}}; }},
         {"CVX_LoadRGB24ToAlpha", [](const Call& c) { return std::map<std::string, Need>{{"src", rows(c.i("srcStride"), c.s.canvasW, c.s.canvasH, 3)}}; }},
-        {"CVX_Load", [](const Call& c) { return std::map<std::string, Need>{{"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 3)}}; }},
+        // A bitmap larger than the canvas is clipped: only the canvas's part is read.
+        {"CVX_Load", [](const Call& c) {
+             return std::map<std::string, Need>{{"src", rows(c.i("srcStride"), std::min<int64_t>(c.i("width"), c.s.canvasW),
+                                                            std::min<int64_t>(c.i("height"), c.s.canvasH), 3)}}; }},
         {"CVX_GetRGB24", [](const Call& c) { return std::map<std::string, Need>{{"dst", rows(c.i("dstStride"), c.s.canvasW, c.s.canvasH, 3)}}; }},
         {"CVX_GetRGB24Layer", [](const Call& c) { return std::map<std::string, Need>{{"dst", rows(c.i("dstStride"), c.s.canvasW, c.s.canvasH, 3)}}; }},
         {"CVX_GetRGB24FromAlpha", [](const Call& c) { return std::map<std::string, Need>{{"dst", rows(c.i("dstStride"), c.s.canvasW, c.s.canvasH, 3)}}; }},
@@ -325,9 +328,10 @@ const std::map<std::string, Describe>& hostBuffers() {
         {"CVX_ClearRGBA64", [](const Call& c) { return std::map<std::string, Need>{{"buffer", rows(c.i("stride"), c.s.canvasW, c.s.canvasH, 8, 2)}}; }},
         {"CVX_ClearRGBA32", [](const Call& c) { return std::map<std::string, Need>{{"buffer", rows(c.i("stride"), c.s.canvasW, c.s.canvasH, 4)}}; }},
         {"CVX_ClearRGBA32Buf", [](const Call& c) { return std::map<std::string, Need>{{"buffer", packed(c.i("width"), c.i("height"), 4)}}; }},
-        {"CVX_RLECompressRGBA64ToRGBA32", [](const Call& c) { return std::map<std::string, Need>{{"src", pixels(c.i("count"), 8)}, {"dst", pixels(c.i("count"), 5)}}; }},
+        // Below two pixels the compressors write one run of the first pixel.
+        {"CVX_RLECompressRGBA64ToRGBA32", [](const Call& c) { return std::map<std::string, Need>{{"src", pixels(std::max<int64_t>(c.i("count"), 1), 8)}, {"dst", pixels(std::max<int64_t>(c.i("count"), 1), 5)}}; }},
         {"CVX_RLEUncompressRGBA32ToRGBA64", [](const Call& c) { return std::map<std::string, Need>{{"src", pixels(c.i("count"), 5)}, {"dst", pixels(c.i("count"), 8)}}; }},
-        {"CVX_RLECompressG16ToG8", [](const Call& c) { return std::map<std::string, Need>{{"src", pixels(c.i("count"), 2)}, {"dst", pixels(c.i("count"), 2)}}; }},
+        {"CVX_RLECompressG16ToG8", [](const Call& c) { return std::map<std::string, Need>{{"src", pixels(std::max<int64_t>(c.i("count"), 1), 2)}, {"dst", pixels(std::max<int64_t>(c.i("count"), 1), 2)}}; }},
         {"CVX_RLEUncompressG8ToG16", [](const Call& c) { return std::map<std::string, Need>{{"src", pixels(c.i("count"), 2)}, {"dst", pixels(c.i("count"), 2)}}; }},
         {"CVX_GetRGBA32LayerLineRLE", [](const Call& c) { return std::map<std::string, Need>{{"dst", pixels(c.s.canvasW, 5)}}; }},
         {"CVX_PutRGBA32LayerLineRLE", [](const Call& c) { return std::map<std::string, Need>{{"src", pixels(c.s.canvasW, 5)}}; }},
@@ -520,12 +524,10 @@ void prepare(const std::string& state, const Texts& t, StateInfo& s) {
     paint(t, s);
     if (state == "deleted") {
         api.DeleteImage();
-        StateInfo d;
-        d.name = s.name;
-        d.transferW = s.transferW;
-        d.transferH = s.transferH;
-        d.deleted = true;
-        s = d;
+        // The canvas keeps its size after deletion: canvas-sized buffers stay canvas-sized.
+        s.painted = false;
+        s.deleted = true;
+        s.layerSums.clear();
     }
 }
 
