@@ -400,7 +400,8 @@ int32_t CVX_RLECompressG16ToG8(const uint16_t* src, uint8_t* dst, int32_t count)
 }
 
 void CVX_RLEUncompressG8ToG16(const uint8_t* src, uint16_t* dst, int32_t count) {
-    if (countBuffer(src, count, kMaskRunBytes).valid() && countBuffer(dst, count, 2, 2).valid()) DecodeMaskRuns(src, std::size_t(count) * kMaskRunBytes, dst, count);
+    if (countBuffer(src, count, kMaskRunBytes).valid() && countBuffer(dst, count, 2, 2).valid())
+        DecodeMaskRuns(src, std::size_t(count) * kMaskRunBytes, dst, count);
 }
 
 int32_t CVX_GetRGBA32LayerLineRLE(uint8_t* dst, int32_t layer, int32_t row) {

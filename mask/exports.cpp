@@ -44,11 +44,13 @@ void CVX_CreateMaskFromImage(void) { CreateMaskFromImage(globalEngine()); }
 void CVX_CreateMaskFromAlpha(void) { CreateMaskFromAlpha(globalEngine()); }
 void CVX_GetMaskData16(uint16_t* dst) {
     const Plane<G16>& plane = mask().plane;
-    if (packedBuffer(dst, plane.width(), plane.height(), 2, 2).valid()) std::memcpy(dst, mask().plane.data(), mask().plane.bytes());
+    if (packedBuffer(dst, plane.width(), plane.height(), 2, 2).valid())
+        std::memcpy(dst, plane.data(), plane.bytes());
 }
 void CVX_SetMaskData16(const uint16_t* src) {
     const Plane<G16>& plane = mask().plane;
-    if (packedBuffer(src, plane.width(), plane.height(), 2, 2).valid()) std::memcpy(mask().plane.data(), src, mask().plane.bytes());
+    if (packedBuffer(src, plane.width(), plane.height(), 2, 2).valid())
+        std::memcpy(mask().plane.data(), src, plane.bytes());
 }
 int32_t CVX_GetMask64(int32_t x, int32_t y) { return GetMask64(globalEngine(), x, y); }
 
