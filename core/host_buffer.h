@@ -27,6 +27,7 @@ struct HostBuffer {
     const void* base = nullptr;
     int64_t width = 0, height = 0, strideBytes = 0;
     int32_t bytesPerPixel = 1, channelBytes = 1;
+    int64_t widest = kMaxCanvasSide;  // a run of values (one row) may be as long as a plane
 
     int64_t rowBytes() const { return width * bytesPerPixel; }
     // The bytes from the first pixel to the last one: what the buffer must hold.
@@ -36,7 +37,7 @@ struct HostBuffer {
     // shorter than a row; no more bytes than the largest picture takes.
     bool valid() const {
         if (!base || reinterpret_cast<uintptr_t>(base) % uintptr_t(channelBytes) != 0) return false;
-        if (!validSide(width) || !validSide(height)) return false;
+        if (width < 1 || width > widest || !validSide(height)) return false;
         if (strideBytes < rowBytes() || strideBytes % channelBytes != 0) return false;
         return extentBytes() <= kMaxHostBytes;
     }
@@ -55,8 +56,8 @@ inline HostBuffer packedBuffer(const void* base, int64_t width, int64_t height, 
 }
 // count pixels (or values) of bytesPerPixel bytes in one run.
 inline HostBuffer countBuffer(const void* base, int64_t count, int32_t bytesPerPixel, int32_t channelBytes = 1) {
-    return validCount(count) ? HostBuffer{base, count, 1, count * bytesPerPixel, bytesPerPixel, channelBytes}
-                             : HostBuffer{};
+    if (!validCount(count)) return {};
+    return {base, count, 1, count * bytesPerPixel, bytesPerPixel, channelBytes, kMaxPixels};
 }
 
 // Host buffers by pixel format.
