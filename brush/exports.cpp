@@ -1,4 +1,6 @@
 // Exports of the brush engine.
+#include <algorithm>
+
 #include "api/calvcore.h"
 #include "brush/blend_buffer.h"
 #include "brush/dab.h"
@@ -86,6 +88,9 @@ void CVX_SetTool(float tipScale, int32_t gritSize, int32_t gritBlockThreshold, i
                  int32_t primaryColorStrength, int32_t blendRemix, int32_t, int32_t invertShape, int32_t,
                  const char* gritSource, const char* shapeSource, int32_t shapeAngle) {
     Engine& e = globalEngine();
+    // The tip scale is a fraction 0..1 of full strength: beyond it a tip value leaves the
+    // 16-bit range. NaN counts as 0.
+    tipScale = tipScale > 0 ? std::min(tipScale, 1.0f) : 0.0f;
     guarded(e, "SetTool Excpt", [&] {
         SetTool(e, {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colorVary,
                     drawingLength, blendStrength, primaryColorStrength, flagSet(blendRemix), flagSet(invertShape),
