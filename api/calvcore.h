@@ -1,6 +1,12 @@
 /* calvcore: a painting engine. One canvas of 16-bit RGBA layers, driven from one host
  * thread through these functions. Sizes and coordinates are pixels; host strides are
- * bytes; flags are tested on their low byte; 8-bit values widen to 16 bits by x 256. */
+ * bytes; flags are tested on their low byte; 8-bit values widen to 16 bits by x 256.
+ *
+ * Host buffers: a call touches only the bytes its arguments describe (its sides, stride and
+ * count, or the canvas's size) and does nothing when it can see a description is wrong: a
+ * null address, a side below 1 or above 10000, a stride negative or shorter than a row (or
+ * odd for 16-bit pixels), more bytes than a 10000 x 10000 RGBA64 picture. A non-null address
+ * of a buffer smaller than its description is the caller's fault: no call can see it. */
 #ifndef CALVCORE_H
 #define CALVCORE_H
 

@@ -1,9 +1,12 @@
 // Exports of the brush engine.
+#include <algorithm>
+
 #include "api/calvcore.h"
 #include "brush/blend_buffer.h"
 #include "brush/dab.h"
 #include "brush/settings.h"
 #include "brush/tip.h"
+#include "core/host_buffer.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
 #include "mask/texture.h"
@@ -17,12 +20,22 @@ BrushSettings& brush() { return globalEngine().brush.settings; }
 PlaneView layerView(int32_t slot) { return layerPlane(globalEngine().layers, slot); }
 PlaneView surfaceView() { return surfacePlane(globalEngine().layers); }
 PlaneView underLayerView() { return viewOf(globalEngine().history.underLayer); }
-PlaneView hostView(const uint16_t* plane) { return hostPlane(globalEngine().canvas, plane); }
+// A canvas-sized host plane; one the engine cannot use is no plane.
+PlaneView hostView(const uint16_t* plane) {
+    const CanvasState& c = globalEngine().canvas;
+    return hostPlane(c, packedCanvasBuffer(c, plane, 8, 2).valid() ? plane : nullptr);
+}
+
+// Dab and brush-window centres: far beyond any canvas a position changes nothing, so it is
+// held where the tip's extent added to it cannot overflow.
+constexpr int32_t kFarOff = 1 << 30;
+int32_t at(int32_t v) { return bounded(v, -kFarOff, kFarOff); }
+
 void copyFrom(PlaneView source, int32_t x, int32_t y, int32_t amount, int32_t opaqueFill = 0) {
-    CopyBlendBuffer(brushTarget(globalEngine()), x, y, source, amount, flagSet(opaqueFill));
+    CopyBlendBuffer(brushTarget(globalEngine()), at(x), at(y), source, amount, flagSet(opaqueFill));
 }
 void mixFrom(PlaneView source, int32_t x, int32_t y, int32_t amount) {
-    MixBlendBuffer(brushTarget(globalEngine()), x, y, source, amount);
+    MixBlendBuffer(brushTarget(globalEngine()), at(x), at(y), source, amount);
 }
 }  // namespace
 
@@ -48,8 +61,9 @@ void CVX_SetColorBanks(int32_t r0, int32_t g0, int32_t b0, int32_t r1, int32_t g
 void CVX_SetSize(int32_t size) { SetSize(brush(), size); }
 void CVX_SetScaleSize(int32_t size) { SetScaleSize(brush(), size); }
 void CVX_SetShapeBlur(int32_t blur) { brush().shapeBlur = blur; }
-void CVX_SetAlpha(int32_t percent) { SetAlpha(brush(), percent); }
-void CVX_SetDensity(int32_t density) { brush().densityLimit = density - 1; }
+void CVX_SetAlpha(int32_t percent) { SetAlpha(brush(), bounded(percent, 0, 100)); }
+// Grit values are bytes: a density below 0 or above 256 lays what 0 or 256 lay.
+void CVX_SetDensity(int32_t density) { brush().densityLimit = bounded(density, 0, 256) - 1; }
 void CVX_SetColorVary(int32_t vary) { brush().colorVary = vary; }
 void CVX_SetPixColorVary(int32_t vary) {
     Engine& e = globalEngine();
@@ -68,7 +82,7 @@ void CVX_SetBlendPrimaryColorStrength(int32_t strength) {
     if (strength > 0) brush().primaryColorStrengthInv = 256 - strength;
 }
 void CVX_SetBlendRemix(int32_t flag) { brush().blendRemix = flagSet(flag); }
-void CVX_SetMixMode(int32_t kind, int32_t amount) { SetMixMode(brush(), kind, amount); }
+void CVX_SetMixMode(int32_t kind, int32_t amount) { SetMixMode(brush(), kind, bounded(amount, 0, 256)); }
 void CVX_SetImageBrushMode(int32_t flag) { brush().imageBrushMode = flag; }
 void CVX_SetSolidBrushMode(int32_t flag) { brush().solidBrushMode = flag; }
 void CVX_SetRotateBrushMode(int32_t flag, int32_t degrees) { SetRotateBrushMode(brush(), flag, degrees); }
@@ -86,6 +100,9 @@ void CVX_SetTool(float tipScale, int32_t gritSize, int32_t gritBlockThreshold, i
                  int32_t primaryColorStrength, int32_t blendRemix, int32_t, int32_t invertShape, int32_t,
                  const char* gritSource, const char* shapeSource, int32_t shapeAngle) {
     Engine& e = globalEngine();
+    // The tip scale is a fraction 0..1 of full strength: beyond it a tip value leaves the
+    // 16-bit range. NaN counts as 0.
+    tipScale = tipScale > 0 ? std::min(tipScale, 1.0f) : 0.0f;
     guarded(e, "SetTool Excpt", [&] {
         SetTool(e.brush, e.canvas, e.process.randomSeed, {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colorVary,
                     drawingLength, blendStrength, primaryColorStrength, flagSet(blendRemix), flagSet(invertShape),
@@ -104,12 +121,12 @@ void CVX_SetBrushShape_ORIGINAL(const char* source, int32_t angle) {
 }
 
 int32_t CVX_DrawDabGrit(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
-    DrawDabGrit(brushTarget(globalEngine()), x, y, r, g, b);
+    DrawDabGrit(brushTarget(globalEngine()), at(x), at(y), r, g, b);
     return 0;
 }
 
 int32_t CVX_DrawDabGritMask(int32_t x, int32_t y) {
-    DrawDabGritMask(brushTarget(globalEngine()), x, y);
+    DrawDabGritMask(brushTarget(globalEngine()), at(x), at(y));
     return 0;
 }
 
@@ -126,7 +143,7 @@ void CVX_CopyBlendBufferUnderLayer(int32_t x, int32_t y, int32_t amount) { copyF
 void CVX_CopyBlendBufferHistory(int32_t x, int32_t y, int32_t amount) { copyFrom(underLayerView(), x, y, amount); }
 void CVX_CopyBlendBufferTrace(int32_t x, int32_t y, int32_t amount) { copyFrom(layerView(kTraceSlot), x, y, amount); }
 void CVX_DoCopyBlendBufferMask(int32_t x, int32_t y, int32_t amount) {
-    CopyBlendBufferMask(brushTarget(globalEngine()), x, y, amount);
+    CopyBlendBufferMask(brushTarget(globalEngine()), at(x), at(y), amount);
 }
 
 void CVX_DoMixBlendBuffer(int32_t x, int32_t y, const uint16_t* plane, int32_t amount) {
@@ -141,7 +158,7 @@ void CVX_MixBlendBufferHistory(int32_t x, int32_t y, int32_t amount) { mixFrom(u
 void CVX_MixBlendBufferTrace(int32_t x, int32_t y, int32_t amount) { mixFrom(layerView(kTraceSlot), x, y, amount); }
 
 void CVX_DoColorBlendBuffer(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t, int32_t amount) {
-    ColorBlendBuffer(brushTarget(globalEngine()), x, y, r, g, b, amount);
+    ColorBlendBuffer(brushTarget(globalEngine()), at(x), at(y), r, g, b, amount);
 }
 void CVX_ClearBlendBuffer(void) { ClearBlendBuffer(globalEngine().brush); }
 void CVX_FillBlendBuffer(int32_t, int32_t, int32_t, int32_t value) { FillBlendBuffer(globalEngine().brush, value); }

@@ -1,5 +1,6 @@
 // Exports of the effect work images.
 #include "api/calvcore.h"
+#include "core/host_buffer.h"
 #include "effects/dispatcher.h"
 #include "effects/work_images.h"
 #include "engine/engine.h"
@@ -16,19 +17,29 @@ void allocating(const char* failure, F&& body) {
     guarded(e, failure, [&] { body(e); });
 }
 const Layer* current(Engine& e) { return e.layers.currentWithPixels(); }
+// The host's picture is the work image's size.
+bool fitsWorkImage(const Plane<RGBA32>& image, const uint8_t* pixels) {
+    return packedBuffer(pixels, image.width(), image.height(), 4).valid();
+}
 }  // namespace
 
 extern "C" {
 
 void CVX_IPLAllocSrcBuffer32(void) { allocating("IPLAllocSrcBuffer32 Excpt", [](Engine& e) { AllocSrcBuffer32(e.effects, e.canvas, current(e)); }); }
 void CVX_IPLFreeSrcBuffer32(void) { effects().source32.release(); }
-void CVX_IPLSetSrcBuffer32(const uint8_t* pixels) { SetBuffer32(effects().source32, pixels); }
+void CVX_IPLSetSrcBuffer32(const uint8_t* pixels) {
+    if (fitsWorkImage(effects().source32, pixels)) SetBuffer32(effects().source32, pixels);
+}
 int32_t CVX_IPLUpdateSrcBuffer32(void) {
     Engine& e = globalEngine();
     return UpdateSrcBuffer32(e.effects, e.canvas, current(e));
 }
-void CVX_IPLAllocDstBuffer32(void) { allocating("IPLAllocDstBuffer32 Excpt", [](Engine& e) { AllocDstBuffer32(e.effects, e.canvas); }); }
-void CVX_IPLSetDstBuffer32(const uint8_t* pixels) { SetBuffer32(effects().dest32, pixels); }
+void CVX_IPLAllocDstBuffer32(void) {
+    allocating("IPLAllocDstBuffer32 Excpt", [](Engine& e) { AllocDstBuffer32(e.effects, e.canvas); });
+}
+void CVX_IPLSetDstBuffer32(const uint8_t* pixels) {
+    if (fitsWorkImage(effects().dest32, pixels)) SetBuffer32(effects().dest32, pixels);
+}
 void CVX_IPLFreeDstBuffer32(void) { effects().dest32.release(); }
 void CVX_IPLAllocSrcBuffer24(void) { allocating("IPLAllocSrcBuffer24 Excpt", [](Engine& e) { AllocSrcBuffer24(e.effects, e.canvas, current(e)); }); }
 void CVX_IPLFreeSrcBuffer24(void) { effects().source24.release(); }
@@ -40,8 +51,20 @@ int32_t CVX_IPLImageProcess(int32_t, const char* effectName, int32_t randomValue
                             int32_t option2, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5,
                             int32_t flag6, int32_t red, int32_t green, int32_t blue, const char* path) {
     Engine& e = globalEngine();
-    const EffectParams p{randomValue, {slider1, slider2, slider3, slider4, slider5, slider6}, option1, option2,
-                         {flag1, flag2, flag3, flag4, flag5, flag6}, red, green, blue, path};
+    // Sliders are tenths of a per cent and the colour 8-bit: held to their ranges, so that
+    // no effect's arithmetic overflows or runs away on them.
+    auto slider = [](int32_t v) { return bounded(v, 0, 1000); };
+    auto channel = [](int32_t v) { return bounded(v, 0, 255); };
+    const EffectParams p{randomValue,
+                         {slider(slider1), slider(slider2), slider(slider3), slider(slider4), slider(slider5),
+                          slider(slider6)},
+                         option1,
+                         option2,
+                         {flag1, flag2, flag3, flag4, flag5, flag6},
+                         channel(red),
+                         channel(green),
+                         channel(blue),
+                         path};
     return guarded(e, "IPLImageProc Excpt", 0, [&] { return ImageProcess(effectTarget(e), effectName, p) ? 1 : 0; });
 }
 

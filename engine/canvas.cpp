@@ -13,14 +13,15 @@ namespace {
 constexpr int32_t kOutOfRangeSide = 100;
 constexpr int32_t kGritTableLength = 1'000'000;
 
-// Geometry shared by create and resize. A negative brush size counts as 0.
+// Geometry shared by create and resize. A negative brush size counts as 0; the brush work
+// areas are sized for what a tip can use, so a larger one counts as the largest tip.
 void storeGeometry(Engine& engine, void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize) {
     CanvasState& c = engine.canvas;
     c.hostWindow = hostWindow;
     c.width = clampCanvasSide(width);
     c.height = clampCanvasSide(height);
     c.stride = c.width * 4;
-    c.maxBrushSize = std::max(maxBrushSize, 0);
+    c.maxBrushSize = std::clamp(maxBrushSize, 0, kMaxTipSide);
     c.brushStride = c.maxBrushSize * 4;
     engine.view.scale = 1;
     engine.view.zoom = 1.0f;

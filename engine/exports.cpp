@@ -1,5 +1,6 @@
 // Exports of the engine core: canvas life cycle, errors, utilities, masked loading,
 // reading and writing pixels, row codecs.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "engine/canvas.h"
 #include "layers/canvas_io.h"
 #include "core/convert.h"
+#include "core/host_buffer.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
 #include "layers/masked_load.h"
@@ -73,7 +75,7 @@ void CVX_LoadRGBA32Layer(const uint8_t* src, int32_t srcStride, int32_t layer, i
                          int32_t height, int32_t useMask) {
     Engine& e = globalEngine();
     Layer* target = e.layers.withPixels(layer);
-    if (!src || !target) return;
+    if (!target || !usable(e, hostRGBA32(src, srcStride, width, height), "LoadRGBA32Layer Excpt")) return;
     guarded(e, "LoadRGBA32Layer Excpt",
             [&] { LoadRGBA32Layer(e.mask, src, srcStride, *target, x, y, width, height, flagSet(useMask)); });
 }
@@ -81,7 +83,8 @@ void CVX_LoadRGBA32Layer(const uint8_t* src, int32_t srcStride, int32_t layer, i
 void CVX_LoadRGBA32(const uint8_t* src, int32_t srcStride, int32_t useMask) {
     Engine& e = globalEngine();
     Layer* target = e.layers.currentWithPixels();
-    if (!src || !target) return;
+    if (!target || !usable(e, hostRGBA32(src, srcStride, target->width(), target->height()), "LoadRGBA32Layer Excpt"))
+        return;
     guarded(e, "LoadRGBA32Layer Excpt", [&] {
         LoadRGBA32Layer(e.mask, src, srcStride, *target, 0, 0, target->width(), target->height(), flagSet(useMask));
     });
@@ -96,6 +99,10 @@ int32_t CVX_LoadRGBA32LayerCompressed(const uint8_t* data, int32_t, int32_t data
     Engine& e = globalEngine();
     Layer* target = e.layers.withPixels(layer);
     if (!data || !target) return 0;
+    if (dataLength < 1) {
+        setLastError(e.process, "LoadRGBA32LayerCompressed Excpt");
+        return 0;
+    }
     return guarded(e, "LoadRGBA32LayerCompressed Excpt", 0, [&] {
         if (LoadRGBA32LayerCompressed(e.mask, data, dataLength, *target)) return 1;
         setLastError(e.process, "LoadRGBA32LayerCompressed Excpt");
@@ -105,16 +112,23 @@ int32_t CVX_LoadRGBA32LayerCompressed(const uint8_t* data, int32_t, int32_t data
 
 void CVX_LoadRGB24(const uint8_t* src, int32_t srcStride, int32_t useMask) {
     Engine& e = globalEngine();
+    if (!canvasBuffer(e.canvas, src, srcStride, 3).valid()) return;
     LoadRGB24(e.canvas, e.mask, e.layers.currentWithPixels(), src, srcStride, flagSet(useMask));
 }
 
 void CVX_LoadRGB24ToAlpha(const uint8_t* src, int32_t srcStride, int32_t useMask) {
     Engine& e = globalEngine();
+    if (!canvasBuffer(e.canvas, src, srcStride, 3).valid()) return;
     LoadRGB24ToAlpha(e.canvas, e.mask, e.layers.currentWithPixels(), src, srcStride, flagSet(useMask));
 }
 
 void CVX_Load(const uint8_t* src, int32_t srcStride, int32_t width, int32_t height) {
     Engine& e = globalEngine();
+    const Layer* layer = e.layers.currentWithPixels();
+    if (!layer) return;
+    // A bitmap larger than the layer's part of the canvas is clipped: only that part is read.
+    const ClippedRect area = onCanvas(e.canvas, *layer);
+    if (!hostRGB24(src, srcStride, std::min(area.width, width), std::min(area.height, height)).valid()) return;
     LoadBGR24(e.canvas, e.layers.currentWithPixels(), src, srcStride, width, height);
 }
 
@@ -156,8 +170,15 @@ uint32_t pickColour(PlaneView plane, int32_t x, int32_t y) {
 
 extern "C" {
 
-uint32_t CVX_GetRGBAAt(int32_t x, int32_t y, const uint16_t* plane) { return pickRGBA(hostPlane(plane), x, y); }
-uint32_t CVX_GetColorAt(int32_t x, int32_t y, const uint16_t* plane) { return pickColour(hostPlane(plane), x, y); }
+// A host plane the engine cannot use is no plane.
+uint32_t CVX_GetRGBAAt(int32_t x, int32_t y, const uint16_t* plane) {
+    if (!packedCanvasBuffer(globalEngine().canvas, plane, 8, 2).valid()) plane = nullptr;
+    return pickRGBA(hostPlane(plane), x, y);
+}
+uint32_t CVX_GetColorAt(int32_t x, int32_t y, const uint16_t* plane) {
+    if (!packedCanvasBuffer(globalEngine().canvas, plane, 8, 2).valid()) plane = nullptr;
+    return pickColour(hostPlane(plane), x, y);
+}
 uint32_t CVX_GetRGBAAtSurface(int32_t x, int32_t y) { return pickRGBA(surfacePlane(), x, y); }
 uint32_t CVX_GetColorAtSurface(int32_t x, int32_t y) { return pickColour(surfacePlane(), x, y); }
 uint32_t CVX_GetRGBAAtUnderLayer(int32_t x, int32_t y) { return pickRGBA(underLayerPlane(), x, y); }
@@ -177,23 +198,27 @@ int32_t CVX_GetAlpha64(int32_t x, int32_t y) { return PickChannel(globalEngine()
 
 void CVX_GetRGB24(uint8_t* dst, int32_t dstStride) {
     Engine& e = globalEngine();
+    if (!canvasBuffer(e.canvas, dst, dstStride, 3).valid()) return;
     if (const Layer* layer = e.layers.currentWithPixels()) GetRGB24(e.canvas, *layer, dst, dstStride);
 }
 
 int32_t CVX_GetRGB24Layer(uint8_t* dst, int32_t dstStride, int32_t layer) {
     Engine& e = globalEngine();
     const Layer* l = e.layers.withPixels(layer);
+    if (!canvasBuffer(e.canvas, dst, dstStride, 3).valid()) return 0;
     return l && GetRGB24(e.canvas, *l, dst, dstStride) ? e.canvas.height : 0;
 }
 
 void CVX_GetRGB24FromAlpha(uint8_t* dst, int32_t dstStride) {
     Engine& e = globalEngine();
+    if (!canvasBuffer(e.canvas, dst, dstStride, 3).valid()) return;
     if (const Layer* layer = e.layers.currentWithPixels()) GetRGB24FromAlpha(e.canvas, *layer, dst, dstStride);
 }
 
 int32_t CVX_GetRGBA32Layer(uint8_t* dst, int32_t dstStride, int32_t layer) {
     Engine& e = globalEngine();
     const Layer* l = e.layers.withPixels(layer);
+    if (!canvasBuffer(e.canvas, dst, dstStride, 4).valid()) return 0;
     return l && GetRGBA32(e.canvas, *l, dst, dstStride) ? e.canvas.height : 0;
 }
 
@@ -204,6 +229,7 @@ int32_t CVX_GetRGBA32(uint8_t* dst, int32_t dstStride) {
 
 void CVX_GetRGBA64LayerRect(uint16_t* dst, int32_t dstStride, int32_t layer, int32_t x, int32_t y, int32_t width,
                             int32_t height) {
+    if (!hostRGBA64(dst, dstStride, width, height).valid()) return;
     if (const Layer* l = globalEngine().layers.withPixels(layer)) GetRGBA64Rect(*l, bytes(dst), dstStride, x, y, width, height);
 }
 
@@ -215,18 +241,20 @@ void CVX_GetRGBA64Layer(uint16_t* dst, int32_t dstStride, int32_t layer) {
 int32_t CVX_SetRGBA64Layer(const uint16_t* src, int32_t srcStride, int32_t layer) {
     Engine& e = globalEngine();
     Layer* l = e.layers.withPixels(layer);
-    if (!l) return 0;
+    if (!l || !canvasBuffer(e.canvas, src, srcStride, 8, 2).valid()) return 0;
     SetRGBA64(e.canvas, *l, bytes(src), srcStride);
     return e.canvas.height;
 }
 
 void CVX_GetLayerData(void* dst, int32_t layer) {
     Engine& e = globalEngine();
+    if (!packedCanvasBuffer(e.canvas, dst, 8, 2).valid()) return;
     if (const Layer* l = e.layers.withPixels(layer)) GetLayerData(e.canvas, *l, bytes(dst));
 }
 
 void CVX_SetLayerData(const void* src, int32_t layer) {
     Engine& e = globalEngine();
+    if (!packedCanvasBuffer(e.canvas, src, 8, 2).valid()) return;
     if (Layer* l = e.layers.withPixels(layer)) SetLayerData(e.canvas, *l, bytes(src));
 }
 
@@ -240,63 +268,82 @@ void CVX_CopyLayerData(int32_t from, int32_t to) {
 int32_t CVX_GetRGBA32LayerCompressed(uint8_t* dst, int32_t, int32_t dstCapacity, int32_t layer, int32_t level) {
     Engine& e = globalEngine();
     const Layer* l = e.layers.withPixels(layer);
-    if (!l) return 0;
+    if (!l || !dst) return 0;
+    if (dstCapacity < 1) {
+        setLastError(e.process, "GetRGBA32Layer Excpt");
+        return 0;
+    }
     return guarded(e, "GetRGBA32Layer Excpt", 0, [&] { return GetRGBA32Compressed(*l, dst, dstCapacity, level); });
 }
 
 void CVX_RGBA64RectToRGBA32(const uint16_t* src, int32_t x, int32_t y, int32_t width, int32_t height,
                             int32_t srcRowPixels, int32_t, uint8_t* dst) {
-    if (!src || !dst) return;
+    if (!rectInRows(x, y, width, height, srcRowPixels) || !packedBuffer(src, 1, 1, 8, 2).valid() ||
+        !packedBuffer(dst, width, height, 4).valid())
+        return;
     const uint16_t* first = src + (std::ptrdiff_t(y) * srcRowPixels + x) * 4;
     RGBA64ToRGBA32(bytes(first), srcRowPixels * 8, dst, width * 4, width, height);
 }
 
 void CVX_RGBA64RectToRGBA24(const uint16_t* src, int32_t x, int32_t y, int32_t width, int32_t height,
                             int32_t srcRowPixels, int32_t, uint8_t* dst) {
-    if (!src || !dst) return;
+    if (!rectInRows(x, y, width, height, srcRowPixels) || !packedBuffer(src, 1, 1, 8, 2).valid() ||
+        !packedBuffer(dst, width, height, 3).valid())
+        return;
     const uint16_t* first = src + (std::ptrdiff_t(y) * srcRowPixels + x) * 4;
     RGBA64ToRGB24(bytes(first), srcRowPixels * 8, dst, width * 3, width, height);
 }
 
 void CVX_GetRGB24FromRGBA64Rect(uint8_t* dst, int32_t dstStride, const uint16_t* src, int32_t srcStride, int32_t,
                                 int32_t, int32_t width, int32_t height) {
+    if (!hostRGB24(dst, dstStride, width, height).valid() || !hostRGBA64(src, srcStride, width, height).valid())
+        return;
     RGBA64ToRGB24(bytes(src), srcStride, dst, dstStride, width, height);
 }
 
 void CVX_GetRGB24FromRGBA64(uint8_t* dst, int32_t dstStride, const uint16_t* src, int32_t srcStride) {
     const CanvasState& c = globalEngine().canvas;
+    if (!canvasBuffer(c, dst, dstStride, 3).valid() || !canvasBuffer(c, src, srcStride, 8, 2).valid()) return;
     RGBA64ToRGB24(bytes(src), srcStride, dst, dstStride, c.width, c.height);
 }
 
 void CVX_GetRGBA32FromRGBA64Rect(uint8_t* dst, int32_t dstStride, const uint16_t* src, int32_t srcStride, int32_t,
                                  int32_t, int32_t width, int32_t height) {
+    if (!hostRGBA32(dst, dstStride, width, height).valid() || !hostRGBA64(src, srcStride, width, height).valid())
+        return;
     RGBA64ToRGBA32(bytes(src), srcStride, dst, dstStride, width, height);
 }
 
 void CVX_GetRGBA32FromRGBA64(uint8_t* dst, int32_t dstStride, int32_t width, int32_t height, const uint16_t* src,
                              int32_t srcStride) {
+    if (!hostRGBA32(dst, dstStride, width, height).valid() || !hostRGBA64(src, srcStride, width, height).valid())
+        return;
     RGBA64ToRGBA32(bytes(src), srcStride, dst, dstStride, width, height);
 }
 
 void CVX_RGBToRGBA(uint8_t* dst, int32_t width, int32_t height, const uint8_t* src) {
+    if (!packedBuffer(dst, width, height, 4).valid() || !packedBuffer(src, width, height, 3).valid()) return;
     RGB24IntoRGBA32(src, dst, int64_t(width) * height);
 }
 
 void CVX_RGBAToRGB(uint8_t* dst, int32_t width, int32_t height, const uint8_t* src) {
+    if (!packedBuffer(dst, width, height, 3).valid() || !packedBuffer(src, width, height, 4).valid()) return;
     RGBA32ToRGB24(src, dst, int64_t(width) * height);
 }
 
 void CVX_RGBAlphaToRGB(uint8_t* dst, int32_t width, int32_t height, const uint8_t* src) {
+    if (!packedBuffer(dst, width, height, 3).valid() || !packedBuffer(src, width, height, 4).valid()) return;
     RGBA32AlphaToGrey24(src, dst, int64_t(width) * height);
 }
 
 void CVX_RGBToRGBAlpha(uint8_t* dst, int32_t width, int32_t height, const uint8_t* src) {
+    if (!packedBuffer(dst, width, height, 4).valid() || !packedBuffer(src, width, height, 3).valid()) return;
     RGB24GreyIntoAlpha32(src, dst, int64_t(width) * height);
 }
 
 void CVX_SetPixelRGB24(uint8_t* buffer, int32_t stride, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
     const CanvasState& c = globalEngine().canvas;
-    if (!buffer || x < 0 || y < 0 || x >= c.width || y >= c.height) return;
+    if (!canvasBuffer(c, buffer, stride, 3).valid() || x < 0 || y < 0 || x >= c.width || y >= c.height) return;
     uint8_t* p = buffer + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 3;
     p[0] = narrow16(uint16_t(r));
     p[1] = narrow16(uint16_t(g));
@@ -309,16 +356,19 @@ void CVX_Clear(int32_t r, int32_t g, int32_t b, int32_t a) {
 }
 
 void CVX_ClearRGBA64(uint16_t* buffer, int32_t stride, int32_t r, int32_t g, int32_t b, int32_t a) {
+    if (!canvasBuffer(globalEngine().canvas, buffer, stride, 8, 2).valid()) return;
     ClearRGBA64Buffer(globalEngine().canvas, bytes(buffer), stride, {uint16_t(r), uint16_t(g), uint16_t(b), uint16_t(a)});
 }
 
 void CVX_ClearRGBA32(uint8_t* buffer, int32_t stride, int32_t r, int32_t g, int32_t b, int32_t a) {
     const CanvasState& c = globalEngine().canvas;
+    if (!canvasBuffer(c, buffer, stride, 4).valid()) return;
     ClearRGBA32Buffer(buffer, stride, c.width, c.height, {byteArg(r), byteArg(g), byteArg(b), byteArg(a)});
 }
 
 void CVX_ClearRGBA32Buf(uint8_t* buffer, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b,
                         int32_t a) {
+    if (!packedBuffer(buffer, width, height, 4).valid()) return;
     ClearRGBA32Buffer(buffer, width * 4, width, height, {byteArg(r), byteArg(g), byteArg(b), byteArg(a)});
 }
 
@@ -340,20 +390,26 @@ void CVX_FindDataExtentsLayer(int32_t layer, int32_t* left, int32_t* top, int32_
 extern "C" {
 
 int32_t CVX_RLECompressRGBA64ToRGBA32(const uint16_t* src, uint8_t* dst, int32_t count) {
+    // Below two pixels one run of the first pixel is written.
+    const int32_t pixels = std::max(count, 1);
+    if (!countBuffer(src, pixels, 8, 2).valid() || !countBuffer(dst, pixels, kColourRunBytes).valid()) return 0;
     return int32_t(EncodeColourRuns(reinterpret_cast<const RGBA64*>(src), count, dst));
 }
 
 void CVX_RLEUncompressRGBA32ToRGBA64(const uint8_t* src, uint16_t* dst, int32_t count) {
-    if (count > 0)
+    if (countBuffer(src, count, kColourRunBytes).valid() && countBuffer(dst, count, 8, 2).valid())
         DecodeColourRuns(src, std::size_t(count) * kColourRunBytes, reinterpret_cast<RGBA64*>(dst), count);
 }
 
 int32_t CVX_RLECompressG16ToG8(const uint16_t* src, uint8_t* dst, int32_t count) {
+    const int32_t pixels = std::max(count, 1);
+    if (!countBuffer(src, pixels, 2, 2).valid() || !countBuffer(dst, pixels, kMaskRunBytes).valid()) return 0;
     return int32_t(EncodeMaskRuns(src, count, dst));
 }
 
 void CVX_RLEUncompressG8ToG16(const uint8_t* src, uint16_t* dst, int32_t count) {
-    if (count > 0) DecodeMaskRuns(src, std::size_t(count) * kMaskRunBytes, dst, count);
+    if (countBuffer(src, count, kMaskRunBytes).valid() && countBuffer(dst, count, 2, 2).valid())
+        DecodeMaskRuns(src, std::size_t(count) * kMaskRunBytes, dst, count);
 }
 
 int32_t CVX_GetRGBA32LayerLineRLE(uint8_t* dst, int32_t layer, int32_t row) {

@@ -1,6 +1,7 @@
 // Exports of image files and the transfer image.
 #include "api/calvcore.h"
 #include "engine/engine.h"
+#include "engine/exports.h"
 #include "io/image_files.h"
 #include "io/transfer_image.h"
 
@@ -14,10 +15,12 @@ int32_t CVX_ReadFromFile(const char* path) {
 }
 int32_t CVX_ReadFromFileRGB24(uint8_t* dst, int32_t width, int32_t height, const char* path) {
     Engine& e = globalEngine();
+    if (!usable(e, packedBuffer(dst, width, height, 3), "ReadFromFile Excpt")) return 0;
     return guarded(e, "ReadFromFile Excpt", 0, [&] { return ReadFromFileInto(e.canvas, e.brush.settings.color, dst, width, height, path, 3) ? 1 : 0; });
 }
 int32_t CVX_ReadFromFileRGBA32(uint8_t* dst, int32_t width, int32_t height, const char* path) {
     Engine& e = globalEngine();
+    if (!usable(e, packedBuffer(dst, width, height, 4), "ReadFromFile Excpt")) return 0;
     return guarded(e, "ReadFromFile Excpt", 0, [&] { return ReadFromFileInto(e.canvas, e.brush.settings.color, dst, width, height, path, 4) ? 1 : 0; });
 }
 int32_t CVX_GetDPIFromFile(const char* path) {
@@ -25,11 +28,13 @@ int32_t CVX_GetDPIFromFile(const char* path) {
 }
 int32_t CVX_WriteToFileRGB24(const uint8_t* pixels, int32_t width, int32_t height, const char* path,
                              const char* extension, int32_t dpi) {
+    if (!usable(globalEngine(), packedBuffer(pixels, width, height, 3), "WriteToFileRGB24 Excpt")) return 0;
     return guarded(globalEngine(), "WriteToFileRGB24 Excpt", 0,
                    [&] { return WriteToFile(pixels, width, height, path, extension, dpi, 3) ? 1 : 0; });
 }
 int32_t CVX_WriteToFileRGBA32(const uint8_t* pixels, int32_t width, int32_t height, const char* path,
                               const char* extension, int32_t dpi) {
+    if (!usable(globalEngine(), packedBuffer(pixels, width, height, 4), "WriteToFileRGBA32 Excpt")) return 0;
     return guarded(globalEngine(), "WriteToFileRGBA32 Excpt", 0,
                    [&] { return WriteToFile(pixels, width, height, path, extension, dpi, 4) ? 1 : 0; });
 }
@@ -59,10 +64,17 @@ void CVX_SetInNewRGBA(void) {
     Engine& e = globalEngine();
     SetInNewRGBA(e.transfer, e.mask, e.layers.currentWithPixels());
 }
-void CVX_GetNewRGBA32(uint8_t* dst) { GetNewRGBA32(globalEngine().transfer, dst); }
-void CVX_GetNewRGBA24(uint8_t* dst) { GetNewRGBA24(globalEngine().transfer, dst); }
+void CVX_GetNewRGBA32(uint8_t* dst) {
+    const TransferState& t = globalEngine().transfer;
+    if (packedBuffer(dst, t.image.width(), t.image.height(), 4).valid()) GetNewRGBA32(globalEngine().transfer, dst);
+}
+void CVX_GetNewRGBA24(uint8_t* dst) {
+    const TransferState& t = globalEngine().transfer;
+    if (packedBuffer(dst, t.image.width(), t.image.height(), 3).valid()) GetNewRGBA24(globalEngine().transfer, dst);
+}
 void CVX_GetResizedNewRGBA24(uint8_t* dst, int32_t width, int32_t height) {
     Engine& e = globalEngine();
+    if (!usable(e, packedBuffer(dst, width, height, 3), "GetResizedNewRGB24 Excpt")) return;
     guarded(e, "GetResizedNewRGB24 Excpt", [&] { GetResizedNewRGBA24(e.transfer, dst, width, height); });
 }
 

@@ -1,10 +1,12 @@
 // Exports of the layer table, the paint layer, merging and the view.
 #include <algorithm>
+#include <cmath>
 
 #include "api/calvcore.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
 #include "core/convert.h"
+#include "core/host_buffer.h"
 #include "layers/masked_load.h"
 #include "layers/blend_modes.h"
 #include "layers/layer_table.h"
@@ -69,6 +71,7 @@ void CVX_MergeLayer(int32_t source, int32_t target) { MergeLayer(globalEngine().
 
 void CVX_MergeLayerIntoRect(int32_t source, uint16_t* buffer, int32_t x, int32_t y, int32_t width,
                             int32_t height) {
+    if (!packedBuffer(buffer, width, height, 8, 2).valid()) return;
     MergeLayerIntoRect(globalEngine().layers, source, reinterpret_cast<RGBA64*>(buffer), x, y, width, height);
 }
 
@@ -78,6 +81,7 @@ void CVX_MergeLayerInto(int32_t source, uint16_t* buffer) {
 }
 
 void CVX_MergeRect(uint16_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!packedBuffer(buffer, width, height, 8, 2).valid()) return;
     MergeRect(globalEngine().layers, reinterpret_cast<RGBA64*>(buffer), x, y, width, height);
 }
 
@@ -100,10 +104,10 @@ void CVX_LoadRGBA32Layer_BAD(uint8_t* src, int32_t, int32_t layer, int32_t textu
                              int32_t adjust) {
     Engine& e = globalEngine();
     Layer* target = e.layers.withPixels(layer);
-    if (!src || !target) return;
+    if (!target || !usable(e, packedCanvasBuffer(e.canvas, src, 4), "LoadRGBA32Layer Excpt")) return;
     guarded(e, "LoadRGBA32Layer Excpt", [&] {
         // The picture is canvas-sized: the weighting never reaches past it.
-        if (flagSet(adjust))
+        if (flagSet(adjust) && textureArgument > 0 && count > 0)
             AdjustRGBA32ByMaskAndTexture(e.canvas, e.mask, src, std::min(textureArgument, e.canvas.width),
                                          std::min(count, e.canvas.height));
         ClearLayerMasked(e.canvas, e.mask, *target, 0, 0, 0, 0);
@@ -118,11 +122,18 @@ void CVX_LoadRGBA32Layer_BAD(uint8_t* src, int32_t, int32_t layer, int32_t textu
 extern "C" {
 
 void CVX_Render(uint8_t* buffer, int32_t bufferStride, int32_t x, int32_t y, int32_t width, int32_t height) {
+    // The renderer checks the stride against the columns it writes.
+    if (!validRect(width, height) || !hostRGB24(buffer, bufferStride, 1, 1).valid()) return;
     Engine& e = globalEngine();
     Render(e.canvas, e.layers, e.view, e.mask, buffer, bufferStride, x, y, width, height);
 }
 
 void CVX_SetScale(int32_t scale, float zoom) {
+    // A magnification or reduction past the largest canvas shows nothing more; refused, so
+    // that the renderer's coordinates stay in range.
+    constexpr float kLargest = float(kMaxCanvasSide);
+    if (scale > kMaxCanvasSide || !std::isfinite(zoom) || zoom > kLargest || (zoom > 0 && zoom < 1 / kLargest))
+        return;
     ViewState& v = globalEngine().view;
     v.scale = scale;
     v.zoom = zoom;

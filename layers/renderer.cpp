@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/host_buffer.h"
 #include "layers/blend_math.h"
 #include "layers/blend_modes.h"
 #include "layers/view_run.h"
@@ -238,6 +239,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
     if (scale == view.zoom) {  // 1:1
         chunk.contiguous = true;
         const int32_t cols = std::min(width, view.width), rows = std::min(height, view.height);
+        if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
         for (int32_t j = 0; j < rows; ++j) {
             pointRows(list, y + j);
             uint8_t* out = buffer + std::ptrdiff_t(j) * bufferStride;
@@ -251,6 +253,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         const float zoom = view.zoom, step = 1.0f / zoom;
         const int32_t cols = std::min(int32_t(float(width) * step + float(x) - 1.0f) - x + 1, view.width);
         const int32_t rows = std::min(int32_t(float(height) * step + float(y) - 1.0f) - y + 1, view.height);
+        if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
         int32_t cy = y;
         float fy = 0.0f;
         for (int32_t j = 0; j < rows && cy < y + height; ++j) {
@@ -275,6 +278,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         const int32_t cols = int32_t(std::min<int64_t>(int64_t(width) * s, view.width));
         const int32_t rows = int32_t(std::min<int64_t>(int64_t(height) * s, view.height));
         const int32_t blocks = (cols + s - 1) / s;
+        if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
         for (int32_t j = 0; j < rows; ++j) {
             const int32_t cy = y + j / s;
             pointRows(list, cy);

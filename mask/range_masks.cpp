@@ -18,7 +18,7 @@ void markWhere(MaskState& mask, uint16_t value, Test&& passes) {
         if (passes(i)) m[i] = value;
 }
 
-bool within(int32_t a, int32_t b, int32_t distance) { return std::abs(a - b) <= distance; }
+bool within(int64_t a, int64_t b, int64_t distance) { return std::abs(a - b) <= distance; }
 
 // The three hue differences, each truncated to an integer: direct, and across 0/360 both ways.
 template <class Limit>
@@ -78,7 +78,8 @@ void CreateMaskFromAlphaRange(MaskState& mask, const uint8_t* picture, int32_t a
 void CreateMaskFromLuminanceRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
                                   int32_t tolerance, int32_t level) {
     if (!picture) return;
-    const int32_t t = toleranceDistance(tolerance), target = (r + g + b) / 3;
+    const int32_t t = toleranceDistance(tolerance);
+    const int64_t target = (int64_t(r) + g + b) / 3;
     markWhere(mask, levelMaskValue(level), [&](std::size_t i) {
         const uint8_t* p = picture + i * 4;
         return within((p[0] + p[1] + p[2]) / 3, target, t);
@@ -88,7 +89,8 @@ void CreateMaskFromLuminanceRange(MaskState& mask, const uint8_t* picture, int32
 void CreateMaskFromHueRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
                             int32_t tolerance, int32_t level) {
     if (!picture) return;
-    const int32_t T = int32_t(tolerance * 1.8);
+    // Hue differences lie within +-720 degrees: beyond that a tolerance changes nothing.
+    const int32_t T = int32_t(std::clamp(tolerance, -1000, 1000) * 1.8);
     const double hr = RGBToHSV(r, g, b).h;
     markWhere(mask, levelMaskValue(level), [&](std::size_t i) {
         const uint8_t* p = picture + i * 4;

@@ -11,9 +11,12 @@ namespace calv {
 
 // The mask value a level writes: (255 - level) x 256 for 0..255 (the low 16 bits of
 // (0xFFFF - level) x 256), so level 0 is 0xFF00 and 255 protects fully.
-constexpr uint16_t levelMaskValue(int32_t level) { return uint16_t(uint32_t(0xFFFF - level) << 8); }
-// A percentage tolerance as an 8-bit distance: 100 gives 256, so everything passes.
-constexpr int32_t toleranceDistance(int32_t percent) { return int32_t(percent * 2.56); }
+constexpr uint16_t levelMaskValue(int32_t level) { return uint16_t((0xFFFFu - uint32_t(level)) << 8); }
+// A percentage tolerance as an 8-bit distance: 100 gives 256, so everything passes. Beyond
+// +-1000 per cent nothing more passes or fails, so the product is taken from there.
+constexpr int32_t toleranceDistance(int32_t percent) {
+    return int32_t((percent < -1000 ? -1000 : percent > 1000 ? 1000 : percent) * 2.56);
+}
 
 void CreateMaskFromDiff(MaskState& mask, const uint8_t* a, const uint8_t* b, int32_t value);
 void CreateMaskFromRGBAColor(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t level);
