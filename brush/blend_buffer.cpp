@@ -58,7 +58,8 @@ bool blendActive(const BrushTarget& scene) {
 
 }  // namespace
 
-void CopyBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView source, int32_t amount, bool opaqueFill) {
+void CopyBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView source, int32_t amount,
+                     bool opaqueFill) {
     if (!blendActive(scene) || !source.pixels) return;
     const BrushWindow w = brushWindow(scene, x, y, source.width, source.height);
     if (w.size == 0) return;

@@ -268,7 +268,8 @@ void DrawDabGrit(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int3
     const bool masked = scene.mask.gating();
     PixelVariation vary(brush);
     // Alpha stays when dabs go straight into a locked layer or the trace and background.
-    const bool alphaFixed = !toPaintLayer && (target->keepAlpha || s.alphaLocked != 0 || scene.layers.currentLayer <= 1);
+    const bool alphaFixed =
+        !toPaintLayer && (target->keepAlpha || s.alphaLocked != 0 || scene.layers.currentLayer <= 1);
     RGBA64* outRow = nullptr;
     const G16* m = nullptr;
     auto startRow = [&](int32_t yy) {

@@ -67,11 +67,13 @@ void CVX_SetDensity(int32_t density) { brush().densityLimit = bounded(density, 0
 void CVX_SetColorVary(int32_t vary) { brush().colorVary = vary; }
 void CVX_SetPixColorVary(int32_t vary) {
     Engine& e = globalEngine();
-    if (!SetPixColorVary(e.brush, e.canvas, e.process.randomSeed, vary)) setLastError(e.process, "MakeRandArrayByte Excpt");
+    if (!SetPixColorVary(e.brush, e.canvas, e.process.randomSeed, vary))
+        setLastError(e.process, "MakeRandArrayByte Excpt");
 }
 void CVX_SetPixLumVary(int32_t vary) {
     Engine& e = globalEngine();
-    if (!SetPixLumVary(e.brush, e.canvas, e.process.randomSeed, vary)) setLastError(e.process, "MakeRandArrayByte Excpt");
+    if (!SetPixLumVary(e.brush, e.canvas, e.process.randomSeed, vary))
+        setLastError(e.process, "MakeRandArrayByte Excpt");
 }
 void CVX_SetBlendStrength(int32_t strength) {
     brush().blendStrength = strength;
@@ -104,9 +106,10 @@ void CVX_SetTool(float tipScale, int32_t gritSize, int32_t gritBlockThreshold, i
     // 16-bit range. NaN counts as 0.
     tipScale = tipScale > 0 ? std::min(tipScale, 1.0f) : 0.0f;
     guarded(e, "SetTool Excpt", [&] {
-        SetTool(e.brush, e.canvas, e.process.randomSeed, {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colorVary,
-                    drawingLength, blendStrength, primaryColorStrength, flagSet(blendRemix), flagSet(invertShape),
-                    gritSource, shapeSource, shapeAngle});
+        SetTool(e.brush, e.canvas, e.process.randomSeed,
+                {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colorVary, drawingLength,
+                 blendStrength, primaryColorStrength, flagSet(blendRemix), flagSet(invertShape), gritSource,
+                 shapeSource, shapeAngle});
     });
 }
 

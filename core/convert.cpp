@@ -6,8 +6,8 @@ namespace calv {
 namespace {
 
 template <class Out, class Narrow>
-void narrowRows(const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t width,
-                int32_t height, Narrow narrowPixel) {
+void narrowRows(const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t width, int32_t height,
+                Narrow narrowPixel) {
     if (!src || !dst) return;
     const HostRows<const RGBA64, const uint8_t> from{src, srcStride};
     const HostRows<Out> to{dst, dstStride};

@@ -72,8 +72,8 @@ inline HostBuffer hostRGB24(const void* base, int32_t strideBytes, int64_t width
 }
 
 // A canvas-sized buffer: no canvas, no buffer.
-inline HostBuffer canvasBuffer(const CanvasState& canvas, const void* base, int32_t strideBytes,
-                               int32_t bytesPerPixel, int32_t channelBytes = 1) {
+inline HostBuffer canvasBuffer(const CanvasState& canvas, const void* base, int32_t strideBytes, int32_t bytesPerPixel,
+                               int32_t channelBytes = 1) {
     return hostBuffer(base, strideBytes, canvas.width, canvas.height, bytesPerPixel, channelBytes);
 }
 inline HostBuffer packedCanvasBuffer(const CanvasState& canvas, const void* base, int32_t bytesPerPixel,

@@ -25,7 +25,9 @@ bool fitsWorkImage(const Plane<RGBA32>& image, const uint8_t* pixels) {
 
 extern "C" {
 
-void CVX_IPLAllocSrcBuffer32(void) { allocating("IPLAllocSrcBuffer32 Excpt", [](Engine& e) { AllocSrcBuffer32(e.effects, e.canvas, current(e)); }); }
+void CVX_IPLAllocSrcBuffer32(void) {
+    allocating("IPLAllocSrcBuffer32 Excpt", [](Engine& e) { AllocSrcBuffer32(e.effects, e.canvas, current(e)); });
+}
 void CVX_IPLFreeSrcBuffer32(void) { effects().source32.release(); }
 void CVX_IPLSetSrcBuffer32(const uint8_t* pixels) {
     if (fitsWorkImage(effects().source32, pixels)) SetBuffer32(effects().source32, pixels);
@@ -41,9 +43,13 @@ void CVX_IPLSetDstBuffer32(const uint8_t* pixels) {
     if (fitsWorkImage(effects().dest32, pixels)) SetBuffer32(effects().dest32, pixels);
 }
 void CVX_IPLFreeDstBuffer32(void) { effects().dest32.release(); }
-void CVX_IPLAllocSrcBuffer24(void) { allocating("IPLAllocSrcBuffer24 Excpt", [](Engine& e) { AllocSrcBuffer24(e.effects, e.canvas, current(e)); }); }
+void CVX_IPLAllocSrcBuffer24(void) {
+    allocating("IPLAllocSrcBuffer24 Excpt", [](Engine& e) { AllocSrcBuffer24(e.effects, e.canvas, current(e)); });
+}
 void CVX_IPLFreeSrcBuffer24(void) { effects().source24.release(); }
-void CVX_IPLAllocDstBuffer24(void) { allocating("IPLAllocDstBuffer24 Excpt", [](Engine& e) { AllocDstBuffer24(e.effects, e.canvas); }); }
+void CVX_IPLAllocDstBuffer24(void) {
+    allocating("IPLAllocDstBuffer24 Excpt", [](Engine& e) { AllocDstBuffer24(e.effects, e.canvas); });
+}
 void CVX_IPLFreeDstBuffer24(void) { effects().dest24.release(); }
 
 int32_t CVX_IPLImageProcess(int32_t, const char* effectName, int32_t randomValue, int32_t slider1, int32_t slider2,
@@ -55,16 +61,16 @@ int32_t CVX_IPLImageProcess(int32_t, const char* effectName, int32_t randomValue
     // no effect's arithmetic overflows or runs away on them.
     auto slider = [](int32_t v) { return bounded(v, 0, 1000); };
     auto channel = [](int32_t v) { return bounded(v, 0, 255); };
-    const EffectParams p{randomValue,
-                         {slider(slider1), slider(slider2), slider(slider3), slider(slider4), slider(slider5),
-                          slider(slider6)},
-                         option1,
-                         option2,
-                         {flag1, flag2, flag3, flag4, flag5, flag6},
-                         channel(red),
-                         channel(green),
-                         channel(blue),
-                         path};
+    const EffectParams p{
+        randomValue,
+        {slider(slider1), slider(slider2), slider(slider3), slider(slider4), slider(slider5), slider(slider6)},
+        option1,
+        option2,
+        {flag1, flag2, flag3, flag4, flag5, flag6},
+        channel(red),
+        channel(green),
+        channel(blue),
+        path};
     return guarded(e, "IPLImageProc Excpt", 0, [&] { return ImageProcess(effectTarget(e), effectName, p) ? 1 : 0; });
 }
 

@@ -191,10 +191,18 @@ uint32_t CVX_GetColorAtHistory(int32_t x, int32_t y) {
     return CanUndoStep(globalEngine().history) ? pickColour(underLayerPlane(), x, y) : 0;
 }
 
-int32_t CVX_GetRed64(int32_t x, int32_t y) { return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 0); }
-int32_t CVX_GetGreen64(int32_t x, int32_t y) { return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 1); }
-int32_t CVX_GetBlue64(int32_t x, int32_t y) { return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 2); }
-int32_t CVX_GetAlpha64(int32_t x, int32_t y) { return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 3); }
+int32_t CVX_GetRed64(int32_t x, int32_t y) {
+    return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 0);
+}
+int32_t CVX_GetGreen64(int32_t x, int32_t y) {
+    return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 1);
+}
+int32_t CVX_GetBlue64(int32_t x, int32_t y) {
+    return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 2);
+}
+int32_t CVX_GetAlpha64(int32_t x, int32_t y) {
+    return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 3);
+}
 
 void CVX_GetRGB24(uint8_t* dst, int32_t dstStride) {
     Engine& e = globalEngine();
@@ -296,8 +304,7 @@ void CVX_RGBA64RectToRGBA24(const uint16_t* src, int32_t x, int32_t y, int32_t w
 
 void CVX_GetRGB24FromRGBA64Rect(uint8_t* dst, int32_t dstStride, const uint16_t* src, int32_t srcStride, int32_t,
                                 int32_t, int32_t width, int32_t height) {
-    if (!hostRGB24(dst, dstStride, width, height).valid() || !hostRGBA64(src, srcStride, width, height).valid())
-        return;
+    if (!hostRGB24(dst, dstStride, width, height).valid() || !hostRGBA64(src, srcStride, width, height).valid()) return;
     RGBA64ToRGB24(bytes(src), srcStride, dst, dstStride, width, height);
 }
 
@@ -352,12 +359,14 @@ void CVX_SetPixelRGB24(uint8_t* buffer, int32_t stride, int32_t x, int32_t y, in
 
 void CVX_Clear(int32_t r, int32_t g, int32_t b, int32_t a) {
     Engine& e = globalEngine();
-    if (Layer* layer = e.layers.currentWithPixels()) ClearLayer(e.canvas, *layer, byteArg(r), byteArg(g), byteArg(b), byteArg(a));
+    if (Layer* layer = e.layers.currentWithPixels())
+        ClearLayer(e.canvas, *layer, byteArg(r), byteArg(g), byteArg(b), byteArg(a));
 }
 
 void CVX_ClearRGBA64(uint16_t* buffer, int32_t stride, int32_t r, int32_t g, int32_t b, int32_t a) {
     if (!canvasBuffer(globalEngine().canvas, buffer, stride, 8, 2).valid()) return;
-    ClearRGBA64Buffer(globalEngine().canvas, bytes(buffer), stride, {uint16_t(r), uint16_t(g), uint16_t(b), uint16_t(a)});
+    ClearRGBA64Buffer(globalEngine().canvas, bytes(buffer), stride,
+                      {uint16_t(r), uint16_t(g), uint16_t(b), uint16_t(a)});
 }
 
 void CVX_ClearRGBA32(uint8_t* buffer, int32_t stride, int32_t r, int32_t g, int32_t b, int32_t a) {

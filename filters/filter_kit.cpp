@@ -44,8 +44,8 @@ constexpr struct {
 
 }  // namespace
 
-void FilterKitRun(FilterContext& c, const KitSurroundings& around, RGBA32* source, RGBA32* destination,
-                  int32_t width, int32_t height, const char* name, const FilterArgs& args) {
+void FilterKitRun(FilterContext& c, const KitSurroundings& around, RGBA32* source, RGBA32* destination, int32_t width,
+                  int32_t height, const char* name, const FilterArgs& args) {
     if (!source || !destination) return;
     c = FilterContext{};
     c.source = source;

@@ -35,7 +35,7 @@ struct KitSurroundings {
 // Runs the filter named `name` (exact, case-sensitive) from `source` into `destination`,
 // width x height pictures with rows width x 4 bytes; `run` keeps the frame of the run.
 // An unknown name only copies the source (unless chained).
-void FilterKitRun(FilterContext& run, const KitSurroundings& around, RGBA32* source, RGBA32* destination,
-                  int32_t width, int32_t height, const char* name, const FilterArgs& args);
+void FilterKitRun(FilterContext& run, const KitSurroundings& around, RGBA32* source, RGBA32* destination, int32_t width,
+                  int32_t height, const char* name, const FilterArgs& args);
 
 }  // namespace calv

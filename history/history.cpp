@@ -190,9 +190,7 @@ int32_t GetTotalUndoMemory(HistoryState& h, const CanvasState& canvas) {
     return h.budgetKB / 1024;
 }
 
-bool CanUndoStep(const HistoryState& h) {
-    return h.redoCount < h.levels && h.steps[size_t(h.redoCount)].holdsPlanes();
-}
+bool CanUndoStep(const HistoryState& h) { return h.redoCount < h.levels && h.steps[size_t(h.redoCount)].holdsPlanes(); }
 
 int32_t GetUndoCount(const HistoryState& h) {
     const auto& s = h.steps;

@@ -114,8 +114,8 @@ int32_t GetRGBA32Compressed(const Layer& layer, uint8_t* dst, int32_t dstCapacit
     std::unique_ptr<RGBA32[]> buffer = allocateBlock<RGBA32>(layer.pixels.pixelCount());
     RGBA64ToRGBA32(bytesOf(layer.pixels.data()), layer.width() * 8, reinterpret_cast<uint8_t*>(buffer.get()),
                    layer.width() * 4, layer.width(), layer.height());
-    return int32_t(deflateBuffer(reinterpret_cast<const uint8_t*>(buffer.get()),
-                                          layer.pixels.pixelCount() * 4, dst, std::size_t(dstCapacity), level));
+    return int32_t(deflateBuffer(reinterpret_cast<const uint8_t*>(buffer.get()), layer.pixels.pixelCount() * 4, dst,
+                                 std::size_t(dstCapacity), level));
 }
 
 void ClearRGBA64Buffer(const CanvasState& canvas, uint8_t* buffer, int32_t stride, RGBA64 value) {

@@ -50,7 +50,8 @@ void CVX_SetAlphaLayerOpacity(int32_t percent) { SetAlphaLayerOpacity(globalEngi
 
 int32_t CVX_CreatePaintLayer(int32_t opacityPercent, const char* blendName) {
     Engine& e = globalEngine();
-    return guarded(e, "CreatePaintLayer Excpt", 0, [&] { return CreatePaintLayer(e.canvas, e.layers, opacityPercent, blendName); });
+    return guarded(e, "CreatePaintLayer Excpt", 0,
+                   [&] { return CreatePaintLayer(e.canvas, e.layers, opacityPercent, blendName); });
 }
 
 void CVX_ClearPaintLayer(void) { ClearPaintLayer(globalEngine().canvas, globalEngine().layers); }
@@ -67,7 +68,9 @@ void CVX_DeletePaintLayer(void) { DeletePaintLayer(globalEngine().layers); }
 
 extern "C" {
 
-void CVX_MergeLayer(int32_t source, int32_t target) { MergeLayer(globalEngine().canvas, globalEngine().layers, source, target); }
+void CVX_MergeLayer(int32_t source, int32_t target) {
+    MergeLayer(globalEngine().canvas, globalEngine().layers, source, target);
+}
 
 void CVX_MergeLayerIntoRect(int32_t source, uint16_t* buffer, int32_t x, int32_t y, int32_t width,
                             int32_t height) {
@@ -132,8 +135,7 @@ void CVX_SetScale(int32_t scale, float zoom) {
     // A magnification or reduction past the largest canvas shows nothing more; refused, so
     // that the renderer's coordinates stay in range.
     constexpr float kLargest = float(kMaxCanvasSide);
-    if (scale > kMaxCanvasSide || !std::isfinite(zoom) || zoom > kLargest || (zoom > 0 && zoom < 1 / kLargest))
-        return;
+    if (scale > kMaxCanvasSide || !std::isfinite(zoom) || zoom > kLargest || (zoom > 0 && zoom < 1 / kLargest)) return;
     ViewState& v = globalEngine().view;
     v.scale = scale;
     v.zoom = zoom;

@@ -158,8 +158,8 @@ void MergePaintLayer(const CanvasState& canvas, LayerState& layers, int32_t slot
         ClippedRect c = clipRect(d.left, d.top, d.right - d.left, d.bottom - d.top, paint.width(), paint.height());
         c = clipRect(c.x, c.y, c.width, c.height, target->width(), target->height());
         BlendLayerPixels({paint.pixels.data(), c.x, c.y, c.width, c.height, paint.stride(), nullptr, 0,
-                          target->pixels.data(), c.x, c.y, target->stride(), paint.blendMode, 0, paint.opacity,
-                          false, false, layers.alphaLayerOpacity});
+                          target->pixels.data(), c.x, c.y, target->stride(), paint.blendMode, 0, paint.opacity, false,
+                          false, layers.alphaLayerOpacity});
     }
     ClearPaintLayer(canvas, layers);
 }

@@ -129,7 +129,8 @@ void LoadRGBA32Layer(const MaskState& mask, const uint8_t* src, int32_t srcStrid
         loadRGBA32Rows<false>(mask, src, srcStride, layer, c, weighted);
 }
 
-void LoadRGB24(const CanvasState& canvas, const MaskState& mask, Layer* layer, const uint8_t* src, int32_t srcStride, bool useMask) {
+void LoadRGB24(const CanvasState& canvas, const MaskState& mask, Layer* layer, const uint8_t* src, int32_t srcStride,
+               bool useMask) {
     if (!src || !layer) return;
     const ClippedRect c = onCanvas(canvas, *layer);
     const bool weighted = useMask && weightsInForce(mask);
@@ -153,7 +154,8 @@ void LoadRGB24(const CanvasState& canvas, const MaskState& mask, Layer* layer, c
     }
 }
 
-void LoadRGB24ToAlpha(const CanvasState& canvas, const MaskState& mask, Layer* layer, const uint8_t* src, int32_t srcStride, bool useMask) {
+void LoadRGB24ToAlpha(const CanvasState& canvas, const MaskState& mask, Layer* layer, const uint8_t* src,
+                      int32_t srcStride, bool useMask) {
     if (!src || !layer) return;
     const ClippedRect c = onCanvas(canvas, *layer);
     const bool weighted = useMask && weightsInForce(mask);
@@ -175,7 +177,8 @@ void LoadRGB24ToAlpha(const CanvasState& canvas, const MaskState& mask, Layer* l
     }
 }
 
-void LoadBGR24(const CanvasState& canvas, Layer* layer, const uint8_t* src, int32_t srcStride, int32_t width, int32_t height) {
+void LoadBGR24(const CanvasState& canvas, Layer* layer, const uint8_t* src, int32_t srcStride, int32_t width,
+               int32_t height) {
     if (!src || !layer) return;
     const ClippedRect area = onCanvas(canvas, *layer);
     const int32_t w = std::min(area.width, width), h = std::min(area.height, height);
@@ -193,7 +196,8 @@ void ClearLayer(const CanvasState& canvas, Layer& layer, uint8_t r, uint8_t g, u
     for (int32_t y = 0; y < c.height; ++y) std::fill_n(layer.pixels.row(y), c.width, colour);
 }
 
-void ClearLayerMasked(const CanvasState& canvas, const MaskState& mask, Layer& layer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void ClearLayerMasked(const CanvasState& canvas, const MaskState& mask, Layer& layer, uint8_t r, uint8_t g, uint8_t b,
+                      uint8_t a) {
     if (!layer.hasPixels()) return;
     if (!mask.gating()) return ClearLayer(canvas, layer, r, g, b, a);
     const ClippedRect c = onCanvas(canvas, layer);
@@ -205,14 +209,15 @@ void ClearLayerMasked(const CanvasState& canvas, const MaskState& mask, Layer& l
             if (m[x] == kMaskOpen) {
                 d[x] = colour;
             } else if (m[x] != 0) {
-                d[x] = {maskedReplace(r, d[x].r, m[x]), maskedReplace(g, d[x].g, m[x]),
-                        maskedReplace(b, d[x].b, m[x]), kFullAlpha16};
+                d[x] = {maskedReplace(r, d[x].r, m[x]), maskedReplace(g, d[x].g, m[x]), maskedReplace(b, d[x].b, m[x]),
+                        kFullAlpha16};
             }
         }
     }
 }
 
-bool ClearMaskedAlpha(const CanvasState& canvas, const MaskState& mask, Layer* layer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+bool ClearMaskedAlpha(const CanvasState& canvas, const MaskState& mask, Layer* layer, uint8_t r, uint8_t g, uint8_t b,
+                      uint8_t a) {
     if (!layer) return true;
     if (!mask.gating()) {
         ClearLayer(canvas, *layer, r, g, b, a);
@@ -236,10 +241,9 @@ bool LoadRGBA32LayerCompressed(const MaskState& mask, const uint8_t* data, int32
     if (!data || dataLength <= 0 || !layer.hasPixels()) return false;
     const std::size_t bytes = layer.pixels.pixelCount() * sizeof(RGBA32);
     std::unique_ptr<RGBA32[]> buffer = allocateBlock<RGBA32>(layer.pixels.pixelCount());
-    if (!inflateBuffer(data, std::size_t(dataLength), reinterpret_cast<uint8_t*>(buffer.get()), bytes))
-        return false;
-    LoadRGBA32Layer(mask, reinterpret_cast<const uint8_t*>(buffer.get()), layer.width() * 4, layer, 0, 0,
-                    layer.width(), layer.height(), false);
+    if (!inflateBuffer(data, std::size_t(dataLength), reinterpret_cast<uint8_t*>(buffer.get()), bytes)) return false;
+    LoadRGBA32Layer(mask, reinterpret_cast<const uint8_t*>(buffer.get()), layer.width() * 4, layer, 0, 0, layer.width(),
+                    layer.height(), false);
     return true;
 }
 

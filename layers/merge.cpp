@@ -84,8 +84,8 @@ void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, i
     }
 }
 
-void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, const uint8_t* image, Layer& layer, int32_t mode, int32_t maskMode,
-                         int32_t opacity, bool keepAlpha) {
+void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, const uint8_t* image, Layer& layer,
+                         int32_t mode, int32_t maskMode, int32_t opacity, bool keepAlpha) {
     if (!image || !layer.hasPixels()) return;
     const ClippedRect area = onCanvas(canvas, layer);
     if (area.empty()) return;

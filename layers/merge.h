@@ -21,7 +21,7 @@ void MergeLayerIntoRect(const LayerState& layers, int32_t source, RGBA64* buffer
 void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Lays a canvas-sized RGBA32 image (rows canvasWidth x 4 bytes) into a layer.
-void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, const uint8_t* image, Layer& layer, int32_t mode, int32_t maskMode,
-                         int32_t opacity, bool keepAlpha);
+void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, const uint8_t* image, Layer& layer,
+                         int32_t mode, int32_t maskMode, int32_t opacity, bool keepAlpha);
 
 }  // namespace calv

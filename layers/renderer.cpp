@@ -82,8 +82,7 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
         if (chunk.contiguous && !maskRow) {
             const int32_t x0 = chunk.cx[0];
             const int32_t n = std::min(chunk.count, width - x0);
-            return view::viewKernels().layNormalRun(e.row + x0, n, e.layer->opacity, e.background,
-                                                    chunk.acc.data());
+            return view::viewKernels().layNormalRun(e.row + x0, n, e.layer->opacity, e.background, chunk.acc.data());
         }
     }
     const int32_t maskWidth = maskRow ? maskEntry->layer->width() : 0;

@@ -33,8 +33,7 @@ void layNormalRunGeneric(const RGBA64* row, int32_t n, int32_t opacity, bool bac
 constexpr ViewKernels kGeneric = {layNormalRunGeneric};
 
 #ifdef CALV_AVX2_KERNELS
-CALV_TARGET_AVX2 void layNormalRunAvx2(const RGBA64* row, int32_t n, int32_t opacity, bool background,
-                                       Running* acc) {
+CALV_TARGET_AVX2 void layNormalRunAvx2(const RGBA64* row, int32_t n, int32_t opacity, bool background, Running* acc) {
     layNormalRunOf(row, n, opacity, background, acc);
 }
 

@@ -43,8 +43,8 @@ void AdjustRGBA32ByMaskAndTexture(const CanvasState& canvas, const MaskState& ma
     weightRect(mask, picture, width, c);
 }
 
-void AdjustRGBA32RectByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, uint8_t* picture,
-                                      int32_t x, int32_t y, int32_t width, int32_t height) {
+void AdjustRGBA32RectByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, uint8_t* picture, int32_t x,
+                                      int32_t y, int32_t width, int32_t height) {
     const ClippedRect c = clipRect(x, y, width, height, canvas.width, canvas.height);
     weightRect(mask, picture, width, c);
 }

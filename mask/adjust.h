@@ -11,11 +11,12 @@ namespace calv {
 // Scales the alpha of each pixel of an RGBA32 picture aligned with the canvas (rows
 // width x 4 bytes) by the texture-and-mask weight of its canvas pixel. Pixels past the
 // canvas are left alone.
-void AdjustRGBA32ByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, uint8_t* picture, int32_t width, int32_t height);
+void AdjustRGBA32ByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, uint8_t* picture, int32_t width,
+                                  int32_t height);
 // The same for a picture holding the width x height canvas rectangle at (x, y), clipped to
 // the canvas (rows width x 4 bytes).
-void AdjustRGBA32RectByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, uint8_t* picture,
-                                      int32_t x, int32_t y, int32_t width, int32_t height);
+void AdjustRGBA32RectByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, uint8_t* picture, int32_t x,
+                                      int32_t y, int32_t width, int32_t height);
 
 // Around filters of colour: premultiplies an RGBA32 picture (rows width x 4 bytes) by its
 // alpha, and divides the alpha back out. Fully transparent and fully opaque pixels are left.

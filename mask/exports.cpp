@@ -53,8 +53,7 @@ void CVX_CreateMaskFromImage(void) { CreateMaskFromImage(globalEngine().canvas, 
 void CVX_CreateMaskFromAlpha(void) { CreateMaskFromAlpha(globalEngine().canvas, mask(), currentPixels()); }
 void CVX_GetMaskData16(uint16_t* dst) {
     const Plane<G16>& plane = mask().plane;
-    if (packedBuffer(dst, plane.width(), plane.height(), 2, 2).valid())
-        std::memcpy(dst, plane.data(), plane.bytes());
+    if (packedBuffer(dst, plane.width(), plane.height(), 2, 2).valid()) std::memcpy(dst, plane.data(), plane.bytes());
 }
 void CVX_SetMaskData16(const uint16_t* src) {
     const Plane<G16>& plane = mask().plane;
@@ -133,8 +132,8 @@ void CVX_CreateMaskFromRGBAImageHSLRange(const uint8_t* picture, int32_t red, in
                                          double hueTolerance, double saturationTolerance, double lightnessTolerance,
                                          int32_t level) {
     if (!canvasPicture(picture)) return;
-    CreateMaskFromHSLRange(mask(), picture, red, green, blue, hueTolerance, saturationTolerance,
-                           lightnessTolerance, level);
+    CreateMaskFromHSLRange(mask(), picture, red, green, blue, hueTolerance, saturationTolerance, lightnessTolerance,
+                           level);
 }
 void CVX_ApplyMaskToAlphaRect_RGBA32(uint8_t* buffer, int32_t stride, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     // The buffer holds the whole inclusive rectangle.

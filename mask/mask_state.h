@@ -12,7 +12,7 @@ constexpr uint16_t kMaskOpen = 65535;
 
 struct MaskState {
     Plane<G16> plane;  // canvas-sized
-    Plane<G8> texture; // canvas-sized paper texture, 4..250, or empty
+    Plane<G8> texture;  // canvas-sized paper texture, 4..250, or empty
     bool enabled = false;
     bool displayed = false;
     // The view's selection overlay: two colours (8-bit components x 256) in a 32-pixel

@@ -86,8 +86,8 @@ void CreateMaskFromLuminanceRange(MaskState& mask, const uint8_t* picture, int32
     });
 }
 
-void CreateMaskFromHueRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
-                            int32_t tolerance, int32_t level) {
+void CreateMaskFromHueRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t tolerance,
+                            int32_t level) {
     if (!picture) return;
     // Hue differences lie within +-720 degrees: beyond that a tolerance changes nothing.
     const int32_t T = int32_t(std::clamp(tolerance, -1000, 1000) * 1.8);
@@ -99,8 +99,7 @@ void CreateMaskFromHueRange(MaskState& mask, const uint8_t* picture, int32_t r, 
 }
 
 void CreateMaskFromHSLRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
-                            double hueTolerance, double saturationTolerance, double lightnessTolerance,
-                            int32_t level) {
+                            double hueTolerance, double saturationTolerance, double lightnessTolerance, int32_t level) {
     if (!picture) return;
     const double T = hueTolerance * 180;
     const HSL ref = RGBToHSL(r, g, b);
@@ -125,8 +124,8 @@ void ApplyMaskToAlphaRect(MaskState& mask, uint8_t* buffer, int32_t stride, int3
     }
 }
 
-void ReplaceFromAlphaRange(const CanvasState& canvas, uint8_t* picture, int32_t alpha, int32_t tolerance, int32_t r, int32_t g,
-                           int32_t b, int32_t newAlpha) {
+void ReplaceFromAlphaRange(const CanvasState& canvas, uint8_t* picture, int32_t alpha, int32_t tolerance, int32_t r,
+                           int32_t g, int32_t b, int32_t newAlpha) {
     if (!picture) return;
     const int32_t t = toleranceDistance(tolerance);
     uint8_t* p = picture;

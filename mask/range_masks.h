@@ -24,15 +24,13 @@ void CreateMaskFromRGB24Color(MaskState& mask, const uint8_t* picture, int32_t r
 void CreateMaskFromFloodMask(MaskState& mask, const uint8_t* flags, int32_t level);
 void CreateMaskFromColorRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
                               int32_t tolerance, int32_t level);
-void CreateMaskFromAlphaRange(MaskState& mask, const uint8_t* picture, int32_t alpha, int32_t tolerance,
-                              int32_t level);
+void CreateMaskFromAlphaRange(MaskState& mask, const uint8_t* picture, int32_t alpha, int32_t tolerance, int32_t level);
 void CreateMaskFromLuminanceRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
                                   int32_t tolerance, int32_t level);
-void CreateMaskFromHueRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
-                            int32_t tolerance, int32_t level);
-void CreateMaskFromHSLRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
-                            double hueTolerance, double saturationTolerance, double lightnessTolerance,
+void CreateMaskFromHueRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t tolerance,
                             int32_t level);
+void CreateMaskFromHSLRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
+                            double hueTolerance, double saturationTolerance, double lightnessTolerance, int32_t level);
 
 // Weights the alpha of an RGBA32 picture holding the canvas rectangle x0..x1 x y0..y1
 // (inclusive, rows `stride` bytes apart) by the mask, in its 8-bit form. The part of the
@@ -40,7 +38,7 @@ void CreateMaskFromHSLRange(MaskState& mask, const uint8_t* picture, int32_t r, 
 void ApplyMaskToAlphaRect(MaskState& mask, uint8_t* buffer, int32_t stride, int32_t x0, int32_t y0, int32_t x1,
                           int32_t y1);
 // Where alpha lies within the tolerance of `alpha`, the pixel becomes (r, g, b, newAlpha).
-void ReplaceFromAlphaRange(const CanvasState& canvas, uint8_t* picture, int32_t alpha, int32_t tolerance, int32_t r, int32_t g,
-                           int32_t b, int32_t newAlpha);
+void ReplaceFromAlphaRange(const CanvasState& canvas, uint8_t* picture, int32_t alpha, int32_t tolerance, int32_t r,
+                           int32_t g, int32_t b, int32_t newAlpha);
 
 }  // namespace calv

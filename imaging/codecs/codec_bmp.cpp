@@ -47,7 +47,8 @@ bool expandRLE(Bytes p, std::size_t size, int32_t width, int32_t height, bool fo
         } else {
             const std::size_t bytes = four ? (value + 1) / 2 : value, padded = bytes + (bytes & 1);
             if (size - at < bytes) return false;
-            for (uint32_t k = 0; k < value; ++k) put(four ? (k % 2 ? p[at + k / 2] & 15 : p[at + k / 2] >> 4) : p[at + k]);
+            for (uint32_t k = 0; k < value; ++k)
+                put(four ? (k % 2 ? p[at + k / 2] & 15 : p[at + k / 2] >> 4) : p[at + k]);
             at += std::min(padded, size - at);
         }
     }

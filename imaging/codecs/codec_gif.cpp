@@ -56,7 +56,8 @@ bool decodeGIF(Bytes data, std::size_t size, DecodedImage& out) {
         const int fill = gcb.TransparentColor == NO_TRANSPARENT_COLOR ? 0 : gcb.TransparentColor;
         for (std::size_t i = 0; ok && i < out.rgba.size(); i += 4) put(fill, &out.rgba[i]);
         const int32_t left = std::max(d.Left, 0), top = std::max(d.Top, 0);
-        const int32_t right = std::min(d.Left + d.Width, gif->SWidth), bottom = std::min(d.Top + d.Height, gif->SHeight);
+        const int32_t right = std::min(d.Left + d.Width, gif->SWidth),
+                      bottom = std::min(d.Top + d.Height, gif->SHeight);
         for (int32_t y = top; ok && y < bottom; ++y)
             for (int32_t x = left; x < right; ++x)
                 put(frame.RasterBits[std::size_t(y - d.Top) * std::size_t(d.Width) + std::size_t(x - d.Left)],

@@ -30,7 +30,8 @@ bool parse(Bytes data, std::size_t size, PSDLayout& l) {
         return true;
     };
     std::size_t ignored = 0, ignoredLength = 0;
-    if (!section(l.colourAt, l.colourSize) || !section(l.resourcesAt, l.resourcesSize) || !section(ignored, ignoredLength))
+    if (!section(l.colourAt, l.colourSize) || !section(l.resourcesAt, l.resourcesSize) ||
+        !section(ignored, ignoredLength))
         return false;
     l.imageAt = at;
     return true;

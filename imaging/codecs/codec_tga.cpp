@@ -26,9 +26,10 @@ bool decodeTGA(Bytes data, std::size_t size, DecodedImage& out) {
     const uint32_t kind = type & 7;  // 1 colour-mapped, 2 true colour, 3 grey; +8 run-length
     const bool rle = (type & 8) != 0, mapped = kind == 1;
     if (!(type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11) || mapType > 1) return false;
-    if (mapped ? (mapType != 1 || (bpp != 8 && bpp != 16) ||
+    if (mapped      ? (mapType != 1 || (bpp != 8 && bpp != 16) ||
                   (mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32))
-               : kind == 2 ? (bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32) : (bpp != 8 && bpp != 16))
+        : kind == 2 ? (bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32)
+                    : (bpp != 8 && bpp != 16))
         return false;
     const std::size_t mapEntry = (mapBits + 7) / 8, mapAt = 18 + std::size_t(idLength);
     std::size_t at = mapAt + (mapType ? std::size_t(mapLength) * mapEntry : 0);

@@ -74,7 +74,8 @@ bool readSamples(TIFF* tif, uint32_t w, uint32_t h, uint16_t bits, uint16_t samp
     const std::size_t sampleBytes = bits / 8;
     if (TIFFIsTiled(tif)) {
         uint32_t tw = 0, th = 0;
-        if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) || tw == 0 || th == 0)
+        if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) || tw == 0 ||
+            th == 0)
             return false;
         std::vector<uint8_t> tile(std::size_t(TIFFTileSize(tif)));
         const std::size_t tileRow = std::size_t(tw) * perChunk * sampleBytes;

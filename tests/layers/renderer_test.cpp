@@ -261,15 +261,16 @@ TEST(ViewKernels, Avx2LaysWhatTheReferenceLays) {
         for (const int32_t opacity : opacities)
             for (int32_t round = 0; round < 4; ++round) {
                 std::vector<RGBA64> row(kCount);
-                for (RGBA64& p : row) p = {anyColour(), anyColour(), anyColour(), pick() % 2 ? alphas[pick() % 8] : any()};
+                for (RGBA64& p : row)
+                    p = {anyColour(), anyColour(), anyColour(), pick() % 2 ? alphas[pick() % 8] : any()};
                 std::vector<view::Running> before(kCount);
                 for (view::Running& r : before) {
                     const RGBA64 under{anyColour(), anyColour(), anyColour(), pick() % 3 ? any() : uint16_t(0)};
                     switch (pick() % 4) {
-                    case 0: break;                    // nothing laid yet
-                    case 1: r.copy(under); break;     // exact
-                    case 2: r.toFloat(); break;       // floating, empty
-                    default:                          // floating
+                    case 0: break;                 // nothing laid yet
+                    case 1: r.copy(under); break;  // exact
+                    case 2: r.toFloat(); break;    // floating, empty
+                    default:                       // floating
                         r.copy(under);
                         r.blendNormal(view::colourAndOne(RGBA64{anyColour(), anyColour(), anyColour(), 0}), any());
                     }
