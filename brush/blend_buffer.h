@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "layers/canvas_io.h"
 #include "brush/brush_target.h"
+#include "layers/canvas_io.h"
 
 namespace calv {
 

@@ -5,16 +5,16 @@
 #include <cstring>
 
 #include "api/calvcore.h"
-#include "engine/canvas.h"
-#include "layers/canvas_io.h"
 #include "core/convert.h"
 #include "core/host_buffer.h"
+#include "core/row_codec.h"
+#include "engine/canvas.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
-#include "layers/masked_load.h"
-#include "core/row_codec.h"
 #include "history/history.h"
+#include "layers/canvas_io.h"
 #include "layers/layer_table.h"
+#include "layers/masked_load.h"
 
 using namespace calv;
 
@@ -124,12 +124,12 @@ void CVX_LoadRGB24ToAlpha(const uint8_t* src, int32_t srcStride, int32_t useMask
 
 void CVX_Load(const uint8_t* src, int32_t srcStride, int32_t width, int32_t height) {
     Engine& e = globalEngine();
-    const Layer* layer = e.layers.currentWithPixels();
+    Layer* layer = e.layers.currentWithPixels();
     if (!layer) return;
     // A bitmap larger than the layer's part of the canvas is clipped: only that part is read.
     const ClippedRect area = onCanvas(e.canvas, *layer);
     if (!hostRGB24(src, srcStride, std::min(area.width, width), std::min(area.height, height)).valid()) return;
-    LoadBGR24(e.canvas, e.layers.currentWithPixels(), src, srcStride, width, height);
+    LoadBGR24(e.canvas, layer, src, srcStride, width, height);
 }
 
 void CVX_ClearMasked(int32_t r, int32_t g, int32_t b, int32_t a) {

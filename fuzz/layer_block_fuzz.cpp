@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "layers/masked_load.h"
 #include "layers/layer_table.h"
+#include "layers/masked_load.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 20)) return 0;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/convert.h"
-#include "layers/masked_load.h"
 #include "imaging/resample.h"
+#include "layers/masked_load.h"
 
 namespace calv {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "api/calvcore.h"
-#include "engine/engine.h"
-#include "engine/exports.h"
 #include "core/convert.h"
 #include "core/host_buffer.h"
-#include "layers/masked_load.h"
+#include "engine/engine.h"
+#include "engine/exports.h"
 #include "layers/blend_modes.h"
 #include "layers/layer_table.h"
+#include "layers/masked_load.h"
 #include "layers/merge.h"
 #include "layers/renderer.h"
 #include "mask/adjust.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "layers/canvas_io.h"
-#include "layers/blend_modes.h"
 #include "layers/blend_math.h"
+#include "layers/blend_modes.h"
+#include "layers/canvas_io.h"
 #include "layers/compositor.h"
 
 namespace calv {
