@@ -69,6 +69,21 @@ int32_t rowLength(const CanvasState& canvas, int32_t planeWidth, int32_t planeHe
     return std::min(canvas.width, planeWidth);
 }
 
+// Canvas row `row` of a plane as runs, and back.
+template <class Run>
+int32_t getLine(const CanvasState& canvas, const Plane<typename Run::Pixel>& plane, int32_t row, uint8_t* dst) {
+    const int32_t n = rowLength(canvas, plane.width(), plane.height(), row);
+    if (plane.empty() || !dst || n <= 0) return 0;
+    return int32_t(encodeRuns<Run>(plane.row(row), n, dst));
+}
+
+template <class Run>
+void putLine(const CanvasState& canvas, Plane<typename Run::Pixel>& plane, int32_t row, const uint8_t* src) {
+    const int32_t n = rowLength(canvas, plane.width(), plane.height(), row);
+    if (plane.empty() || n <= 0 || !src) return;
+    decodeRuns<Run>(src, std::size_t(n) * Run::kBytes, plane.row(row), n);
+}
+
 }  // namespace
 
 std::size_t EncodeColourRuns(const RGBA64* src, int32_t count, uint8_t* dst) {
@@ -88,27 +103,19 @@ void DecodeMaskRuns(const uint8_t* src, std::size_t srcBytes, G16* dst, int32_t 
 }
 
 int32_t GetPlaneLineRLE(const CanvasState& canvas, const Plane<RGBA64>& plane, int32_t row, uint8_t* dst) {
-    const int32_t n = rowLength(canvas, plane.width(), plane.height(), row);
-    if (plane.empty() || !dst || n <= 0) return 0;
-    return int32_t(EncodeColourRuns(plane.row(row), n, dst));
+    return getLine<ColourRun>(canvas, plane, row, dst);
 }
 
 void PutPlaneLineRLE(const CanvasState& canvas, Plane<RGBA64>& plane, int32_t row, const uint8_t* src) {
-    const int32_t n = rowLength(canvas, plane.width(), plane.height(), row);
-    if (plane.empty() || n <= 0) return;
-    DecodeColourRuns(src, std::size_t(n) * kColourRunBytes, plane.row(row), n);
+    putLine<ColourRun>(canvas, plane, row, src);
 }
 
 int32_t GetPlaneLineRLE(const CanvasState& canvas, const Plane<G16>& plane, int32_t row, uint8_t* dst) {
-    const int32_t n = rowLength(canvas, plane.width(), plane.height(), row);
-    if (plane.empty() || !dst || n <= 0) return 0;
-    return int32_t(EncodeMaskRuns(plane.row(row), n, dst));
+    return getLine<MaskRun>(canvas, plane, row, dst);
 }
 
 void PutPlaneLineRLE(const CanvasState& canvas, Plane<G16>& plane, int32_t row, const uint8_t* src) {
-    const int32_t n = rowLength(canvas, plane.width(), plane.height(), row);
-    if (plane.empty() || n <= 0) return;
-    DecodeMaskRuns(src, std::size_t(n) * kMaskRunBytes, plane.row(row), n);
+    putLine<MaskRun>(canvas, plane, row, src);
 }
 
 }  // namespace calv
