@@ -541,6 +541,11 @@ CALV_API int32_t CVX_ReduceUndo(int32_t amount);
 
 /* ---- Effect work images: canvas-sized 8-bit pictures the effects work on --------- */
 
+/* Start and stop the imaging services the effects use; both return 1 (success). Effects
+ * also run without them. The argument of CVX_IPLInit is ignored. */
+CALV_API int32_t CVX_IPLInit(int32_t reserved);
+CALV_API int32_t CVX_IPLExit(void);
+
 /* RGBA32 source: allocated and filled from the current layer / freed / copied from the
  * host's canvas-sized picture / refilled from the current layer (returns the canvas
  * height, 0 without a layer or without the image). */
@@ -560,8 +565,9 @@ CALV_API void CVX_IPLFreeDstBuffer24(void);
 /* Runs the effect effectName on the current layer from the work images (both RGBA32 images
  * must exist; returns 0 otherwise): sliders in tenths of a per cent (0..1000), two choices,
  * six flags (low bytes), a colour (0..255) and a path. The result is written through the
- * mask. The filter-kit effects ("Value Blur", "Noise Reduction", "Hyper Contrast", "Vignette",
- * ...) run here; other names run nothing. */
+ * mask. Names are matched exactly. The filter-kit effects ("Value Blur", "Noise Reduction",
+ * "Hyper Contrast", "Vignette", ...) and "Mask Generate HSL" run here; the other names of the
+ * host's effect menu are known and run nothing yet; unknown names run nothing. */
 CALV_API int32_t CVX_IPLImageProcess(int32_t reserved, const char* effectName, int32_t randomValue, int32_t slider1,
                                      int32_t slider2, int32_t slider3, int32_t slider4, int32_t slider5,
                                      int32_t slider6, int32_t option1, int32_t option2, int32_t flag1, int32_t flag2,

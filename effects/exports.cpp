@@ -25,6 +25,10 @@ bool fitsWorkImage(const Plane<RGBA32>& image, const uint8_t* pixels) {
 
 extern "C" {
 
+// The imaging services need no start or stop of their own here.
+int32_t CVX_IPLInit(int32_t) { return 1; }
+int32_t CVX_IPLExit(void) { return 1; }
+
 void CVX_IPLAllocSrcBuffer32(void) {
     allocating("IPLAllocSrcBuffer32 Excpt", [](Engine& e) { AllocSrcBuffer32(e.effects, e.canvas, current(e)); });
 }

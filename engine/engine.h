@@ -6,7 +6,7 @@
 #include "brush/brush_state.h"
 #include "brush/brush_target.h"
 #include "core/canvas_state.h"
-#include "effects/dispatcher.h"
+#include "effects/effect_call.h"
 #include "effects/effects_state.h"
 #include "history/history.h"
 #include "history/history_state.h"

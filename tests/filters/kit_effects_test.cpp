@@ -48,7 +48,7 @@ TEST_F(KitEffectTest, KitEffectsWriteThroughTheMask) {
     EXPECT_EQ(pixel(2, 1, 1), (RGBA64{65280, 65280, 65280, 65280}));
     const RGBA64 before = pixel(2, 2, 0);
     process("Invert ", {});  // no such effect
-    process("Grayscale", {});  // a kit filter but not an effect of this entry
+    process("Grayscale", {});  // an effect of the menu whose recipe has not landed yet
     EXPECT_EQ(pixel(2, 2, 0), before);
 }
 
