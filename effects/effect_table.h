@@ -12,9 +12,9 @@ namespace calv {
 using EffectRecipe = void (*)(const EffectCall&);
 
 // Row flags.
-constexpr uint32_t kAsHeld = 1;              // reads the source work image as the host left it
-constexpr uint32_t kPremultiply = 2;         // the source is premultiplied before the filter
-constexpr uint32_t kClearsMaskOnFlag1 = 4;   // flag 1 = 1 clears the mask (to open) first
+constexpr uint32_t kAsHeld = 1;             // reads the source work image as the host left it
+constexpr uint32_t kPremultiply = 2;        // the source is premultiplied before the filter
+constexpr uint32_t kClearsMaskOnFlag1 = 4;  // flag 1 = 1 clears the mask (to open) first
 
 struct EffectRow {
     const char* name;

@@ -10,8 +10,8 @@ void RefreshSource(const EffectTarget& t) { UpdateSrcBuffer32(t.effects, t.canva
 void MaskedWriteBack(const EffectTarget& t, const RGBA32* picture) {
     Layer* layer = t.layers.currentWithPixels();
     if (!layer || !picture) return;
-    LoadRGBA32Layer(t.mask, reinterpret_cast<const uint8_t*>(picture), t.canvas.width * 4, *layer, 0, 0,
-                    layer->width(), layer->height(), true);
+    LoadRGBA32Layer(t.mask, reinterpret_cast<const uint8_t*>(picture), t.canvas.width * 4, *layer, 0, 0, layer->width(),
+                    layer->height(), true);
 }
 
 }  // namespace calv
