@@ -129,52 +129,59 @@ void LoadRGBA32Layer(const MaskState& mask, const uint8_t* src, int32_t srcStrid
         loadRGBA32Rows<false>(mask, src, srcStride, layer, c, weighted);
 }
 
+namespace {
+
+// Calls row(s, d, weights, width) for each canvas row of a layer and the RGB24 host row
+// over it, with the weighting row when the mask or texture weigh the load.
+template <class Row>
+void forRGB24Rows(const CanvasState& canvas, const MaskState& mask, Layer& layer, const uint8_t* src, int32_t srcStride,
+                  bool useMask, Row&& row) {
+    const ClippedRect c = onCanvas(canvas, layer);
+    const bool weighted = useMask && weightsInForce(mask);
+    const HostRows<const RGB24, const uint8_t> source{src, srcStride};
+    for (int32_t y = 0; y < c.height; ++y)
+        row(source.row(y), layer.pixels.row(y), weighted ? weightRow(mask, y) : WeightRow{}, c.width);
+}
+
+}  // namespace
+
 void LoadRGB24(const CanvasState& canvas, const MaskState& mask, Layer* layer, const uint8_t* src, int32_t srcStride,
                bool useMask) {
     if (!src || !layer) return;
-    const ClippedRect c = onCanvas(canvas, *layer);
-    const bool weighted = useMask && weightsInForce(mask);
-    const HostRows<const RGB24, const uint8_t> source{src, srcStride};
-    for (int32_t y = 0; y < c.height; ++y) {
-        const RGB24* s = source.row(y);
-        RGBA64* d = layer->pixels.row(y);
-        const WeightRow weights = weighted ? weightRow(mask, y) : WeightRow{};
-        for (int32_t x = 0; x < c.width; ++x) {
-            const uint32_t w = weights.active() ? loadWeight(weights, x) : kWeightFull;
-            if (w == kWeightFull) {
-                d[x].r = widen8(s[x].r);
-                d[x].g = widen8(s[x].g);
-                d[x].b = widen8(s[x].b);
-            } else if (w != 0) {
-                d[x].r = loadBlend(widen8(s[x].r), d[x].r, w);
-                d[x].g = loadBlend(widen8(s[x].g), d[x].g, w);
-                d[x].b = loadBlend(widen8(s[x].b), d[x].b, w);
-            }
-        }
-    }
+    forRGB24Rows(canvas, mask, *layer, src, srcStride, useMask,
+                 [](const RGB24* s, RGBA64* d, const WeightRow& weights, int32_t width) {
+                     for (int32_t x = 0; x < width; ++x) {
+                         const uint32_t w = weights.active() ? loadWeight(weights, x) : kWeightFull;
+                         if (w == kWeightFull) {
+                             d[x].r = widen8(s[x].r);
+                             d[x].g = widen8(s[x].g);
+                             d[x].b = widen8(s[x].b);
+                         } else if (w != 0) {
+                             d[x].r = loadBlend(widen8(s[x].r), d[x].r, w);
+                             d[x].g = loadBlend(widen8(s[x].g), d[x].g, w);
+                             d[x].b = loadBlend(widen8(s[x].b), d[x].b, w);
+                         }
+                     }
+                 });
 }
 
 void LoadRGB24ToAlpha(const CanvasState& canvas, const MaskState& mask, Layer* layer, const uint8_t* src,
                       int32_t srcStride, bool useMask) {
     if (!src || !layer) return;
-    const ClippedRect c = onCanvas(canvas, *layer);
-    const bool weighted = useMask && weightsInForce(mask);
-    const HostRows<const RGB24, const uint8_t> source{src, srcStride};
-    for (int32_t y = 0; y < c.height; ++y) {
-        const RGB24* s = source.row(y);
-        RGBA64* d = layer->pixels.row(y);
-        const WeightRow weights = weighted ? weightRow(mask, y) : WeightRow{};
-        for (int32_t x = 0; x < c.width; ++x) {
-            if (d[x].a == 0) continue;
-            uint32_t w = kWeightFull;
-            if (weights.texture) w = textureWeight(weights.texture[x]);
-            if (weights.mask) w = maskWeight16(w, weights.mask[x]);
-            if (w == kWeightFull)
-                d[x].a = widen8(s[x].r);
-            else if (w != 0)
-                d[x].a = loadBlend(widen8(s[x].r), d[x].a, w);
-        }
-    }
+    // The alpha load weighs by the incoming-picture weights, not the picture-load ones.
+    forRGB24Rows(canvas, mask, *layer, src, srcStride, useMask,
+                 [](const RGB24* s, RGBA64* d, const WeightRow& weights, int32_t width) {
+                     for (int32_t x = 0; x < width; ++x) {
+                         if (d[x].a == 0) continue;
+                         uint32_t w = kWeightFull;
+                         if (weights.texture) w = textureWeight(weights.texture[x]);
+                         if (weights.mask) w = maskWeight16(w, weights.mask[x]);
+                         if (w == kWeightFull)
+                             d[x].a = widen8(s[x].r);
+                         else if (w != 0)
+                             d[x].a = loadBlend(widen8(s[x].r), d[x].a, w);
+                     }
+                 });
 }
 
 void LoadBGR24(const CanvasState& canvas, Layer* layer, const uint8_t* src, int32_t srcStride, int32_t width,
