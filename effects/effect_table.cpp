@@ -4,13 +4,14 @@
 #include <unordered_map>
 
 #include "effects/kit_effects.h"
+#include "effects/library_effects.h"
 #include "effects/mask_effects.h"
 
 namespace calv {
 namespace {
 
 // The 176 effects of the host's menu. Rows without a recipe belong to families still to
-// come (natural media, scripts, patterns, warps, the library catalogue, Lua).
+// come (natural media, scripts, patterns, warps, the rest of the library catalogue, Lua).
 constexpr EffectRow kEffects[] = {
     {"Charcoal", nullptr, 0},
     {"Color Pencil", nullptr, 0},
@@ -55,9 +56,9 @@ constexpr EffectRow kEffects[] = {
     {"Duotone", nullptr, 0},
     {"Grayscale", nullptr, kAsHeld},
     {"Hyper Saturation", nullptr, 0},
-    {"Negative", nullptr, 0},
+    {"Negative", RunNegative, 0},
     {"Posterize", nullptr, 0},
-    {"Solarize", nullptr, 0},
+    {"Solarize", RunSolarize, 0},
     {"Basic Threshold", RunKitEffect, 0, "Basic Threshold"},
     {"Threshold", nullptr, 0},
     {"Line Art Cleaner", RunKitEffect, 0, "Line Art Cleaner"},
@@ -98,8 +99,8 @@ constexpr EffectRow kEffects[] = {
     {"Voxel", nullptr, 0},
     {"Zoom", nullptr, 0},
     {"Rotate", nullptr, 0},
-    {"Horizontal Flip", nullptr, 0},
-    {"Vertical Flip", nullptr, 0},
+    {"Horizontal Flip", RunHorizontalFlip, 0},
+    {"Vertical Flip", RunVerticalFlip, 0},
     {"Tilt", nullptr, 0},
     {"Seamless", nullptr, 0},
     {"Noise Reduction", RunKitEffect, kPremultiply, "Noise Reduction"},

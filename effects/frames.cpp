@@ -14,4 +14,10 @@ void MaskedWriteBack(const EffectTarget& t, const RGBA32* picture) {
                     layer->height(), true);
 }
 
+void MaskedWriteBackRGB24(const EffectTarget& t, const RGB24* picture) {
+    if (!picture) return;
+    LoadRGB24(t.canvas, t.mask, t.layers.currentWithPixels(), reinterpret_cast<const uint8_t*>(picture),
+              t.canvas.width * 3, true);
+}
+
 }  // namespace calv

@@ -1,9 +1,9 @@
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "effects/effect_table.h"
+#include "effects/kit_effects.h"
 #include "support/engine_fixture.h"
 
 namespace calv::test {
@@ -39,8 +39,7 @@ TEST(EffectTableTest, HoldsTheMenuInOrderOnceEach) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         EXPECT_EQ(findEffect(row.name), &row) << row.name;
         // A kit effect names its filter; no other row does.
-        EXPECT_EQ(row.kitName != nullptr, row.recipe != nullptr && std::strcmp(row.name, "Mask Generate HSL") != 0)
-            << row.name;
+        EXPECT_EQ(row.kitName != nullptr, row.recipe == RunKitEffect) << row.name;
     }
 }
 
@@ -115,6 +114,42 @@ TEST_F(DispatcherTest, KitEffectsRefreshAndPremultiplyAsTheirRowsSay) {
     process("Value Blur", {1000, 1000});
     EXPECT_EQ(engine().effects.source32.at(0, 0), (RGBA32{128, 128, 128, 128}));  // refreshed, premultiplied
     EXPECT_EQ(engine().effects.dest32.at(0, 0), (RGBA32{255, 255, 255, 128}));    // un-premultiplied
+}
+
+TEST_F(DispatcherTest, FlipsMirrorTheLayerThroughTheMask) {
+    makeCanvas(3, 2);
+    const RGBA64 a{1 << 8, 2 << 8, 3 << 8, 65280}, b{4 << 8, 5 << 8, 6 << 8, 65280};
+    setPixel(2, 0, 0, a);
+    setPixel(2, 2, 1, b);
+    CVX_IPLAllocSrcBuffer32();
+    CVX_IPLAllocDstBuffer32();
+    process("Horizontal Flip");
+    EXPECT_EQ(pixel(2, 2, 0), a);
+    EXPECT_EQ(pixel(2, 0, 1), b);
+    EXPECT_EQ(pixel(2, 0, 0).a, 0);
+    process("Vertical Flip");
+    EXPECT_EQ(pixel(2, 2, 1), a);
+    EXPECT_EQ(pixel(2, 0, 0), b);
+    // A protected pixel keeps what it had.
+    engine().mask.plane.at(2, 1) = 0;
+    process("Horizontal Flip");
+    EXPECT_EQ(pixel(2, 2, 1), a);
+    EXPECT_EQ(pixel(2, 2, 0), b);
+}
+
+TEST_F(DispatcherTest, NegativeAndSolarizeChangeColourAndKeepAlpha) {
+    makeCanvas(2, 1);
+    setPixel(2, 0, 0, {10 << 8, 127 << 8, 200 << 8, 100 << 8});
+    setPixel(2, 1, 0, {128 << 8, 255 << 8, 0, 65535});
+    CVX_IPLAllocSrcBuffer32();
+    CVX_IPLAllocDstBuffer32();
+    process("Solarize");
+    EXPECT_EQ(pixel(2, 0, 0), (RGBA64{10 << 8, 127 << 8, 55 << 8, 100 << 8}));
+    EXPECT_EQ(pixel(2, 1, 0), (RGBA64{127 << 8, 0, 0, 65535}));
+    process("Negative");
+    EXPECT_EQ(pixel(2, 0, 0), (RGBA64{245 << 8, 128 << 8, 200 << 8, 100 << 8}));
+    EXPECT_EQ(pixel(2, 1, 0), (RGBA64{128 << 8, 255 << 8, 255 << 8, 65535}));
+    EXPECT_TRUE(engine().effects.source24.empty());
 }
 
 }  // namespace
