@@ -1,23 +1,12 @@
-// The brush engine's random numbers: one linear congruential generator and the byte
-// tables drawn from it, so that a tool is reproducible for a seed.
+// The brush engine's random byte tables, drawn from the engine's one generator, so that a
+// tool is reproducible for a seed.
 #pragma once
 #include <cstdint>
 #include <memory>
 
+#include "core/random.h"
+
 namespace calv {
-
-class RandomGenerator {
-public:
-    void seed(uint32_t s) { x_ = s; }
-    // x = x * 214013 + 2531011 (mod 2^32); the draw is bits 16..30, 0..32767.
-    int32_t draw() {
-        x_ = x_ * 214013u + 2531011u;
-        return int32_t((x_ >> 16) & 32767u);
-    }
-
-private:
-    uint32_t x_ = 1;
-};
 
 struct RandomByteTable {
     std::unique_ptr<uint8_t[]> data;

@@ -34,6 +34,7 @@ struct EffectTarget {
     LayerState& layers;
     MaskState& mask;
     RGBA64 brushColour;
+    uint32_t randomSeed = 0;  // the engine's seed: random effects start from it
 };
 
 struct EffectRow;
@@ -43,6 +44,10 @@ struct EffectCall {
     const EffectTarget& target;
     const EffectParams& params;
     const EffectRow& row;
+
+    // The seed a random effect draws from: the engine's seed and the host's random value,
+    // so that the same seed and parameters give the same picture.
+    uint32_t seed() const { return target.randomSeed ^ (uint32_t(params.randomValue) * 2654435761u); }
 };
 
 }  // namespace calv

@@ -1,9 +1,106 @@
 #include "effects/frames.h"
 
+#include <new>
+
+#include "effects/effect_table.h"
 #include "effects/work_images.h"
 #include "layers/masked_load.h"
+#include "mask/adjust.h"
 
 namespace calv {
+namespace {
+
+uint8_t* bytes(RGBA32* p) { return reinterpret_cast<uint8_t*>(p); }
+uint8_t* bytes(RGB24* p) { return reinterpret_cast<uint8_t*>(p); }
+
+// The source work image, refreshed unless the row reads it as held, premultiplied where
+// the row asks.
+void prepareSource(const EffectCall& call) {
+    Plane<RGBA32>& source = call.target.effects.source32;
+    if (!call.row.has(kAsHeld)) RefreshSource(call.target);
+    if (call.row.has(kPremultiply)) PremultiplyRGBA32(bytes(source.data()), source.width(), source.height());
+}
+
+// Both RGBA32 work images as the canvas has them: they are allocated canvas-sized, and a
+// frame never works on images that disagree with it.
+bool workImagesFit(const EffectTarget& t) {
+    const EffectsState& e = t.effects;
+    return !e.source32.empty() && !e.dest32.empty() && e.source32.width() == t.canvas.width &&
+           e.source32.height() == t.canvas.height && e.dest32.width() == t.canvas.width &&
+           e.dest32.height() == t.canvas.height;
+}
+
+void runOwn(const EffectCall& call) {
+    prepareSource(call);
+    call.row.step(call, FramePictures{});
+}
+
+void runRGBA32(const EffectCall& call) {
+    const EffectTarget& t = call.target;
+    EffectsState& e = t.effects;
+    if (!workImagesFit(t)) return;
+    prepareSource(call);
+    const int32_t w = t.canvas.width, h = t.canvas.height;
+    const FramePictures pictures{w, h, bytes(e.source32.data()), bytes(e.dest32.data())};
+    if (!call.row.step(call, pictures)) return;
+    RGBA32* output = call.row.has(kOutputDest) ? e.dest32.data() : e.source32.data();
+    if (call.row.has(kPremultiply)) UnpremultiplyRGBA32(bytes(output), w, h);
+    MaskedWriteBack(t, output);
+}
+
+void runRGB24(const EffectCall& call) {
+    const EffectTarget& t = call.target;
+    EffectsState& e = t.effects;
+    const bool toDest = call.row.has(kOutputDest);
+    Plane<uint8_t> grey;
+    try {
+        AllocSrcBuffer24(e, t.canvas, t.layers.currentWithPixels());
+        if (toDest) AllocDstBuffer24(e, t.canvas);
+        if (call.row.has(kGreyPlane)) grey.allocate(t.canvas.width, t.canvas.height);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    const FramePictures pictures{t.canvas.width, t.canvas.height, bytes(e.source24.data()),
+                                 toDest ? bytes(e.dest24.data()) : nullptr, grey.data()};
+    if (!call.row.step(call, pictures)) return;
+    MaskedWriteBackRGB24(t, toDest ? e.dest24.data() : e.source24.data());
+}
+
+void runGrey(const EffectCall& call) {
+    const EffectTarget& t = call.target;
+    EffectsState& e = t.effects;
+    const bool fromRGB24 = call.row.has(kFromRGB24);
+    if (!fromRGB24 && !workImagesFit(t)) return;
+    const int32_t w = t.canvas.width, h = t.canvas.height;
+    Plane<uint8_t> grey, grey2;
+    try {
+        if (fromRGB24) AllocSrcBuffer24(e, t.canvas, t.layers.currentWithPixels());
+        grey.allocate(w, h);
+        grey2.allocate(w, h);
+        AllocDstBuffer24(e, t.canvas);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    if (!fromRGB24) prepareSource(call);
+    uint8_t* source = fromRGB24 ? bytes(e.source24.data()) : bytes(e.source32.data());
+    if (!call.row.step(call, FramePictures{w, h, source, nullptr, grey.data(), grey2.data()})) return;
+    // The plane becomes R, G and B of the picture laid back.
+    const uint8_t* plane = call.row.has(kOutputDest) ? grey2.data() : grey.data();
+    RGB24* out = e.dest24.data();
+    for (std::size_t i = 0, n = std::size_t(w) * std::size_t(h); i < n; ++i) out[i] = {plane[i], plane[i], plane[i]};
+    MaskedWriteBackRGB24(t, out);
+}
+
+}  // namespace
+
+void RunInFrame(const EffectCall& call) {
+    switch (call.row.frame) {
+        case Frame::Own: return runOwn(call);
+        case Frame::RGBA32: return runRGBA32(call);
+        case Frame::RGB24: return runRGB24(call);
+        case Frame::Grey: return runGrey(call);
+    }
+}
 
 void RefreshSource(const EffectTarget& t) { UpdateSrcBuffer32(t.effects, t.canvas, t.layers.currentWithPixels()); }
 

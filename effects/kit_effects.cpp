@@ -41,7 +41,7 @@ bool RunKitOnWorkImages(const EffectTarget& t, const char* kitName, const Filter
     return true;
 }
 
-void RunKitEffect(const EffectCall& call) {
+bool RunKitEffect(const EffectCall& call, const FramePictures&) {
     const EffectTarget& t = call.target;
     const EffectParams& p = call.params;
     EffectsState& e = t.effects;
@@ -52,6 +52,7 @@ void RunKitEffect(const EffectCall& call) {
     if (call.row.has(kPremultiply))
         UnpremultiplyRGBA32(reinterpret_cast<uint8_t*>(e.dest32.data()), e.dest32.width(), e.dest32.height());
     MaskedWriteBack(t, e.dest32.data());
+    return true;
 }
 
 }  // namespace calv

@@ -1,6 +1,6 @@
 // Effects that run one filter of the filter kit on the work images.
 #pragma once
-#include "effects/effect_call.h"
+#include "effects/effect_table.h"
 #include "filters/filter_kit.h"
 
 namespace calv {
@@ -15,6 +15,6 @@ bool RunKitOnWorkImages(const EffectTarget& target, const char* name, const Filt
 
 // The recipe of the kit's effects: the row's kit filter with the whole parameter block,
 // the destination (un-premultiplied where the row premultiplies) written back.
-void RunKitEffect(const EffectCall& call);
+bool RunKitEffect(const EffectCall& call, const FramePictures&);
 
 }  // namespace calv

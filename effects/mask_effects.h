@@ -1,6 +1,6 @@
 // Effects that make the mask from the work images and leave the layer alone.
 #pragma once
-#include "effects/effect_call.h"
+#include "effects/effect_table.h"
 
 namespace calv {
 
@@ -9,6 +9,6 @@ namespace calv {
 // colour (hue in 3.6 degrees, saturation and lightness in per cent), sliders 2, 4, 6 the
 // tolerances. Matching pixels take mask level 255 (protected) when option 1 is 0, else
 // level 0 (open).
-void RunMaskGenerateHSL(const EffectCall& call);
+bool RunMaskGenerateHSL(const EffectCall& call, const FramePictures&);
 
 }  // namespace calv

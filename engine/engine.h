@@ -44,7 +44,9 @@ void setLastError(ProcessState& process, const char* text);
 // The parts of the engine each subsystem works on.
 inline UndoTarget undoTarget(Engine& e) { return {e.canvas, e.layers, e.mask}; }
 inline BrushTarget brushTarget(Engine& e) { return {e.canvas, e.brush, e.layers, e.mask, e.history}; }
-inline EffectTarget effectTarget(Engine& e) { return {e.canvas, e.effects, e.layers, e.mask, e.brush.settings.color}; }
+inline EffectTarget effectTarget(Engine& e) {
+    return {e.canvas, e.effects, e.layers, e.mask, e.brush.settings.color, e.process.randomSeed};
+}
 
 // Steps that span subsystems, composed here so that no subsystem reaches for another.
 // Makes `slot` the current layer and copies it and the mask into the under-layer.

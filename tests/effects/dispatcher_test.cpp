@@ -39,7 +39,7 @@ TEST(EffectTableTest, HoldsTheMenuInOrderOnceEach) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         EXPECT_EQ(findEffect(row.name), &row) << row.name;
         // A kit effect names its filter; no other row does.
-        EXPECT_EQ(row.kitName != nullptr, row.recipe == RunKitEffect) << row.name;
+        EXPECT_EQ(row.kitName != nullptr, row.step == RunKitEffect) << row.name;
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(DispatcherTest, NamesWithoutARecipeLeaveLayerAndMaskAlone) {
     fillMask(7);
     const std::vector<RGBA64> before = {pixel(2, 0, 0), pixel(2, 3, 0)};
     for (const EffectRow& row : effectTable()) {
-        if (row.recipe) continue;
+        if (row.step) continue;
         process(row.name, {500, 500, 500, 500, 500, 500}, 0, 1);
         EXPECT_EQ(pixel(2, 0, 0), before[0]) << row.name;
         EXPECT_EQ(pixel(2, 3, 0), before[1]) << row.name;
