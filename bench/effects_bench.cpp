@@ -35,6 +35,7 @@ void prepareCanvas() {
         made = true;
     }
     CVX_LoadRGBA32Layer(samplePicture().data(), kSide * 4, 2, 0, 0, kSide, kSide, 0);
+    CVX_ClearMask(0, 0, 0);
     CVX_IPLUpdateSrcBuffer32();
 }
 

@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
     }
     int failures = 0;
     for (const std::string& name : names) {
-        // Every effect starts from the sample picture, at mid-range settings.
+        // Every effect starts from the sample picture and an open mask, at mid-range settings.
         CVX_LoadRGBA32Layer(picture.data(), W * 4, 2, 0, 0, W, H, 0);
+        CVX_ClearMask(0, 0, 0);
         CVX_IPLAllocSrcBuffer32();
         CVX_IPLAllocDstBuffer32();
         CVX_IPLImageProcess(0, name.c_str(), 4321, 500, 500, 500, 500, 500, 500, 0, 0, 0, 0, 0, 0, 0, 0, 200, 80, 40,

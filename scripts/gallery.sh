@@ -10,7 +10,7 @@ cmake --build build -j "$(nproc)" --target calvcore_gallery
 out=build/gallery
 rm -rf "$out" && mkdir -p "$out"
 build/calvcore_gallery "$out" "$@" >"$out/effects.txt"
-python3 - "$out" <<'PY'
+/usr/bin/python3 - "$out" <<'PY'
 import sys
 from PIL import Image, ImageDraw
 out = sys.argv[1]
