@@ -566,8 +566,12 @@ CALV_API void CVX_IPLFreeDstBuffer24(void);
  * must exist; returns 0 otherwise): sliders in tenths of a per cent (0..1000), two choices,
  * six flags (low bytes), a colour (0..255) and a path. The result is written through the
  * mask. Names are matched exactly. The filter-kit effects ("Value Blur", "Noise Reduction",
- * "Hyper Contrast", "Vignette", ...) and "Mask Generate HSL" run here; the other names of the
- * host's effect menu are known and run nothing yet; unknown names run nothing. */
+ * "Hyper Contrast", "Vignette", ...), "Mask Generate HSL", the library catalogue (blurs,
+ * tone and colour, noise, sharpening, relief and artistic effects, flips) and the
+ * displacements run here; the natural-media, script, pattern, warp and Lua effects of the
+ * host's effect menu are known and run nothing yet; unknown names run nothing. Random
+ * effects draw from the seed of CVX_SetRandomSeed and randomValue: the same seed and
+ * parameters give the same picture. */
 CALV_API int32_t CVX_IPLImageProcess(int32_t reserved, const char* effectName, int32_t randomValue, int32_t slider1,
                                      int32_t slider2, int32_t slider3, int32_t slider4, int32_t slider5,
                                      int32_t slider6, int32_t option1, int32_t option2, int32_t flag1, int32_t flag2,
