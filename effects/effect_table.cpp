@@ -8,6 +8,7 @@
 #include "effects/blur_effects.h"
 #include "effects/displace_effects.h"
 #include "effects/mask_effects.h"
+#include "effects/media_effects.h"
 #include "effects/noise_effects.h"
 #include "effects/script_effects.h"
 #include "effects/sharpen_effects.h"
@@ -19,9 +20,9 @@ namespace {
 // The 176 effects of the host's menu. Rows without a step belong to families still to
 // come (natural media, patterns, warps, Lua).
 constexpr EffectRow kEffects[] = {
-    {"Charcoal"},
+    {"Charcoal", Frame::Own, StepCharcoal, 0},
     {"Color Pencil"},
-    {"Color Pencil 2"},
+    {"Color Pencil 2", Frame::Own, StepColorPencil2, 0},
     {"Crayon"},
     {"Pointillism"},
     {"Oil Paint", Frame::RGB24, StepOilPaint, kOutputDest},
@@ -135,13 +136,13 @@ constexpr EffectRow kEffects[] = {
     {"Fingerprint", Frame::Grey, StepFingerprint, kAsHeld | kOutputDest},
     {"Frosted Glass", Frame::Own, nullptr, kAsHeld},
     {"Gausy", Frame::RGB24, StepGausy, kOutputDest},
-    {"Glow"},
+    {"Glow", Frame::Own, StepGlow, 0},
     {"Scribble", Frame::RGB24, StepScribble, kOutputDest},
     {"Vignette", Frame::Own, RunKitEffect, 0, "Vignette"},
     {"Borderize", Frame::Own, RunKitEffect, 0, "Borderize"},
     {"Reflection", Frame::Own, RunKitEffect, 0, "Reflection"},
     {"Edge2", Frame::Grey, StepEdge2, kFromRGB24 | kOutputDest},
-    {"Edge3"},
+    {"Edge3", Frame::Own, StepEdge3, 0},
     {"Arithmetic Mean", Frame::RGBA32, StepArithmeticMean, kPremultiply | kOutputDest},
     {"Geometric Mean", Frame::RGBA32, StepGeometricMean, kAsHeld | kOutputDest},
     {"Harmonic Mean", Frame::RGBA32, StepHarmonicMean, kAsHeld | kOutputDest},
@@ -153,8 +154,8 @@ constexpr EffectRow kEffects[] = {
     {"Edge", Frame::RGBA32, StepScriptFilter, 0},
     {"Bump", Frame::RGBA32, StepScriptFilter, 0},
     {"Emboss2", Frame::RGBA32, StepScriptFilter, 0},
-    {"Emboss3"},
-    {"Outliner 1"},
+    {"Emboss3", Frame::Own, StepEmboss3, 0},
+    {"Outliner 1", Frame::Own, StepOutliner1, 0},
     {"Outliner 2"},
     {"Maximum", Frame::RGBA32, StepScriptFilter, 0},
     {"Minimum", Frame::RGBA32, StepScriptFilter, kPremultiply},
