@@ -7,6 +7,7 @@
 #include "effects/kit_effects.h"
 #include "effects/work_images.h"
 #include "imaging/numbered_effects.h"
+#include "imaging/photo_ops.h"
 #include "layers/blend_modes.h"
 #include "layers/merge.h"
 #include "mask/adjust.h"
@@ -72,6 +73,13 @@ private:
 };
 
 int32_t lowByte(int32_t v) { return uint8_t(v); }
+
+// Imaging services of the catalogue the recipes share with its effects.
+bool sharpenRGB24(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t) { return false; }
+bool scaleSaturationRGBA(uint8_t*, int32_t, int32_t, double) { return false; }
+bool addGaussianNoiseRGBA(uint8_t*, int32_t, int32_t, int32_t, bool, uint32_t) { return false; }
+bool gaussianBlurRGBA(const uint8_t*, uint8_t*, int32_t, int32_t, double) { return false; }
+bool scribbleRGB24(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) { return false; }
 
 // The inverted grey of S in D: the dodge, texturize and glow layers start from it.
 void invertedGrey(Recipe& r, int32_t option = 0) {
@@ -153,6 +161,210 @@ bool StepEmboss3(const EffectCall& call, const FramePictures&) {
         r.write(r.S());
     r.weight(r.D());
     r.composite(r.D(), "Dodge", 255);
+    return true;
+}
+
+bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, int32_t flag) {
+    EffectParams none;
+    Recipe r(target, none);
+    if (!r.ready()) return false;
+    EffectsState& e = target.effects;
+    // A light sharpen of the layer's colour first.
+    AllocSrcBuffer24(e, target.canvas, target.layers.currentWithPixels());
+    AllocDstBuffer24(e, target.canvas);
+    if (sharpenRGB24(bytes(e.source24.data()), bytes(e.dest24.data()), r.width(), r.height(), 5))
+        r.write(e.dest24.data());
+    e.source24.release();
+    e.dest24.release();
+    r.refresh();
+    if (lowByte(flag) == 1) {
+        r.kit("Hyper Contrast", 0, 1);
+        r.write(r.D());
+        r.refresh();
+    }
+    r.kit("Hyper Contrast", 0, strength);
+    r.write(r.D());
+    r.refresh();
+    if (!scaleSaturationRGBA(bytes(r.S()), r.width(), r.height(), SaturationFactor(saturation))) return false;
+    r.write(r.S());
+    return true;
+}
+
+bool StepPhotoPop(const EffectCall& call, const FramePictures&) {
+    const EffectParams& p = call.params;
+    return PhotoPop(call.target, p.sliders[0], double(p.percent(1)), p.flags[0]);
+}
+
+namespace {
+
+// "Color Pencil": a bas relief, hyper contrast, then the saturation; true when the
+// saturation step ran.
+bool colorPencil(Recipe& r) {
+    const EffectParams& p = r.params();
+    r.kit("Bas Relief", 0, 300, 0, p.option1);
+    r.write(r.D());
+    r.refresh();
+    r.kit("Hyper Contrast", 0, p.sliders[0]);
+    r.write(r.D());
+    r.refresh();
+    if (!scaleSaturationRGBA(bytes(r.S()), r.width(), r.height(), SaturationFactor(double(p.percent(1))))) return false;
+    r.write(r.S());
+    return true;
+}
+
+// "Crayon": the pencil, then a value blur of the saturated picture.
+void crayon(Recipe& r) {
+    const EffectParams& p = r.params();
+    colorPencil(r);
+    r.kit("Value Blur", 0, p.sliders[2], p.sliders[2]);
+    r.write(r.D());
+}
+
+// "Contrast Mask"; `flagged` says whether flag 1 reaches the contrast mask.
+void contrastMaskRecipe(Recipe& r, bool flagged) {
+    const EffectParams& p = r.params();
+    if (p.option1 != 0) {
+        invertedGrey(r, p.option1);
+        r.premultiply(r.D());
+        gaussianBlurRGBA(bytes(r.D()), bytes(r.S()), r.width(), r.height(), double(p.percent(0)) * 0.4 + 0.6);
+        r.unpremultiply(r.S());
+        r.weight(r.S());
+        r.composite(r.S(), "Soft Light", 255);
+        return;
+    }
+    r.refresh();
+    const bool strong = flagged && lowByte(p.flags[0]) != 0;
+    if (contrastMask(bytes(r.S()), r.width(), r.height(), strong, double(p.percent(0)) / 18 + 2)) r.write(r.S());
+}
+
+}  // namespace
+
+bool StepColorPencil(const EffectCall& call, const FramePictures&) {
+    Recipe r(call.target, call.params);
+    if (r.ready()) colorPencil(r);
+    return true;
+}
+
+bool StepCrayon(const EffectCall& call, const FramePictures&) {
+    Recipe r(call.target, call.params);
+    if (r.ready()) crayon(r);
+    return true;
+}
+
+bool StepPointillism(const EffectCall& call, const FramePictures&) {
+    Recipe r(call.target, call.params);
+    if (!r.ready()) return false;
+    const EffectParams& p = call.params;
+    crayon(r);
+    r.refresh();
+    if (addGaussianNoiseRGBA(bytes(r.S()), r.width(), r.height(), int32_t(std::trunc(double(p.percent(3)) * 200)),
+                             lowByte(p.flags[0]) != 0, call.seed()))
+        r.write(r.S());
+    return true;
+}
+
+bool StepWatercolorAndInk(const EffectCall& call, const FramePictures&) {
+    Recipe r(call.target, call.params);
+    if (!r.ready()) return false;
+    const EffectParams& p = call.params;
+    const EffectTarget& t = call.target;
+    PhotoPop(t, p.sliders[0], double(p.percent(1)), p.flags[0]);
+    invertedGrey(r);
+    // Ink: the inverted grey scribbled over, its colour back into D with D's alpha kept.
+    EffectsState& e = t.effects;
+    AllocSrcBuffer24(e, t.canvas, nullptr);
+    AllocDstBuffer24(e, t.canvas);
+    const size_t n = size_t(r.width()) * size_t(r.height());
+    for (size_t i = 0; i < n; ++i) e.source24.data()[i] = {r.D()[i].r, r.D()[i].g, r.D()[i].b};
+    if (scribbleRGB24(bytes(e.source24.data()), bytes(e.dest24.data()), r.width(), r.height(), 0, lowByte(p.flags[1]),
+                      100, call.seed()))
+        for (size_t i = 0; i < n; ++i) {
+            const RGB24 c = e.dest24.data()[i];
+            r.D()[i].r = c.r, r.D()[i].g = c.g, r.D()[i].b = c.b;
+        }
+    e.source24.release();
+    e.dest24.release();
+    r.kit("Value Blur", 1, 1000, 1000 - p.sliders[2]);
+    r.weight(r.D());
+    r.composite(r.D(), "Texturize2", 255);
+    return true;
+}
+
+bool StepContrastMask(const EffectCall& call, const FramePictures&) {
+    Recipe r(call.target, call.params);
+    if (r.ready()) contrastMaskRecipe(r, true);
+    return true;
+}
+
+bool StepPhotoDetailer(const EffectCall& call, const FramePictures&) {
+    Recipe r(call.target, call.params);
+    if (!r.ready()) return false;
+    const EffectParams& p = call.params;
+    contrastMaskRecipe(r, false);
+    r.refresh();
+    PhotoPop(call.target, p.sliders[1], double(p.percent(2)), 0);
+    invertedGrey(r);
+    r.kit("Value Blur", 1, 1000, 1000 - p.sliders[3]);
+    r.weight(r.D());
+    r.composite(r.D(), "Texturize", 255);
+    return true;
+}
+
+bool StepRadiant(const EffectCall& call, const FramePictures&) {
+    Recipe r(call.target, call.params);
+    if (!r.ready()) return false;
+    const EffectParams& p = call.params;
+    r.premultiply(r.S());
+    gaussianBlurRGBA(bytes(r.S()), bytes(r.D()), r.width(), r.height(), double(p.percent(0)) * 0.4 + 0.6);
+    r.unpremultiply(r.D());
+    r.weight(r.D());
+    r.composite(r.D(), "Overlay", int32_t(std::trunc(double(p.percent(1)) * 2.5)));
+    return true;
+}
+
+bool StepRadiant2(const EffectCall& call, const FramePictures&) {
+    Recipe r(call.target, call.params);
+    if (!r.ready()) return false;
+    contrastMask(bytes(r.S()), r.width(), r.height(), false, 4.777777777777778);
+    r.kit("Invert", 0);
+    r.weight(r.D());
+    r.composite(r.D(), "Texturize", int32_t(std::trunc(double(call.params.percent(0)) * 2.559)));
+    return true;
+}
+
+bool StepOutliner2(const EffectCall& call, const FramePictures&) {
+    Recipe r(call.target, call.params);
+    if (!r.ready()) return false;
+    const EffectParams& p = call.params;
+    PhotoPop(call.target, p.sliders[0], double(p.percent(1)), p.flags[0]);
+    invertedGrey(r, p.option1);
+    r.kit("Value Blur", 1, 1000, 1000 - p.sliders[2]);
+    r.weight(r.D());
+    r.composite(r.D(), "Texturize", 255);
+    return true;
+}
+
+bool StepDropShadow(const EffectCall& call, const FramePictures&) {
+    Recipe r(call.target, call.params);
+    if (!r.ready()) return false;
+    const EffectParams& p = call.params;
+    const int32_t w = r.width(), h = r.height();
+    // 50 % casts the shadow straight under the layer; 0 and 100 % a whole canvas away.
+    const int64_t dx = int64_t(std::trunc(2.0 * w * double(p.percent(0)) / 100 - w));
+    const int64_t dy = int64_t(std::trunc(2.0 * h * double(p.percent(1)) / 100 - h));
+    offsetPicture(bytes(r.S()), bytes(r.D()), w, h, dx, dy, RGB8{uint8_t(p.red), uint8_t(p.green), uint8_t(p.blue)});
+    // The shadow's shape: black where the moved layer has alpha.
+    const size_t n = size_t(w) * size_t(h);
+    for (size_t i = 0; i < n; ++i) r.D()[i].r = r.D()[i].g = r.D()[i].b = 0;
+    r.premultiply(r.D());
+    gaussianBlurRGBA(bytes(r.D()), bytes(r.S()), w, h, double(p.percent(2)) * 0.4 + 0.6);
+    r.unpremultiply(r.S());
+    std::memcpy(r.D(), r.S(), n * sizeof(RGBA32));
+    r.weight(r.D());
+    // The layer as it was, laid again over its own shadow.
+    r.refresh();
+    r.composite(r.D(), "Normal", int32_t(std::trunc(double(p.percent(3)) * 2.559)));
+    r.composite(r.S(), "Normal", 255);
     return true;
 }
 
