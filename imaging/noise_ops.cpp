@@ -242,7 +242,7 @@ void gradientNoisePlane(uint8_t* plane, int32_t width, int32_t height, double pe
     };
     std::vector<Octave> layers;
     RandomGenerator random(seed);
-    double spacing = longer / 4.0, weight = 1, weights = 0;
+    double spacing = longer / 4.0, weight = 1, squares = 0;
     for (int o = 0; o < 12 && (o == 0 || spacing >= 2); ++o, spacing /= 2, weight *= persistence) {
         if (weight < 1.0 / 512) break;  // too faint to change a level
         Octave oct;
@@ -259,12 +259,14 @@ void gradientNoisePlane(uint8_t* plane, int32_t width, int32_t height, double pe
             oct.gy[i] = float(std::sin(angle));
         }
         oct.at = latticeColumns(width, oct.spacing);
-        weights += weight;
+        squares += weight * weight;
         layers.push_back(std::move(oct));
     }
     // Gradient noise keeps within about +-0.7; its usual swing is well inside that, so the
-    // sum is stretched to show the texture and the rare peaks are clipped.
-    const float scale = float(127.5 * 2.2 / weights);
+    // sum is stretched to show the texture and the rare peaks are clipped. Octaves are
+    // independent: their sum swings as the root of their squared weights, and dividing by
+    // that keeps the contrast alike at every persistence.
+    const float scale = float(127.5 * 1.8 / std::sqrt(squares));
 
     // Along a row each lattice column's two corners, eased between the two lattice rows,
     // reduce to a slope and an offset in the column fraction: n = fx * slope + offset.
@@ -290,11 +292,16 @@ void gradientNoisePlane(uint8_t* plane, int32_t width, int32_t height, double pe
             const float* u = oct.at.eased.data();
             const float* s = slope.data();
             const float* o = offset.data();
-            const float w = oct.weight;
-            for (int32_t x = 0; x < width; ++x) {
+            float* total = sum.data();
+            // Column by lattice cell: within one the four corners' terms are fixed.
+            for (int32_t x = 0; x < width;) {
                 const int32_t i = cell[x];
-                const float l = fx[x] * s[i] + o[i], r = (fx[x] - 1) * s[i + 1] + o[i + 1];
-                sum[std::size_t(x)] += w * (l + (r - l) * u[x]);
+                const float a = s[i] * oct.weight, b = o[i] * oct.weight;
+                const float c = s[i + 1] * oct.weight, d = o[i + 1] * oct.weight;
+                for (; x < width && cell[x] == i; ++x) {
+                    const float l = fx[x] * a + b, r = (fx[x] - 1) * c + d;
+                    total[x] += l + (r - l) * u[x];
+                }
             }
         }
         uint8_t* out = plane + std::size_t(y) * std::size_t(width);

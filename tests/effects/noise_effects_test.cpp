@@ -1,6 +1,7 @@
 // Noise and generated texture through the effect entry.
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/effect_fixture.h"
@@ -143,6 +144,32 @@ TEST_F(NoiseEffectsTest, MosaicCellsAreOneColourAndTransparencyDoesNotDarkenThem
     for (std::size_t i = 0; i < q.size(); i += 4) {
         ASSERT_EQ(q[i], 255);
         ASSERT_NEAR(q[i + 3], 128, 1);
+    }
+}
+
+TEST_F(NoiseEffectsTest, TinyCanvasesAndExtremeSettingsStayInBounds) {
+    const char* names[] = {"Add Gaussian Noise",
+                           "Add Negative Exponential Noise",
+                           "Add Rayleigh Noise",
+                           "Add Uniform Noise",
+                           "Color Noise",
+                           "Hugo Noise",
+                           "Perlin Noise",
+                           "Halftone",
+                           "Mosaic"};
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{7, 1}, std::pair{2, 9}}) {
+        for (int32_t slider : {0, 1000}) {
+            for (const char* name : names) {
+                SCOPED_TRACE(std::string(name) + " " + std::to_string(w) + "x" + std::to_string(h));
+                makeSampleCanvas(w, h);
+                const std::vector<uint8_t> before = layer();
+                run(name, {.sliders = {slider, slider, slider}, .option1 = 1 << 30, .flags = {-1}, .red = 255});
+                // The mosaic averages alpha with the colour; everything else keeps it.
+                if (std::string(name) != "Mosaic") {
+                    EXPECT_TRUE(sameAlpha(layer(), before));
+                }
+            }
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // Sharpening through the effect entry.
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/effect_fixture.h"
@@ -67,6 +69,20 @@ TEST_F(SharpenEffectsTest, UnsharpMaskPassesEachSharpenThePassBefore) {
     run("Unsharp Mask", once);
     run("Unsharp Mask", once);
     EXPECT_EQ(layer(), two);
+}
+
+TEST_F(SharpenEffectsTest, TinyCanvasesAndExtremeSettingsKeepAlpha) {
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{7, 1}, std::pair{2, 9}}) {
+        for (int32_t slider : {0, 1000}) {
+            for (const char* name : {"Sharpen", "Sharpen More", "Unsharp Mask"}) {
+                SCOPED_TRACE(std::string(name) + " " + std::to_string(w) + "x" + std::to_string(h));
+                makeSampleCanvas(w, h);
+                const std::vector<uint8_t> before = layer();
+                run(name, {.sliders = {slider, slider, slider, slider}, .flags = {}});
+                EXPECT_TRUE(sameAlpha(layer(), before));
+            }
+        }
+    }
 }
 
 }  // namespace
