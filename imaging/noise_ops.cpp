@@ -168,24 +168,24 @@ void valueNoisePlane(uint8_t* plane, int32_t width, int32_t height, int32_t octa
     struct Octave {
         double spacing;
         float weight;
-        int32_t columns;            // lattice points a row
-        std::vector<float> values;  // 0..1 at each lattice point
-        std::vector<int32_t> cell;  // by column: the first of its four lattice points
-        std::vector<float> tap;     // by column: the four weights of those points
+        int32_t columns;              // lattice points a row
+        std::vector<uint8_t> values;  // 0..255 at each lattice point
+        std::vector<int32_t> cell;    // by column: the first of its four lattice points
+        std::vector<float> tap;       // by column: the four weights of those points
     };
     std::vector<Octave> layers;
     RandomGenerator random(seed);
     double cells = frequency + 1, weight = 1, weights = 0;
     for (int32_t o = 0; o < octaves; ++o, cells *= 2, weight *= persistence) {
-        // Finer than a pixel a cell adds nothing a coarser octave does not already show.
-        if (cells > longer && o > 0) break;
+        // Cells under two pixels add nothing but grain the coarser octaves already have.
+        if (cells * 2 > longer && o > 0) break;
         Octave oct;
         oct.spacing = longer / std::min(cells, double(longer));
         oct.weight = float(weight);
         oct.columns = int32_t(width / oct.spacing) + 4;
         const int32_t rows = int32_t(height / oct.spacing) + 4;
         oct.values.resize(std::size_t(oct.columns) * std::size_t(rows));
-        for (float& v : oct.values) v = float(random.draw()) / (kDraws - 1);
+        for (uint8_t& v : oct.values) v = uint8_t(random.draw() >> 7);
         oct.cell.resize(std::size_t(width));
         oct.tap.resize(std::size_t(width) * 4);
         for (int32_t x = 0; x < width; ++x) {
@@ -196,7 +196,7 @@ void valueNoisePlane(uint8_t* plane, int32_t width, int32_t height, int32_t octa
         weights += weight;
         layers.push_back(std::move(oct));
     }
-    const float scale = float(255 / weights);
+    const float scale = float(1 / weights);
 
     const std::size_t across = std::size_t(width);
     std::vector<float> sum(across), between(across + 4);
@@ -209,7 +209,7 @@ void valueNoisePlane(uint8_t* plane, int32_t width, int32_t height, int32_t octa
             cubicWeights(float(g - row), v);
             // The lattice between this row's four lattice rows, then along the row.
             const std::size_t stride = std::size_t(oct.columns);
-            const float* r0 = oct.values.data() + std::size_t(row) * stride;
+            const uint8_t* r0 = oct.values.data() + std::size_t(row) * stride;
             for (std::size_t i = 0; i < stride; ++i)
                 between[i] =
                     v[0] * r0[i] + v[1] * r0[i + stride] + v[2] * r0[i + 2 * stride] + v[3] * r0[i + 3 * stride];
@@ -237,9 +237,17 @@ void gradientNoisePlane(uint8_t* plane, int32_t width, int32_t height, double pe
         double spacing;
         float weight;
         int32_t columns;
-        std::vector<float> gx, gy;  // a unit gradient at each lattice point
+        std::vector<uint8_t> direction;  // at each lattice point, one of 256 unit gradients
         LatticeColumns at;
     };
+    static const std::array<std::array<float, 2>, 256> gradient = [] {
+        std::array<std::array<float, 2>, 256> g{};
+        for (int k = 0; k < 256; ++k) {
+            const double angle = 2 * std::numbers::pi * k / 256;
+            g[std::size_t(k)] = {float(std::cos(angle)), float(std::sin(angle))};
+        }
+        return g;
+    }();
     std::vector<Octave> layers;
     RandomGenerator random(seed);
     double spacing = longer / 4.0, weight = 1, squares = 0;
@@ -251,13 +259,8 @@ void gradientNoisePlane(uint8_t* plane, int32_t width, int32_t height, double pe
         oct.columns = int32_t(width / oct.spacing) + 2;
         const int32_t rows = int32_t(height / oct.spacing) + 2;
         const std::size_t n = std::size_t(oct.columns) * std::size_t(rows);
-        oct.gx.resize(n);
-        oct.gy.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double angle = random.draw() * (2 * std::numbers::pi / kDraws);
-            oct.gx[i] = float(std::cos(angle));
-            oct.gy[i] = float(std::sin(angle));
-        }
+        oct.direction.resize(n);
+        for (uint8_t& d : oct.direction) d = uint8_t(random.draw() >> 7);
         oct.at = latticeColumns(width, oct.spacing);
         squares += weight * weight;
         layers.push_back(std::move(oct));
@@ -281,8 +284,9 @@ void gradientNoisePlane(uint8_t* plane, int32_t width, int32_t height, double pe
             const std::size_t top = std::size_t(row) * std::size_t(oct.columns),
                               bottom = top + std::size_t(oct.columns);
             for (int32_t i = 0; i < oct.columns; ++i) {
-                const float gx0 = oct.gx[top + std::size_t(i)], gy0 = oct.gy[top + std::size_t(i)];
-                const float gx1 = oct.gx[bottom + std::size_t(i)], gy1 = oct.gy[bottom + std::size_t(i)];
+                const float* g0 = gradient[oct.direction[top + std::size_t(i)]].data();
+                const float* g1 = gradient[oct.direction[bottom + std::size_t(i)]].data();
+                const float gx0 = g0[0], gy0 = g0[1], gx1 = g1[0], gy1 = g1[1];
                 slope[std::size_t(i)] = gx0 + (gx1 - gx0) * v;
                 const float d0 = gy0 * fy, d1 = gy1 * (fy - 1);
                 offset[std::size_t(i)] = d0 + (d1 - d0) * v;

@@ -33,8 +33,9 @@ void colourSpecklesRGB24(uint8_t* pixels, int32_t width, int32_t height, const u
 
 // Smooth value noise into a grey plane (rows `width` bytes): `octaves` layers (1..8) of
 // random values on a lattice, each a cubic through its points; the first has `frequency` + 1
-// cells across the plane's longer side and each further one twice the cells of the one
-// before at `persistence` (0..1) times its weight. Mid grey on average.
+// cells across the plane's longer side (at most one a pixel) and each further one twice the
+// cells of the one before, while they stay two pixels or more, at `persistence` (0..1) times
+// its weight. Mid grey on average.
 void valueNoisePlane(uint8_t* plane, int32_t width, int32_t height, int32_t octaves, double frequency,
                      double persistence, uint32_t seed);
 
