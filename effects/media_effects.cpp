@@ -6,8 +6,10 @@
 #include "effects/frames.h"
 #include "effects/kit_effects.h"
 #include "effects/work_images.h"
+#include "imaging/noise_ops.h"
 #include "imaging/numbered_effects.h"
 #include "imaging/photo_ops.h"
+#include "imaging/sharpen_filters.h"
 #include "layers/blend_modes.h"
 #include "layers/merge.h"
 #include "mask/adjust.h"
@@ -75,9 +77,16 @@ private:
 int32_t lowByte(int32_t v) { return uint8_t(v); }
 
 // Imaging services of the catalogue the recipes share with its effects.
-bool sharpenRGB24(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t) { return false; }
+bool sharpenRGB24(const uint8_t* source, uint8_t* dest, int32_t w, int32_t h, int32_t amount) {
+    sharpen(source, dest, w, h, 3, amount);
+    return true;
+}
 bool scaleSaturationRGBA(uint8_t*, int32_t, int32_t, double) { return false; }
-bool addGaussianNoiseRGBA(uint8_t*, int32_t, int32_t, int32_t, bool, uint32_t) { return false; }
+// The amount is in hundredths of a level of spread, as "Add Gaussian Noise" takes it.
+bool addGaussianNoiseRGBA(uint8_t* rgba, int32_t w, int32_t h, int32_t amount, bool monochrome, uint32_t seed) {
+    addNoiseRGBA32(rgba, w, h, NoiseKind::Gaussian, amount / 100.0, monochrome, seed);
+    return true;
+}
 bool gaussianBlurRGBA(const uint8_t*, uint8_t*, int32_t, int32_t, double) { return false; }
 bool scribbleRGB24(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) { return false; }
 
