@@ -90,6 +90,15 @@ bool addGaussianNoiseRGBA(uint8_t* rgba, int32_t w, int32_t h, int32_t amount, b
 bool gaussianBlurRGBA(const uint8_t*, uint8_t*, int32_t, int32_t, double) { return false; }
 bool scribbleRGB24(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) { return false; }
 
+// `top` over `bottom` at `opacity` (0..255) for the bottom, straight alpha.
+RGBA32 over(RGBA32 top, RGBA32 bottom, int32_t opacity) {
+    const double ta = top.a / 255.0, ba = bottom.a / 255.0 * opacity / 255.0;
+    const double a = ta + ba * (1 - ta);
+    if (a <= 0) return {0, 0, 0, 0};
+    auto mix = [&](uint8_t t, uint8_t b) { return uint8_t((t * ta + b * ba * (1 - ta)) / a + 0.5); };
+    return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), uint8_t(a * 255 + 0.5)};
+}
+
 // The inverted grey of S in D: the dodge, texturize and glow layers start from it.
 void invertedGrey(Recipe& r, int32_t option = 0) {
     r.kit("Grayscale", 0, 0, 0, option);
@@ -369,11 +378,13 @@ bool StepDropShadow(const EffectCall& call, const FramePictures&) {
     gaussianBlurRGBA(bytes(r.D()), bytes(r.S()), w, h, double(p.percent(2)) * 0.4 + 0.6);
     r.unpremultiply(r.S());
     std::memcpy(r.D(), r.S(), n * sizeof(RGBA32));
-    r.weight(r.D());
-    // The layer as it was, laid again over its own shadow.
+    // The layer as it was, over its shadow at the opacity of slider 4, laid back through the
+    // mask: where the mask is closed nothing changes, and the layer's own translucent
+    // pixels are not laid twice.
     r.refresh();
-    r.composite(r.D(), "Normal", int32_t(std::trunc(double(p.percent(3)) * 2.559)));
-    r.composite(r.S(), "Normal", 255);
+    const int32_t opacity = int32_t(std::trunc(double(p.percent(3)) * 2.559));
+    for (size_t i = 0; i < n; ++i) r.D()[i] = over(r.S()[i], r.D()[i], opacity);
+    r.write(r.D());
     return true;
 }
 
