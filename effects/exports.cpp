@@ -2,6 +2,7 @@
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
 #include "effects/dispatcher.h"
+#include "effects/displace_effects.h"
 #include "effects/work_images.h"
 #include "engine/engine.h"
 
@@ -76,6 +77,16 @@ int32_t CVX_IPLImageProcess(int32_t, const char* effectName, int32_t randomValue
         channel(blue),
         path};
     return guarded(e, "IPLImageProc Excpt", 0, [&] { return ImageProcess(effectTarget(e), effectName, p) ? 1 : 0; });
+}
+
+void CVX_IPLDisplacementBummp(const char* scriptPath, double amount, int32_t edgeMode) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLDisplacementBump Excpt", [&] { DisplacementBump(effectTarget(e), scriptPath, amount, edgeMode); });
+}
+
+void CVX_WarpPointToPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    Engine& e = globalEngine();
+    guarded(e, "WarpPointToPoint Excpt", [&] { WarpPointToPoint(effectTarget(e), x1, y1, x2, y2); });
 }
 
 }  // extern "C"
