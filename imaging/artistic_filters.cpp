@@ -105,44 +105,70 @@ void crackleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t h
         for (int32_t x = 0; x < width; ++x) shiftY[x] = amplitude * std::sin(frequency * float(x) + 2.1f);
     }
     const float halfWidth = 0.3f + cell * 0.01f, perCell = 1.f / cell;
+    // The grid square (counting the ring) holding a place; a place moved just off the picture
+    // keeps to the first square.
+    auto squareX = [&](float px) { return std::clamp(int32_t(px * perCell + 1.f), 1, gw - 2); };
+    auto squareY = [&](float py) { return std::clamp(int32_t(py * perCell + 1.f), 1, gh - 2); };
+    // Four pixels at a time whose places share a square share its 3 x 3 candidate points: the
+    // nearest two of them found without branches (which is nearer is anyone's guess).
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = int32_t __attribute__((vector_size(16)));
+    auto nearestTwo = [&](Floats px, Floats py, int32_t ci, int32_t cj, Floats& d1, Floats& d2, Ints& n1, Ints& n2) {
+        d1 = Floats{} + 1e30f, d2 = d1, n1 = Ints{}, n2 = n1;
+        for (int32_t j = cj - 1; j <= cj + 1; ++j)
+            for (int32_t i = ci - 1; i <= ci + 1; ++i) {
+                const Site& site = sites[std::size_t(j) * gw + i];
+                const Floats dx = site.x - px, dy = site.y - py, d = dx * dx + dy * dy;
+                const Ints k = Ints{} + (j * gw + i);
+                const Ints nearer1 = d < d1, nearer2 = d < d2;
+                n2 = nearer1 ? n1 : (nearer2 ? k : n2);
+                d2 = nearer1 ? d1 : (nearer2 ? d : d2);
+                n1 = nearer1 ? k : n1;
+                d1 = nearer1 ? d : d1;
+            }
+    };
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* in = source + std::size_t(y) * width * 3;
         uint8_t* out = dest + std::size_t(y) * width * 3;
-        for (int32_t x = 0; x < width; ++x, in += 3, out += 3) {
-            const float px = float(x) + 0.5f + shiftX[y], py = float(y) + 0.5f + shiftY[x];
-            // The grid square (counting the ring) holding the place; a place moved just off the
-            // picture keeps to the first square.
-            const int32_t ci = std::clamp(int32_t(px * perCell + 1.f), 1, gw - 2);
-            const int32_t cj = std::clamp(int32_t(py * perCell + 1.f), 1, gh - 2);
-            // The nearest two cell points; the crack runs along the line halfway between them.
-            float d1 = 1e30f, d2 = 1e30f;
-            int32_t n1 = 0, n2 = 0;
-            for (int32_t j = cj - 1; j <= cj + 1; ++j) {
-                const Site* row = &sites[std::size_t(j) * gw];
-                for (int32_t i = ci - 1; i <= ci + 1; ++i) {
-                    const float dx = row[i].x - px, dy = row[i].y - py, d = dx * dx + dy * dy;
-                    // Without branches: which point is nearer is anyone's guess.
-                    const int32_t k = j * gw + i;
-                    const int32_t nearer1 = -int32_t(d < d1), nearer2 = -int32_t(d < d2);
-                    n2 = (n1 & nearer1) | (~nearer1 & ((k & nearer2) | (n2 & ~nearer2)));
-                    n1 = (k & nearer1) | (n1 & ~nearer1);
-                    d2 = std::min(d2, std::max(d1, d));
-                    d1 = std::min(d1, d);
+        const float rowY = float(y) + 0.5f;
+        for (int32_t x0 = 0; x0 < width; x0 += 4) {
+            Floats px, py;
+            for (int l = 0; l < 4; ++l) {
+                const int32_t x = std::min(x0 + l, width - 1);
+                px[l] = float(x) + 0.5f + shiftX[y], py[l] = rowY + shiftY[x];
+            }
+            Floats d1, d2;
+            Ints n1, n2;
+            const int32_t ci = squareX(px[0]), cj = squareY(py[0]);
+            bool shared = true;
+            for (int l = 1; l < 4; ++l) shared = shared && squareX(px[l]) == ci && squareY(py[l]) == cj;
+            if (shared) {
+                nearestTwo(px, py, ci, cj, d1, d2, n1, n2);
+            } else {
+                for (int l = 0; l < 4; ++l) {
+                    Floats e1, e2;
+                    Ints m1, m2;
+                    nearestTwo(Floats{} + px[l], Floats{} + py[l], squareX(px[l]), squareY(py[l]), e1, e2, m1, m2);
+                    d1[l] = e1[0], d2[l] = e2[0], n1[l] = m1[0], n2[l] = m2[0];
                 }
             }
-            const Site &s1 = sites[std::size_t(n1)], &s2 = sites[std::size_t(n2)];
-            const float gx = s2.x - s1.x, gy = s2.y - s1.y;
-            const float toEdge = (d2 - d1) / (2.f * std::sqrt(std::max(gx * gx + gy * gy, 1e-6f)));
-            const float crack = std::clamp(halfWidth + 0.5f - toEdge, 0.f, 1.f);  // 1 inside, soft rim
-            const int32_t keep = 256 - int32_t(crack * 218.f);                    // cracks keep 15%
-            uint8_t base[3] = {in[0], in[1], in[2]};
-            if (style == 2) {
-                const int32_t sx = std::clamp(int32_t(s1.x), 0, width - 1);
-                const int32_t sy = std::clamp(int32_t(s1.y), 0, height - 1);
-                std::memcpy(base, source + (std::size_t(sy) * width + sx) * 3, 3);
+            for (int l = 0; l < 4 && x0 + l < width; ++l) {
+                const int32_t x = x0 + l;
+                // The crack runs along the line halfway between the two nearest points.
+                const Site &s1 = sites[std::size_t(n1[l])], &s2 = sites[std::size_t(n2[l])];
+                const float gx = s2.x - s1.x, gy = s2.y - s1.y;
+                const float toEdge = (d2[l] - d1[l]) / (2.f * std::sqrt(std::max(gx * gx + gy * gy, 1e-6f)));
+                const float crack = std::clamp(halfWidth + 0.5f - toEdge, 0.f, 1.f);  // 1 inside, soft rim
+                const int32_t keep = 256 - int32_t(crack * 218.f);                    // cracks keep 15%
+                uint8_t base[3] = {in[x * 3], in[x * 3 + 1], in[x * 3 + 2]};
+                if (style == 2) {
+                    const int32_t sx = std::clamp(int32_t(s1.x), 0, width - 1);
+                    const int32_t sy = std::clamp(int32_t(s1.y), 0, height - 1);
+                    std::memcpy(base, source + (std::size_t(sy) * width + sx) * 3, 3);
+                }
+                const int32_t tone = style == 1 ? 256 + s1.tone * 256 / 100 : 256;
+                for (int c = 0; c < 3; ++c) out[x * 3 + c] = clampByte(((int32_t(base[c]) * tone >> 8) * keep) >> 8);
             }
-            const int32_t tone = style == 1 ? 256 + s1.tone * 256 / 100 : 256;
-            for (int c = 0; c < 3; ++c) out[c] = clampByte(((int32_t(base[c]) * tone >> 8) * keep) >> 8);
         }
     }
 }
@@ -157,23 +183,21 @@ void embossRGB24(const uint8_t* grey, const uint8_t* colour, uint8_t* dest, int3
     // The 3 x 3 Sobel response to a full black-to-white step is 1020; at depth 10 that step
     // rises at a slope of 2.
     const float steep = float(std::max(depth, 0)) / 5100.f;
-    auto at = [&](int32_t x, int32_t y) {
-        x = std::clamp(x, 0, width - 1), y = std::clamp(y, 0, height - 1);
-        return int32_t(grey[std::size_t(y) * width + x]);
-    };
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* g = grey + std::size_t(y) * width;
+        const uint8_t* up = grey + std::size_t(std::max(y - 1, 0)) * width;
+        const uint8_t* down = grey + std::size_t(std::min(y + 1, height - 1)) * width;
         const uint8_t* in = colour + std::size_t(y) * width * 3;
         uint8_t* out = dest + std::size_t(y) * width * 3;
         for (int32_t x = 0; x < width; ++x, in += 3, out += 3) {
-            const int32_t gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1)) -
-                               (at(x - 1, y - 1) + 2 * at(x - 1, y) + at(x - 1, y + 1));
+            const int32_t l = std::max(x - 1, 0), r = std::min(x + 1, width - 1);
+            const int32_t gx = (up[r] + 2 * g[r] + down[r]) - (up[l] + 2 * g[l] + down[l]);
             // Rows run down the picture: a rise towards the top is a positive y slope.
-            const int32_t gy = (at(x - 1, y - 1) + 2 * at(x, y - 1) + at(x + 1, y - 1)) -
-                               (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1));
+            const int32_t gy = (up[l] + 2 * up[x] + up[r]) - (down[l] + 2 * down[x] + down[r]);
             const float nx = -float(gx) * steep, ny = -float(gy) * steep;
             const float shade = (nx * lx + ny * ly + lz) / std::sqrt(nx * nx + ny * ny + 1.f);
-            const int32_t relief = int32_t(255.f * std::max(shade, 0.f));
+            // Flat ground is mid grey; slopes lighten as they turn to the light, darken away.
+            const int32_t relief = 128 + int32_t(255.f * (shade - lz));
             for (int c = 0; c < 3; ++c) out[c] = clampByte(relief + (int32_t(in[c]) - g[x]) / 4);
         }
     }

@@ -34,10 +34,10 @@ void crackleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t h
 
 // Relief of the grey plane as a surface lit from `azimuth` (radians, 0 = from the right,
 // counter-clockwise) at `elevation` (radians above the picture; past pi/2 the light is on the
-// other side): grey = 255 x the cosine between the surface's normal and the light, flat areas
-// 255 x sin(elevation); `depth` (0..50 useful) steepens the slopes, 0 leaves the picture flat.
-// The colour picture keeps a hint of its hue: each channel adds a quarter of its difference
-// from the grey. Writes RGB24 `dest`.
+// other side): flat ground mid grey (128), each slope lighter or darker by 255 x how much more
+// or less light it catches than flat ground. `depth` (0..50 useful) steepens the slopes; 0
+// leaves the picture flat. The colour picture keeps a hint of its hue: each channel adds a
+// quarter of its difference from the grey. Writes RGB24 `dest`.
 void embossRGB24(const uint8_t* grey, const uint8_t* colour, uint8_t* dest, int32_t width, int32_t height,
                  float azimuth, float elevation, int32_t depth);
 

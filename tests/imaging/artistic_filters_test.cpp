@@ -99,32 +99,38 @@ TEST(CrackleTest, DarkCracksOnlyAndTheSameForASeed) {
     EXPECT_NE(a, c);
 }
 
-TEST(EmbossTest, FlatIsLitByElevationAndStepsFaceTheLight) {
+TEST(EmbossTest, FlatIsMidGreyAndStepsFaceTheLight) {
     const int32_t w = 16, h = 8;
-    // A flat colour: 255 x sin(elevation), plus a quarter of each channel's distance from grey.
+    // A flat colour: mid grey, plus a quarter of each channel's distance from its grey.
     const Bytes colour = flat(w, h, 200, 100, 0);
     Bytes grey(size_t(w) * h), out(colour.size());
     greyPlane(colour.data(), w, h, 3, grey.data());
     EXPECT_EQ(grey[0], 100);
     embossRGB24(grey.data(), colour.data(), out.data(), w, h, 0.3f, float(M_PI / 6), 20);
-    EXPECT_NEAR(out[0], 127 + 25, 1);
-    EXPECT_NEAR(out[1], 127, 1);
-    EXPECT_NEAR(out[2], 127 - 25, 1);
-    // A step from dark (left) to light (right) is a slope facing left.
+    EXPECT_EQ(out[0], 128 + 25);
+    EXPECT_EQ(out[1], 128);
+    EXPECT_EQ(out[2], 128 - 25);
+    // A step from dark (left) to light (right) is a slope facing left: light from the left
+    // brightens it, from the right darkens it; light from above leaves it a little darker.
     Bytes step(size_t(w) * h, 40), rgb(size_t(w) * h * 3);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = w / 2; x < w; ++x) step[size_t(y) * w + x] = 220;
     for (size_t i = 0; i < step.size(); ++i) rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = step[i];
-    const float elevation = float(M_PI / 4);
-    const int32_t flatLevel = int32_t(255 * std::sin(elevation));
-    embossRGB24(step.data(), rgb.data(), out.data(), w, h, float(M_PI), elevation, 20);  // from the left
-    EXPECT_GT(out[(4 * w + w / 2) * 3], flatLevel + 20);
-    embossRGB24(step.data(), rgb.data(), out.data(), w, h, 0.f, elevation, 20);  // from the right
-    EXPECT_LT(out[(4 * w + w / 2) * 3], flatLevel - 20);
-    EXPECT_NEAR(out[(4 * w + 1) * 3], flatLevel, 1);
+    const size_t onSlope = size_t(4 * w + w / 2) * 3, onFlat = size_t(4 * w + 1) * 3;
+    struct Case {
+        float azimuth, elevation;
+        int direction;  // +1 lighter than flat ground, -1 darker
+    };
+    for (const Case c : {Case{float(M_PI), float(M_PI / 4), 1}, Case{0.f, float(M_PI / 4), -1},
+                         Case{0.f, float(M_PI * 3 / 4), 1}, Case{1.f, float(M_PI / 2), -1}}) {
+        embossRGB24(step.data(), rgb.data(), out.data(), w, h, c.azimuth, c.elevation, 20);
+        EXPECT_EQ(out[onFlat], 128) << c.azimuth << " " << c.elevation;
+        EXPECT_EQ(out[onSlope] > 128 + 20, c.direction > 0) << c.azimuth << " " << c.elevation;
+        EXPECT_EQ(out[onSlope] < 128 - 20, c.direction < 0) << c.azimuth << " " << c.elevation;
+    }
     // Depth 0: no slopes, one level everywhere (colour aside).
-    embossRGB24(step.data(), rgb.data(), out.data(), w, h, 0.f, elevation, 0);
-    for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], flatLevel, 1);
+    embossRGB24(step.data(), rgb.data(), out.data(), w, h, 0.f, float(M_PI / 4), 0);
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], 128);
 }
 
 TEST(CannyEdgesTest, OutlinesASquareAboveTheThreshold) {
