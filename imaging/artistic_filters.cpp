@@ -109,49 +109,38 @@ void crackleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t h
     // keeps to the first square.
     auto squareX = [&](float px) { return std::clamp(int32_t(px * perCell + 1.f), 1, gw - 2); };
     auto squareY = [&](float py) { return std::clamp(int32_t(py * perCell + 1.f), 1, gh - 2); };
-    // Four pixels at a time whose places share a square share its 3 x 3 candidate points: the
-    // nearest two of them found without branches (which is nearer is anyone's guess).
+    // Four pixels at a time: the nearest two of the points of the squares around theirs, found
+    // without branches (which point is nearer is anyone's guess). Four neighbours' squares lie
+    // within one square of each other, so at most 4 x 4 points are candidates.
     using Floats = float __attribute__((vector_size(16)));
     using Ints = int32_t __attribute__((vector_size(16)));
-    auto nearestTwo = [&](Floats px, Floats py, int32_t ci, int32_t cj, Floats& d1, Floats& d2, Ints& n1, Ints& n2) {
-        d1 = Floats{} + 1e30f, d2 = d1, n1 = Ints{}, n2 = n1;
-        for (int32_t j = cj - 1; j <= cj + 1; ++j)
-            for (int32_t i = ci - 1; i <= ci + 1; ++i) {
-                const Site& site = sites[std::size_t(j) * gw + i];
-                const Floats dx = site.x - px, dy = site.y - py, d = dx * dx + dy * dy;
-                const Ints k = Ints{} + (j * gw + i);
-                const Ints nearer1 = d < d1, nearer2 = d < d2;
-                n2 = nearer1 ? n1 : (nearer2 ? k : n2);
-                d2 = nearer1 ? d1 : (nearer2 ? d : d2);
-                n1 = nearer1 ? k : n1;
-                d1 = nearer1 ? d : d1;
-            }
-    };
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* in = source + std::size_t(y) * width * 3;
         uint8_t* out = dest + std::size_t(y) * width * 3;
         const float rowY = float(y) + 0.5f;
         for (int32_t x0 = 0; x0 < width; x0 += 4) {
             Floats px, py;
+            int32_t i0 = gw, i1 = 0, j0 = gh, j1 = 0;
             for (int l = 0; l < 4; ++l) {
                 const int32_t x = std::min(x0 + l, width - 1);
                 px[l] = float(x) + 0.5f + shiftX[y], py[l] = rowY + shiftY[x];
+                const int32_t ci = squareX(px[l]), cj = squareY(py[l]);
+                i0 = std::min(i0, ci - 1), i1 = std::max(i1, ci + 1);
+                j0 = std::min(j0, cj - 1), j1 = std::max(j1, cj + 1);
             }
-            Floats d1, d2;
-            Ints n1, n2;
-            const int32_t ci = squareX(px[0]), cj = squareY(py[0]);
-            bool shared = true;
-            for (int l = 1; l < 4; ++l) shared = shared && squareX(px[l]) == ci && squareY(py[l]) == cj;
-            if (shared) {
-                nearestTwo(px, py, ci, cj, d1, d2, n1, n2);
-            } else {
-                for (int l = 0; l < 4; ++l) {
-                    Floats e1, e2;
-                    Ints m1, m2;
-                    nearestTwo(Floats{} + px[l], Floats{} + py[l], squareX(px[l]), squareY(py[l]), e1, e2, m1, m2);
-                    d1[l] = e1[0], d2[l] = e2[0], n1[l] = m1[0], n2[l] = m2[0];
+            Floats d1 = Floats{} + 1e30f, d2 = d1;
+            Ints n1 = Ints{}, n2 = n1;
+            for (int32_t j = j0; j <= j1; ++j)
+                for (int32_t i = i0; i <= i1; ++i) {
+                    const Site& site = sites[std::size_t(j) * gw + i];
+                    const Floats dx = site.x - px, dy = site.y - py, d = dx * dx + dy * dy;
+                    const Ints k = Ints{} + (j * gw + i);
+                    const Ints nearer1 = d < d1, nearer2 = d < d2;
+                    n2 = nearer1 ? n1 : (nearer2 ? k : n2);
+                    d2 = nearer1 ? d1 : (nearer2 ? d : d2);
+                    n1 = nearer1 ? k : n1;
+                    d1 = nearer1 ? d : d1;
                 }
-            }
             for (int l = 0; l < 4 && x0 + l < width; ++l) {
                 const int32_t x = x0 + l;
                 // The crack runs along the line halfway between the two nearest points.
