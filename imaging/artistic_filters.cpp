@@ -207,7 +207,9 @@ void cannyEdges(const uint8_t* grey, uint8_t* edges, int32_t width, int32_t heig
         smooth = in;
     constexpr double kHalfStep = 510.0;  // the Sobel response to a straight step from black to mid grey
     const double hi = std::max(double(high), 0.0) * kHalfStep;
-    const double lo = std::min(std::max(double(low), 0.0) * kHalfStep, hi);
+    // Joined edges at least a quarter as strong as the high threshold: below that a chain
+    // follows every ripple of noise.
+    const double lo = std::clamp(double(low) * kHalfStep, hi / 4, hi);
     cv::Canny(smooth, out, lo, hi, 3, false);
 }
 

@@ -43,7 +43,8 @@ void embossRGB24(const uint8_t* grey, const uint8_t* colour, uint8_t* dest, int3
 
 // Canny edges of the grey plane: smoothed by a Gaussian of `sigma` pixels, then edges whose
 // gradient exceeds `high` (a fraction of the gradient of a step from black to mid grey) and those
-// joined to them above `low`. White edges one pixel wide on black, into `edges`.
+// joined to them above `low` (held to a quarter of `high` and up). White edges one pixel wide on
+// black, into `edges`.
 void cannyEdges(const uint8_t* grey, uint8_t* edges, int32_t width, int32_t height, float sigma, float high, float low);
 
 // Fingerprint ridges grown from the grey plane: repeated band-pass sharpening (a narrow blur
