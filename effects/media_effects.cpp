@@ -6,6 +6,7 @@
 #include "effects/frames.h"
 #include "effects/kit_effects.h"
 #include "effects/work_images.h"
+#include "imaging/artistic_filters.h"
 #include "imaging/noise_ops.h"
 #include "imaging/numbered_effects.h"
 #include "imaging/photo_ops.h"
@@ -27,8 +28,8 @@ public:
         : t_(target), p_(params), e_(target.effects), w_(target.canvas.width), h_(target.canvas.height) {}
 
     bool ready() const {
-        return !e_.source32.empty() && !e_.dest32.empty() && e_.source32.width() == w_ &&
-               e_.source32.height() == h_ && e_.dest32.width() == w_ && e_.dest32.height() == h_;
+        return !e_.source32.empty() && !e_.dest32.empty() && e_.source32.width() == w_ && e_.source32.height() == h_ &&
+               e_.dest32.width() == w_ && e_.dest32.height() == h_;
     }
     RGBA32* S() { return e_.source32.data(); }
     RGBA32* D() { return e_.dest32.data(); }
@@ -56,8 +57,8 @@ public:
     void composite(const RGBA32* picture, const char* mode, int32_t opacity) {
         Layer* layer = t_.layers.currentWithPixels();
         if (!layer) return;
-        BlendImageIntoLayer(t_.canvas, t_.layers, reinterpret_cast<const uint8_t*>(picture), *layer,
-                            blendModeId(mode), 0, opacity, layer->keepAlpha);
+        BlendImageIntoLayer(t_.canvas, t_.layers, reinterpret_cast<const uint8_t*>(picture), *layer, blendModeId(mode),
+                            0, opacity, layer->keepAlpha);
     }
     // The numbered effect 23 (emboss) on S with its slots; true when it ran.
     bool emboss(int32_t depth, int32_t azimuth, int32_t elevation) {
@@ -88,7 +89,6 @@ bool addGaussianNoiseRGBA(uint8_t* rgba, int32_t w, int32_t h, int32_t amount, b
     return true;
 }
 bool gaussianBlurRGBA(const uint8_t*, uint8_t*, int32_t, int32_t, double) { return false; }
-bool scribbleRGB24(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) { return false; }
 
 // `top` over `bottom` at `opacity` (0..255) for the bottom, straight alpha.
 RGBA32 over(RGBA32 top, RGBA32 bottom, int32_t opacity) {
@@ -107,7 +107,9 @@ void invertedGrey(Recipe& r, int32_t option = 0) {
 
 }  // namespace
 
-double SaturationFactor(double percent) { return percent > 50 ? (percent - 50) * 0.02 * 2 + 1 : percent * 0.02 * 3 - 2; }
+double SaturationFactor(double percent) {
+    return percent > 50 ? (percent - 50) * 0.02 * 2 + 1 : percent * 0.02 * 3 - 2;
+}
 
 bool StepCharcoal(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
@@ -294,12 +296,12 @@ bool StepWatercolorAndInk(const EffectCall& call, const FramePictures&) {
     AllocDstBuffer24(e, t.canvas);
     const size_t n = size_t(r.width()) * size_t(r.height());
     for (size_t i = 0; i < n; ++i) e.source24.data()[i] = {r.D()[i].r, r.D()[i].g, r.D()[i].b};
-    if (scribbleRGB24(bytes(e.source24.data()), bytes(e.dest24.data()), r.width(), r.height(), 0, lowByte(p.flags[1]),
-                      100, call.seed()))
-        for (size_t i = 0; i < n; ++i) {
-            const RGB24 c = e.dest24.data()[i];
-            r.D()[i].r = c.r, r.D()[i].g = c.g, r.D()[i].b = c.b;
-        }
+    scribbleRGB24(bytes(e.source24.data()), bytes(e.dest24.data()), r.width(), r.height(), 0, lowByte(p.flags[1]) != 0,
+                  100, call.seed());
+    for (size_t i = 0; i < n; ++i) {
+        const RGB24 c = e.dest24.data()[i];
+        r.D()[i].r = c.r, r.D()[i].g = c.g, r.D()[i].b = c.b;
+    }
     e.source24.release();
     e.dest24.release();
     r.kit("Value Blur", 1, 1000, 1000 - p.sliders[2]);
