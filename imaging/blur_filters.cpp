@@ -317,64 +317,92 @@ namespace {
 void histogramMedian(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t r) {
     using Fine = std::array<uint16_t, 256>;
     using Coarse = std::array<uint16_t, 16>;
-    const std::size_t columns = std::size_t(w) * std::size_t(channels);
-    std::vector<Fine> fine(columns, Fine{});
-    std::vector<Coarse> coarse(columns, Coarse{});
-    auto rowAt = [&](int32_t y) { return src + std::size_t(std::clamp(y, 0, h - 1)) * columns; };
-    auto addRow = [&](const uint8_t* row, int delta) {
-        for (std::size_t i = 0; i < columns; ++i) {
-            fine[i][row[i]] = uint16_t(fine[i][row[i]] + delta);
-            coarse[i][row[i] >> 4] = uint16_t(coarse[i][row[i] >> 4] + delta);
+    const std::size_t rowBytes = std::size_t(w) * std::size_t(channels);
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    // A channel that holds one value everywhere (the alpha of an opaque layer) is its own
+    // median: it is copied, and only the others are worked.
+    std::vector<int32_t> worked;
+    for (int32_t c = 0; c < channels; ++c) {
+        const uint8_t first = src[size_t(c)];
+        std::size_t i = 0;
+        while (i < pixels && src[i * size_t(channels) + size_t(c)] == first) ++i;
+        if (i < pixels) {
+            worked.push_back(c);
+        } else {
+            for (std::size_t j = 0; j < pixels; ++j) dst[j * size_t(channels) + size_t(c)] = first;
         }
-    };
-    for (int32_t y = -r; y <= r; ++y) addRow(rowAt(y), 1);
+    }
     const uint32_t target = uint32_t(2 * r + 1) * uint32_t(2 * r + 1) / 2;  // values below the median
     const int32_t span = 2 * r + 1;
-    auto col = [&](int32_t x, int32_t c) { return size_t(std::clamp(x, 0, w - 1)) * size_t(channels) + size_t(c); };
-    for (int32_t y = 0; y < h; ++y) {
-        if (y > 0) {
-            addRow(rowAt(y - r - 1), -1);
-            addRow(rowAt(y + r), 1);
-        }
-        uint8_t* out = dst + std::size_t(y) * columns;
-        for (int32_t c = 0; c < channels; ++c) {
-            Coarse win{};
-            Fine winFine{};
-            std::array<int32_t, 16> syncedAt;  // the window position each fine block matches
-            syncedAt.fill(INT32_MIN / 2);
-            for (int32_t x = -r; x <= r; ++x) {
-                const Coarse& k = coarse[col(x, c)];
-                for (int b = 0; b < 16; ++b) win[size_t(b)] = uint16_t(win[size_t(b)] + k[size_t(b)]);
+    // The picture is worked in strips of columns, so that the column histograms a strip
+    // needs (its own columns and r more each side) stay in the processor's cache.
+    const int32_t stripWidth = std::max(256, 4 * r);
+    const int32_t widest = std::min(w, stripWidth + 2 * r);
+    std::vector<Fine> fine(size_t(widest) * worked.size());
+    std::vector<Coarse> coarse(fine.size());
+    for (int32_t x0 = 0; x0 < w && !worked.empty(); x0 += stripWidth) {
+        const int32_t x1 = std::min(w, x0 + stripWidth);
+        const int32_t c0 = std::max(0, x0 - r), c1 = std::min(w, x1 + r), n = c1 - c0;
+        std::fill(fine.begin(), fine.end(), Fine{});
+        std::fill(coarse.begin(), coarse.end(), Coarse{});
+        // Column x of the k-th worked channel, x clamped to the picture (its edges repeat).
+        auto col = [&](int32_t x, size_t k) { return k * size_t(n) + size_t(std::clamp(x, 0, w - 1) - c0); };
+        auto addRow = [&](int32_t y, int delta) {
+            const uint8_t* row = src + std::size_t(std::clamp(y, 0, h - 1)) * rowBytes + size_t(c0) * size_t(channels);
+            for (int32_t x = 0; x < n; ++x)
+                for (size_t k = 0; k < worked.size(); ++k) {
+                    const uint8_t v = row[size_t(x) * size_t(channels) + size_t(worked[k])];
+                    const size_t i = k * size_t(n) + size_t(x);
+                    fine[i][v] = uint16_t(fine[i][v] + delta);
+                    coarse[i][v >> 4] = uint16_t(coarse[i][v >> 4] + delta);
+                }
+        };
+        for (int32_t y = -r; y <= r; ++y) addRow(y, 1);
+        for (int32_t y = 0; y < h; ++y) {
+            if (y > 0) {
+                addRow(y - r - 1, -1);
+                addRow(y + r, 1);
             }
-            for (int32_t x = 0; x < w; ++x) {
-                if (x > 0) {
-                    const Coarse& enter = coarse[col(x + r, c)];
-                    const Coarse& leave = coarse[col(x - r - 1, c)];
-                    for (int b = 0; b < 16; ++b)
-                        win[size_t(b)] = uint16_t(win[size_t(b)] + enter[size_t(b)] - leave[size_t(b)]);
+            for (size_t k = 0; k < worked.size(); ++k) {
+                uint8_t* out = dst + std::size_t(y) * rowBytes + size_t(worked[k]);
+                Coarse win{};
+                Fine winFine{};
+                std::array<int32_t, 16> syncedAt;  // the window position each fine block matches
+                syncedAt.fill(INT32_MIN / 2);
+                for (int32_t x = x0 - r; x <= x0 + r; ++x) {
+                    const Coarse& add = coarse[col(x, k)];
+                    for (int b = 0; b < 16; ++b) win[size_t(b)] = uint16_t(win[size_t(b)] + add[size_t(b)]);
                 }
-                uint32_t below = 0;
-                int b = 0;
-                while (below + win[size_t(b)] <= target) below += win[size_t(b++)];
-                uint16_t* block = winFine.data() + b * 16;
-                const int32_t last = syncedAt[size_t(b)];
-                if (x - last >= span) {
-                    std::fill_n(block, 16, uint16_t(0));
-                    for (int32_t xx = x - r; xx <= x + r; ++xx) {
-                        const uint16_t* k = fine[col(xx, c)].data() + b * 16;
-                        for (int v = 0; v < 16; ++v) block[v] = uint16_t(block[v] + k[v]);
+                for (int32_t x = x0; x < x1; ++x) {
+                    if (x > x0) {
+                        const Coarse& enter = coarse[col(x + r, k)];
+                        const Coarse& leave = coarse[col(x - r - 1, k)];
+                        for (int b = 0; b < 16; ++b)
+                            win[size_t(b)] = uint16_t(win[size_t(b)] + enter[size_t(b)] - leave[size_t(b)]);
                     }
-                } else {
-                    for (int32_t xx = last + 1; xx <= x; ++xx) {
-                        const uint16_t* enter = fine[col(xx + r, c)].data() + b * 16;
-                        const uint16_t* leave = fine[col(xx - r - 1, c)].data() + b * 16;
-                        for (int v = 0; v < 16; ++v) block[v] = uint16_t(block[v] + enter[v] - leave[v]);
+                    uint32_t below = 0;
+                    int b = 0;
+                    while (below + win[size_t(b)] <= target) below += win[size_t(b++)];
+                    uint16_t* block = winFine.data() + b * 16;
+                    const int32_t last = syncedAt[size_t(b)];
+                    if (x - last >= span) {
+                        std::fill_n(block, 16, uint16_t(0));
+                        for (int32_t xx = x - r; xx <= x + r; ++xx) {
+                            const uint16_t* add = fine[col(xx, k)].data() + b * 16;
+                            for (int v = 0; v < 16; ++v) block[v] = uint16_t(block[v] + add[v]);
+                        }
+                    } else {
+                        for (int32_t xx = last + 1; xx <= x; ++xx) {
+                            const uint16_t* enter = fine[col(xx + r, k)].data() + b * 16;
+                            const uint16_t* leave = fine[col(xx - r - 1, k)].data() + b * 16;
+                            for (int v = 0; v < 16; ++v) block[v] = uint16_t(block[v] + enter[v] - leave[v]);
+                        }
                     }
+                    syncedAt[size_t(b)] = x;
+                    int v = 0;
+                    while (below + block[v] <= target) below += block[v++];
+                    out[size_t(x) * size_t(channels)] = uint8_t(b * 16 + v);
                 }
-                syncedAt[size_t(b)] = x;
-                int v = 0;
-                while (below + block[v] <= target) below += block[v++];
-                out[size_t(x) * size_t(channels) + size_t(c)] = uint8_t(b * 16 + v);
             }
         }
     }

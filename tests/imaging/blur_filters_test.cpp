@@ -86,16 +86,19 @@ TEST(BlurFiltersTest, SquareFiltersMatchTheirDefinitionAtEveryRadiusAndAtEdges) 
 
 TEST(BlurFiltersTest, MedianOfALargePictureMatchesItsDefinition) {
     // Wide enough that the window's fine bins are brought up to date both step by step and
-    // rebuilt, on a picture with smooth runs and jumps.
-    const int32_t w = 97, h = 11, r = 4;
-    Picture src(size_t(w) * h);
+    // rebuilt, and that the picture is worked in more than one strip, on a picture with
+    // smooth runs and jumps; its second channel holds one value throughout.
+    const int32_t w = 600, h = 7, r = 4;
+    Picture src(size_t(w) * h * 2, 77);
     RandomGenerator random(3);
-    for (int32_t i = 0; i < w * h; ++i) src[size_t(i)] = uint8_t((i % w) * 2 + (random.draw() % 40));
+    for (int32_t i = 0; i < w * h; ++i) src[size_t(i) * 2] = uint8_t((i % w) % 200 + (random.draw() % 40));
     Picture dst(src.size());
-    MedianFilter(src.data(), dst.data(), w, h, 1, r);
+    MedianFilter(src.data(), dst.data(), w, h, 2, r);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            ASSERT_EQ(dst[size_t(y * w + x)], reference(src, w, h, 1, x, y, 0, r, "median")) << x << "," << y;
+            for (int32_t c = 0; c < 2; ++c)
+                ASSERT_EQ(dst[size_t(y * w + x) * 2 + size_t(c)], reference(src, w, h, 2, x, y, c, r, "median"))
+                    << x << "," << y << " channel " << c;
 }
 
 // Every filter, at a setting that does something, as a call over a picture.
