@@ -12,8 +12,9 @@ double pct(const EffectCall& call, int k) { return call.params.percent(k); }
 int32_t truncated(const EffectCall& call, int k, double scale = 1.0) { return int32_t(pct(call, k) * scale); }
 bool flagSet(const EffectCall& call, int k) { return uint8_t(call.params.flags[k]) != 0; }
 
-// The spin and zoom blurs' quality slider: 3 to 8 halving passes (8 to 256 samples a pixel).
-int32_t passesFromQuality(int32_t quality) { return 3 + std::clamp(quality, 0, 100) / 20; }
+// The spin and zoom blurs' quality slider: 3 to 7 halving passes (8 to 128 samples a pixel;
+// each pass resamples the whole picture once, so the top is held where the time allows).
+int32_t passesFromQuality(int32_t quality) { return 3 + std::clamp(quality, 0, 100) / 25; }
 
 // The rank and mean filters' radius: a fifth of slider 1, 0..20 pixels.
 int32_t rankRadius(const EffectCall& call) { return truncated(call, 0, 0.2); }

@@ -278,28 +278,44 @@ inline uint8_t medianOfNine(std::array<uint8_t, 9> p) {
 void Despeckle(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, int32_t colourChannels) {
     if (!usablePicture(w, h, channels)) return;
     const int32_t touched = std::clamp(colourChannels, 0, channels);
-    const std::size_t rowBytes = std::size_t(w) * std::size_t(channels);
-    // The source rows above, at and below the row being written, kept as they were.
-    std::vector<uint8_t> rows(3 * rowBytes);
-    uint8_t *above = rows.data(), *at = above + rowBytes, *below = at + rowBytes;
-    std::memcpy(at, pixels, rowBytes);
-    std::memcpy(above, pixels, rowBytes);
+    const std::size_t ch = std::size_t(channels);
+    const std::size_t rowBytes = std::size_t(w) * ch;
+    // The source rows above, at and below the row being written, kept as they were, each
+    // with its edge pixels repeated one place beyond it; and the neighbours' least and
+    // greatest value of every byte of the row.
+    const std::size_t padded = rowBytes + 2 * ch;
+    std::vector<uint8_t> rows(3 * padded), lowest(rowBytes), highest(rowBytes);
+    uint8_t *above = rows.data(), *at = above + padded, *below = at + padded;
+    auto load = [&](uint8_t* into, int32_t y) {
+        const uint8_t* row = pixels + std::size_t(std::clamp(y, 0, h - 1)) * rowBytes;
+        std::memcpy(into + ch, row, rowBytes);
+        std::memcpy(into, row, ch);
+        std::memcpy(into + ch + rowBytes, row + rowBytes - ch, ch);
+    };
+    load(above, 0);
+    load(at, 0);
     for (int32_t y = 0; y < h; ++y) {
-        std::memcpy(below, pixels + std::size_t(std::min(y + 1, h - 1)) * rowBytes, rowBytes);
-        uint8_t* out = pixels + std::size_t(y) * rowBytes;
-        for (int32_t x = 0; x < w; ++x) {
-            const std::size_t l = std::size_t(std::max(x - 1, 0)) * std::size_t(channels);
-            const std::size_t m = std::size_t(x) * std::size_t(channels);
-            const std::size_t r = std::size_t(std::min(x + 1, w - 1)) * std::size_t(channels);
-            for (int32_t c = 0; c < touched; ++c) {
-                const std::array<uint8_t, 8> n = {above[l + c], above[m + c], above[r + c], at[l + c],
-                                                  at[r + c],    below[l + c], below[m + c], below[r + c]};
-                const uint8_t v = at[m + c];
-                const auto [lo, hi] = std::minmax_element(n.begin(), n.end());
-                if (v >= *lo && v <= *hi) continue;
-                out[m + c] = medianOfNine({n[0], n[1], n[2], n[3], v, n[4], n[5], n[6], n[7]});
-            }
+        load(below, y + 1);
+        // Byte by byte over the row (the compiler's vector min and max): pixel x's bytes sit
+        // at x ch + ch in the padded rows, their left and right neighbours ch either side.
+        const uint8_t *a = above + ch, *m = at + ch, *b = below + ch;
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const uint8_t l1 = std::min(std::min(a[i - ch], a[i]), std::min(a[i + ch], m[i - ch]));
+            const uint8_t l2 = std::min(std::min(m[i + ch], b[i - ch]), std::min(b[i], b[i + ch]));
+            const uint8_t h1 = std::max(std::max(a[i - ch], a[i]), std::max(a[i + ch], m[i - ch]));
+            const uint8_t h2 = std::max(std::max(m[i + ch], b[i - ch]), std::max(b[i], b[i + ch]));
+            lowest[i] = std::min(l1, l2);
+            highest[i] = std::max(h1, h2);
         }
+        uint8_t* out = pixels + std::size_t(y) * rowBytes;
+        for (std::size_t x = 0; x < std::size_t(w); ++x)
+            for (std::size_t c = 0; c < std::size_t(touched); ++c) {
+                const std::size_t i = x * ch + c;
+                const uint8_t v = m[i];
+                if (v >= lowest[i] && v <= highest[i]) continue;
+                out[i] =
+                    medianOfNine({a[i - ch], a[i], a[i + ch], m[i - ch], v, m[i + ch], b[i - ch], b[i], b[i + ch]});
+            }
         std::swap(above, at);
         std::swap(at, below);
     }

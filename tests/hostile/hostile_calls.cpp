@@ -319,7 +319,7 @@ const std::map<std::string, Describe>& hostBuffers() {
         {"CVX_Load",
          [](const Call& c) {
              return Needs{{"src", rows(c.i("srcStride"), std::min<int64_t>(c.i("width"), c.W),
-                                                            std::min<int64_t>(c.i("height"), c.H), 3)}};
+                                       std::min<int64_t>(c.i("height"), c.H), 3)}};
          }},
         {"CVX_GetRGB24",
          [](const Call& c) -> Needs {
@@ -360,32 +360,32 @@ const std::map<std::string, Describe>& hostBuffers() {
         {"CVX_RGBA64RectToRGBA32",
          [](const Call& c) {
              return Needs{{"src", rectInRows(c.i("x"), c.i("y"), c.i("width"), c.i("height"), c.i("srcRowPixels"))},
-                                                {"dst", packed(c.i("width"), c.i("height"), 4)}};
+                          {"dst", packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_RGBA64RectToRGBA24",
          [](const Call& c) {
              return Needs{{"src", rectInRows(c.i("x"), c.i("y"), c.i("width"), c.i("height"), c.i("srcRowPixels"))},
-                                                {"dst", packed(c.i("width"), c.i("height"), 3)}};
+                          {"dst", packed(c.i("width"), c.i("height"), 3)}};
          }},
         {"CVX_GetRGB24FromRGBA64Rect",
          [](const Call& c) {
              return Needs{{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 3)},
-                                                {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}};
+                          {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}};
          }},
         {"CVX_GetRGB24FromRGBA64",
          [](const Call& c) {
              return Needs{{"dst", rows(c.i("dstStride"), c.W, c.H, 3)},
-                                                {"src", rows(c.i("srcStride"), c.W, c.H, 8, 2)}};
+                          {"src", rows(c.i("srcStride"), c.W, c.H, 8, 2)}};
          }},
         {"CVX_GetRGBA32FromRGBA64Rect",
          [](const Call& c) {
              return Needs{{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 4)},
-                                                {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}};
+                          {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}};
          }},
         {"CVX_GetRGBA32FromRGBA64",
          [](const Call& c) {
              return Needs{{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 4)},
-                                                {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}};
+                          {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}};
          }},
         {"CVX_RGBToRGBA",
          [](const Call& c) -> Needs {
@@ -465,7 +465,7 @@ const std::map<std::string, Describe>& hostBuffers() {
         {"CVX_Render",
          [](const Call& c) {
              return Needs{{"buffer", rows(c.i("bufferStride"), std::min<int64_t>(c.i("width"), c.s.viewW),
-                                                               std::min<int64_t>(c.i("height"), c.s.viewH), 3)}};
+                                          std::min<int64_t>(c.i("height"), c.s.viewH), 3)}};
          }},
         {"CVX_SaveMask",
          [](const Call& c) -> Needs {
