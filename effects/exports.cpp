@@ -1,9 +1,10 @@
-// Exports of the effect work images, the effect entry and the RGB24 buffer blur.
+// Exports of the effect work images, the effect entry, the RGB24 buffer blur and the canvas displacements.
 #include <cstring>
 
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
 #include "effects/dispatcher.h"
+#include "effects/displace_effects.h"
 #include "effects/work_images.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
@@ -92,6 +93,16 @@ void CVX_BlurMoreBufferRGB24(uint8_t* buffer, int32_t width, int32_t height, int
         BlurMore(buffer, out, width, height, 3, amount / 5, float(percent * 0.01));
         std::memcpy(buffer, out, blurred.bytes());
     });
+}
+
+void CVX_IPLDisplacementBummp(const char* scriptPath, double amount, int32_t edgeMode) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLDisplacementBump Excpt", [&] { DisplacementBump(effectTarget(e), scriptPath, amount, edgeMode); });
+}
+
+void CVX_WarpPointToPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    Engine& e = globalEngine();
+    guarded(e, "WarpPointToPoint Excpt", [&] { WarpPointToPoint(effectTarget(e), x1, y1, x2, y2); });
 }
 
 }  // extern "C"
