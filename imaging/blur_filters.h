@@ -42,7 +42,7 @@ void ZoomBlur(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t ch
 // `radius` weigh by distance (sigma = radius) and by colour difference (sigma per channel
 // = colourSigma). The window is held to kSurfaceBlurWindow pixels from the centre (the
 // work grows with its area); the distance weighting keeps the radius asked for.
-constexpr int32_t kSurfaceBlurWindow = 4;
+constexpr int32_t kSurfaceBlurWindow = 3;
 void SurfaceBlur(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t radius, float colourSigma);
 
 // Speckle removal in place: a pixel whose channel lies outside the range of its eight
