@@ -296,14 +296,17 @@ void Despeckle(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, int32_t 
     load(at, 0);
     for (int32_t y = 0; y < h; ++y) {
         load(below, y + 1);
-        // Byte by byte over the row (the compiler's vector min and max): pixel x's bytes sit
-        // at x ch + ch in the padded rows, their left and right neighbours ch either side.
-        const uint8_t *a = above + ch, *m = at + ch, *b = below + ch;
+        // Byte by byte over the row (the compiler's vector min and max): in the padded rows
+        // pixel x's bytes sit at x ch + ch, its left neighbour's at x ch, its right's at
+        // x ch + 2 ch.
+        const uint8_t *aL = above, *a = above + ch, *aR = above + 2 * ch;
+        const uint8_t *mL = at, *m = at + ch, *mR = at + 2 * ch;
+        const uint8_t *bL = below, *b = below + ch, *bR = below + 2 * ch;
         for (std::size_t i = 0; i < rowBytes; ++i) {
-            const uint8_t l1 = std::min(std::min(a[i - ch], a[i]), std::min(a[i + ch], m[i - ch]));
-            const uint8_t l2 = std::min(std::min(m[i + ch], b[i - ch]), std::min(b[i], b[i + ch]));
-            const uint8_t h1 = std::max(std::max(a[i - ch], a[i]), std::max(a[i + ch], m[i - ch]));
-            const uint8_t h2 = std::max(std::max(m[i + ch], b[i - ch]), std::max(b[i], b[i + ch]));
+            const uint8_t l1 = std::min(std::min(aL[i], a[i]), std::min(aR[i], mL[i]));
+            const uint8_t l2 = std::min(std::min(mR[i], bL[i]), std::min(b[i], bR[i]));
+            const uint8_t h1 = std::max(std::max(aL[i], a[i]), std::max(aR[i], mL[i]));
+            const uint8_t h2 = std::max(std::max(mR[i], bL[i]), std::max(b[i], bR[i]));
             lowest[i] = std::min(l1, l2);
             highest[i] = std::max(h1, h2);
         }
@@ -313,8 +316,7 @@ void Despeckle(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, int32_t 
                 const std::size_t i = x * ch + c;
                 const uint8_t v = m[i];
                 if (v >= lowest[i] && v <= highest[i]) continue;
-                out[i] =
-                    medianOfNine({a[i - ch], a[i], a[i + ch], m[i - ch], v, m[i + ch], b[i - ch], b[i], b[i + ch]});
+                out[i] = medianOfNine({aL[i], a[i], aR[i], mL[i], v, mR[i], bL[i], b[i], bR[i]});
             }
         std::swap(above, at);
         std::swap(at, below);
