@@ -287,260 +287,152 @@ Need rectInRows(int64_t x, int64_t y, int64_t w, int64_t h, int64_t rowPixels) {
 // sized by something other than the canvas. Every other buffer is canvas-sized.
 const std::map<std::string, Describe>& hostBuffers() {
     static const std::map<std::string, Describe> table = {
-        {"CVX_Memcpy",
-         [](const Call& c) -> Needs {
+        {"CVX_Memcpy", [](const Call& c) -> Needs {
              return {{"dst", bytes(c.i("count"))}, {"src", bytes(c.i("count"))}};
          }},
-        {"CVX_LoadRGBA32Layer",
-         [](const Call& c) -> Needs {
+        {"CVX_LoadRGBA32Layer", [](const Call& c) -> Needs {
              return {{"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_LoadRGBA32Into",
-         [](const Call& c) -> Needs {
+        {"CVX_LoadRGBA32Into", [](const Call& c) -> Needs {
              return {{"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_LoadRGBA32",
-         [](const Call& c) -> Needs {
-             return {{"src", rows(c.i("srcStride"), c.W, c.H, 4)}};
-         }},
-        {"CVX_LoadRGBA32LayerCompressed",
-         [](const Call& c) -> Needs {
-             return {{"data", bytes(c.i("dataLength"))}};
-         }},
-        {"CVX_LoadRGB24",
-         [](const Call& c) -> Needs {
-             return {{"src", rows(c.i("srcStride"), c.W, c.H, 3)}};
-         }},
-        {"CVX_LoadRGB24ToAlpha",
-         [](const Call& c) -> Needs {
-             return {{"src", rows(c.i("srcStride"), c.W, c.H, 3)}};
-         }},
+        {"CVX_LoadRGBA32", [](const Call& c) -> Needs { return {{"src", rows(c.i("srcStride"), c.W, c.H, 4)}}; }},
+        {"CVX_LoadRGBA32LayerCompressed", [](const Call& c) -> Needs { return {{"data", bytes(c.i("dataLength"))}}; }},
+        {"CVX_LoadRGB24", [](const Call& c) -> Needs { return {{"src", rows(c.i("srcStride"), c.W, c.H, 3)}}; }},
+        {"CVX_LoadRGB24ToAlpha", [](const Call& c) -> Needs { return {{"src", rows(c.i("srcStride"), c.W, c.H, 3)}}; }},
         // A bitmap larger than the canvas is clipped: only the canvas's part is read.
-        {"CVX_Load",
-         [](const Call& c) {
+        {"CVX_Load", [](const Call& c) {
              return Needs{{"src", rows(c.i("srcStride"), std::min<int64_t>(c.i("width"), c.W),
-                                       std::min<int64_t>(c.i("height"), c.H), 3)}};
-         }},
-        {"CVX_GetRGB24",
-         [](const Call& c) -> Needs {
+                                                            std::min<int64_t>(c.i("height"), c.H), 3)}}; }},
+        {"CVX_GetRGB24", [](const Call& c) -> Needs { return {{"dst", rows(c.i("dstStride"), c.W, c.H, 3)}}; }},
+        {"CVX_GetRGB24Layer", [](const Call& c) -> Needs { return {{"dst", rows(c.i("dstStride"), c.W, c.H, 3)}}; }},
+        {"CVX_GetRGB24FromAlpha", [](const Call& c) -> Needs {
              return {{"dst", rows(c.i("dstStride"), c.W, c.H, 3)}};
          }},
-        {"CVX_GetRGB24Layer",
-         [](const Call& c) -> Needs {
-             return {{"dst", rows(c.i("dstStride"), c.W, c.H, 3)}};
-         }},
-        {"CVX_GetRGB24FromAlpha",
-         [](const Call& c) -> Needs {
-             return {{"dst", rows(c.i("dstStride"), c.W, c.H, 3)}};
-         }},
-        {"CVX_GetRGBA32Layer",
-         [](const Call& c) -> Needs {
-             return {{"dst", rows(c.i("dstStride"), c.W, c.H, 4)}};
-         }},
-        {"CVX_GetRGBA32",
-         [](const Call& c) -> Needs {
-             return {{"dst", rows(c.i("dstStride"), c.W, c.H, 4)}};
-         }},
-        {"CVX_GetRGBA64LayerRect",
-         [](const Call& c) -> Needs {
+        {"CVX_GetRGBA32Layer", [](const Call& c) -> Needs { return {{"dst", rows(c.i("dstStride"), c.W, c.H, 4)}}; }},
+        {"CVX_GetRGBA32", [](const Call& c) -> Needs { return {{"dst", rows(c.i("dstStride"), c.W, c.H, 4)}}; }},
+        {"CVX_GetRGBA64LayerRect", [](const Call& c) -> Needs {
              return {{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 8, 2)}};
          }},
-        {"CVX_GetRGBA64Layer",
-         [](const Call& c) -> Needs {
+        {"CVX_GetRGBA64Layer", [](const Call& c) -> Needs {
              return {{"dst", rows(c.i("dstStride"), c.W, c.H, 8, 2)}};
          }},
-        {"CVX_SetRGBA64Layer",
-         [](const Call& c) -> Needs {
+        {"CVX_SetRGBA64Layer", [](const Call& c) -> Needs {
              return {{"src", rows(c.i("srcStride"), c.W, c.H, 8, 2)}};
          }},
-        {"CVX_GetRGBA32LayerCompressed",
-         [](const Call& c) -> Needs {
-             return {{"dst", bytes(c.i("dstCapacity"))}};
-         }},
-        {"CVX_RGBA64RectToRGBA32",
-         [](const Call& c) {
+        {"CVX_GetRGBA32LayerCompressed", [](const Call& c) -> Needs { return {{"dst", bytes(c.i("dstCapacity"))}}; }},
+        {"CVX_RGBA64RectToRGBA32", [](const Call& c) {
              return Needs{{"src", rectInRows(c.i("x"), c.i("y"), c.i("width"), c.i("height"), c.i("srcRowPixels"))},
-                          {"dst", packed(c.i("width"), c.i("height"), 4)}};
-         }},
-        {"CVX_RGBA64RectToRGBA24",
-         [](const Call& c) {
+                                                {"dst", packed(c.i("width"), c.i("height"), 4)}}; }},
+        {"CVX_RGBA64RectToRGBA24", [](const Call& c) {
              return Needs{{"src", rectInRows(c.i("x"), c.i("y"), c.i("width"), c.i("height"), c.i("srcRowPixels"))},
-                          {"dst", packed(c.i("width"), c.i("height"), 3)}};
-         }},
-        {"CVX_GetRGB24FromRGBA64Rect",
-         [](const Call& c) {
+                                                {"dst", packed(c.i("width"), c.i("height"), 3)}}; }},
+        {"CVX_GetRGB24FromRGBA64Rect", [](const Call& c) {
              return Needs{{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 3)},
-                          {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}};
-         }},
-        {"CVX_GetRGB24FromRGBA64",
-         [](const Call& c) {
+                                                {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}}; }},
+        {"CVX_GetRGB24FromRGBA64", [](const Call& c) {
              return Needs{{"dst", rows(c.i("dstStride"), c.W, c.H, 3)},
-                          {"src", rows(c.i("srcStride"), c.W, c.H, 8, 2)}};
-         }},
-        {"CVX_GetRGBA32FromRGBA64Rect",
-         [](const Call& c) {
+                                                {"src", rows(c.i("srcStride"), c.W, c.H, 8, 2)}}; }},
+        {"CVX_GetRGBA32FromRGBA64Rect", [](const Call& c) {
              return Needs{{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 4)},
-                          {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}};
-         }},
-        {"CVX_GetRGBA32FromRGBA64",
-         [](const Call& c) {
+                                                {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}}; }},
+        {"CVX_GetRGBA32FromRGBA64", [](const Call& c) {
              return Needs{{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 4)},
-                          {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}};
-         }},
-        {"CVX_RGBToRGBA",
-         [](const Call& c) -> Needs {
+                                                {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}}; }},
+        {"CVX_RGBToRGBA", [](const Call& c) -> Needs {
              return {{"dst", packed(c.i("width"), c.i("height"), 4)}, {"src", packed(c.i("width"), c.i("height"), 3)}};
          }},
-        {"CVX_RGBAToRGB",
-         [](const Call& c) -> Needs {
+        {"CVX_RGBAToRGB", [](const Call& c) -> Needs {
              return {{"dst", packed(c.i("width"), c.i("height"), 3)}, {"src", packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_RGBAlphaToRGB",
-         [](const Call& c) -> Needs {
+        {"CVX_RGBAlphaToRGB", [](const Call& c) -> Needs {
              return {{"dst", packed(c.i("width"), c.i("height"), 3)}, {"src", packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_RGBToRGBAlpha",
-         [](const Call& c) -> Needs {
+        {"CVX_RGBToRGBAlpha", [](const Call& c) -> Needs {
              return {{"dst", packed(c.i("width"), c.i("height"), 4)}, {"src", packed(c.i("width"), c.i("height"), 3)}};
          }},
-        {"CVX_SetPixelRGB24",
-         [](const Call& c) -> Needs {
-             return {{"buffer", rows(c.i("stride"), c.W, c.H, 3)}};
-         }},
-        {"CVX_ClearRGBA64",
-         [](const Call& c) -> Needs {
-             return {{"buffer", rows(c.i("stride"), c.W, c.H, 8, 2)}};
-         }},
-        {"CVX_ClearRGBA32",
-         [](const Call& c) -> Needs {
-             return {{"buffer", rows(c.i("stride"), c.W, c.H, 4)}};
-         }},
-        {"CVX_ClearRGBA32Buf",
-         [](const Call& c) -> Needs {
+        {"CVX_SetPixelRGB24", [](const Call& c) -> Needs { return {{"buffer", rows(c.i("stride"), c.W, c.H, 3)}}; }},
+        {"CVX_ClearRGBA64", [](const Call& c) -> Needs { return {{"buffer", rows(c.i("stride"), c.W, c.H, 8, 2)}}; }},
+        {"CVX_ClearRGBA32", [](const Call& c) -> Needs { return {{"buffer", rows(c.i("stride"), c.W, c.H, 4)}}; }},
+        {"CVX_ClearRGBA32Buf", [](const Call& c) -> Needs {
              return {{"buffer", packed(c.i("width"), c.i("height"), 4)}};
          }},
         // Below two pixels the compressors write one run of the first pixel.
-        {"CVX_RLECompressRGBA64ToRGBA32",
-         [](const Call& c) -> Needs {
+        {"CVX_RLECompressRGBA64ToRGBA32", [](const Call& c) -> Needs {
              const int64_t n = std::max<int64_t>(c.i("count"), 1);
              return {{"src", pixels(n, 8)}, {"dst", pixels(n, 5)}};
          }},
-        {"CVX_RLEUncompressRGBA32ToRGBA64",
-         [](const Call& c) -> Needs {
+        {"CVX_RLEUncompressRGBA32ToRGBA64", [](const Call& c) -> Needs {
              return {{"src", pixels(c.i("count"), 5)}, {"dst", pixels(c.i("count"), 8)}};
          }},
-        {"CVX_RLECompressG16ToG8",
-         [](const Call& c) -> Needs {
+        {"CVX_RLECompressG16ToG8", [](const Call& c) -> Needs {
              const int64_t n = std::max<int64_t>(c.i("count"), 1);
              return {{"src", pixels(n, 2)}, {"dst", pixels(n, 2)}};
          }},
-        {"CVX_RLEUncompressG8ToG16",
-         [](const Call& c) -> Needs {
+        {"CVX_RLEUncompressG8ToG16", [](const Call& c) -> Needs {
              return {{"src", pixels(c.i("count"), 2)}, {"dst", pixels(c.i("count"), 2)}};
          }},
-        {"CVX_GetRGBA32LayerLineRLE",
-         [](const Call& c) -> Needs {
-             return {{"dst", pixels(c.W, 5)}};
-         }},
-        {"CVX_PutRGBA32LayerLineRLE",
-         [](const Call& c) -> Needs {
-             return {{"src", pixels(c.W, 5)}};
-         }},
-        {"CVX_GetMaskLineRLE",
-         [](const Call& c) -> Needs {
-             return {{"dst", pixels(c.W, 2)}};
-         }},
-        {"CVX_PutMaskLineRLE",
-         [](const Call& c) -> Needs {
-             return {{"src", pixels(c.W, 2)}};
-         }},
-        {"CVX_MergeLayerIntoRect",
-         [](const Call& c) -> Needs {
+        {"CVX_GetRGBA32LayerLineRLE", [](const Call& c) -> Needs { return {{"dst", pixels(c.W, 5)}}; }},
+        {"CVX_PutRGBA32LayerLineRLE", [](const Call& c) -> Needs { return {{"src", pixels(c.W, 5)}}; }},
+        {"CVX_GetMaskLineRLE", [](const Call& c) -> Needs { return {{"dst", pixels(c.W, 2)}}; }},
+        {"CVX_PutMaskLineRLE", [](const Call& c) -> Needs { return {{"src", pixels(c.W, 2)}}; }},
+        {"CVX_MergeLayerIntoRect", [](const Call& c) -> Needs {
              return {{"buffer", rows(c.i("width") * 8, c.i("width"), c.i("height"), 8, 2)}};
          }},
-        {"CVX_MergeRect",
-         [](const Call& c) -> Needs {
+        {"CVX_MergeRect", [](const Call& c) -> Needs {
              return {{"buffer", rows(c.i("width") * 8, c.i("width"), c.i("height"), 8, 2)}};
          }},
-        {"CVX_Render",
-         [](const Call& c) {
+        {"CVX_Render", [](const Call& c) {
              return Needs{{"buffer", rows(c.i("bufferStride"), std::min<int64_t>(c.i("width"), c.s.viewW),
-                                          std::min<int64_t>(c.i("height"), c.s.viewH), 3)}};
-         }},
-        {"CVX_SaveMask",
-         [](const Call& c) -> Needs {
-             return {{"dst", rows(c.i("stride"), c.W, c.H, 3)}};
-         }},
-        {"CVX_LoadMask",
-         [](const Call& c) -> Needs {
+                                                               std::min<int64_t>(c.i("height"), c.s.viewH), 3)}}; }},
+        {"CVX_SaveMask", [](const Call& c) -> Needs { return {{"dst", rows(c.i("stride"), c.W, c.H, 3)}}; }},
+        {"CVX_LoadMask", [](const Call& c) -> Needs {
              return {{"src", rows(c.i("stride"), c.i("width"), c.i("height"), 3)}};
          }},
-        {"CVX_ApplyMaskToAlphaRect_RGBA32",
-         [](const Call& c) {
-             return Needs{{"buffer", rows(c.i("stride"), c.i("x1") - c.i("x0") + 1, c.i("y1") - c.i("y0") + 1, 4)}};
-         }},
-        {"CVX_AdjustRGBA32ByMaskAndTexture",
-         [](const Call& c) -> Needs {
+        {"CVX_ApplyMaskToAlphaRect_RGBA32", [](const Call& c) {
+             return Needs{{"buffer", rows(c.i("stride"), c.i("x1") - c.i("x0") + 1, c.i("y1") - c.i("y0") + 1, 4)}}; }},
+        {"CVX_AdjustRGBA32ByMaskAndTexture", [](const Call& c) -> Needs {
              return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_AdjustRGBA32RectByMaskAndTexture",
-         [](const Call& c) -> Needs {
+        {"CVX_AdjustRGBA32RectByMaskAndTexture", [](const Call& c) -> Needs {
              return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_AdjustRGBA32PreFilter",
-         [](const Call& c) -> Needs {
+        {"CVX_AdjustRGBA32PreFilter", [](const Call& c) -> Needs {
              return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_AdjustRGBA32PostFilter",
-         [](const Call& c) -> Needs {
+        {"CVX_AdjustRGBA32PostFilter", [](const Call& c) -> Needs {
              return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_AdjustRGBA64PreFilter",
-         [](const Call& c) -> Needs {
+        {"CVX_AdjustRGBA64PreFilter", [](const Call& c) -> Needs {
              return {{"picture", packed(c.i("width"), c.i("height"), 8)}};
          }},
-        {"CVX_AdjustRGBA64PostFilter",
-         [](const Call& c) -> Needs {
+        {"CVX_AdjustRGBA64PostFilter", [](const Call& c) -> Needs {
              return {{"picture", packed(c.i("width"), c.i("height"), 8)}};
          }},
-        {"CVX_SetColorAlphaRGBABuf",
-         [](const Call& c) -> Needs {
+        {"CVX_SetColorAlphaRGBABuf", [](const Call& c) -> Needs {
              return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_SetColorRGBABuf",
-         [](const Call& c) -> Needs {
+        {"CVX_SetColorRGBABuf", [](const Call& c) -> Needs {
              return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_ReadFromFileRGB24",
-         [](const Call& c) -> Needs {
+        {"CVX_ReadFromFileRGB24", [](const Call& c) -> Needs {
              return {{"dst", packed(c.i("width"), c.i("height"), 3)}};
          }},
-        {"CVX_ReadFromFileRGBA32",
-         [](const Call& c) -> Needs {
+        {"CVX_ReadFromFileRGBA32", [](const Call& c) -> Needs {
              return {{"dst", packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_WriteToFileRGB24",
-         [](const Call& c) -> Needs {
+        {"CVX_WriteToFileRGB24", [](const Call& c) -> Needs {
              return {{"pixels", packed(c.i("width"), c.i("height"), 3)}};
          }},
-        {"CVX_WriteToFileRGBA32",
-         [](const Call& c) -> Needs {
+        {"CVX_WriteToFileRGBA32", [](const Call& c) -> Needs {
              return {{"pixels", packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_BlurMoreBufferRGB24",
-         [](const Call& c) -> Needs {
+        {"CVX_BlurMoreBufferRGB24", [](const Call& c) -> Needs {
              return {{"buffer", packed(c.i("width"), c.i("height"), 3)}};
          }},
-        {"CVX_GetNewRGBA32",
-         [](const Call& c) -> Needs {
-             return {{"dst", packed(c.s.transferW, c.s.transferH, 4)}};
-         }},
-        {"CVX_GetNewRGBA24",
-         [](const Call& c) -> Needs {
-             return {{"dst", packed(c.s.transferW, c.s.transferH, 3)}};
-         }},
-        {"CVX_GetResizedNewRGBA24",
-         [](const Call& c) -> Needs {
+        {"CVX_GetNewRGBA32", [](const Call& c) -> Needs { return {{"dst", packed(c.s.transferW, c.s.transferH, 4)}}; }},
+        {"CVX_GetNewRGBA24", [](const Call& c) -> Needs { return {{"dst", packed(c.s.transferW, c.s.transferH, 3)}}; }},
+        {"CVX_GetResizedNewRGBA24", [](const Call& c) -> Needs {
              return {{"dst", packed(c.i("width"), c.i("height"), 3)}};
          }},
     };
