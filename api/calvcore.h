@@ -562,6 +562,9 @@ CALV_API void CVX_IPLAllocSrcBuffer24(void);
 CALV_API void CVX_IPLFreeSrcBuffer24(void);
 CALV_API void CVX_IPLAllocDstBuffer24(void);
 CALV_API void CVX_IPLFreeDstBuffer24(void);
+/* Blurs a host RGB24 picture (rows packed) in place: a soft blur of radius amount / 5
+ * (at least 1) mixed with the picture by percent (0..100). */
+CALV_API void CVX_BlurMoreBufferRGB24(uint8_t* buffer, int32_t width, int32_t height, int32_t amount, int32_t percent);
 /* Runs the effect effectName on the current layer from the work images (both RGBA32 images
  * must exist; returns 0 otherwise): sliders in tenths of a per cent (0..1000), two choices,
  * six flags (low bytes), a colour (0..255) and a path. The result is written through the

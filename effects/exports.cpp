@@ -1,5 +1,7 @@
-// Exports of the effect work images.
+// Exports of the effect work images, the effect entry, photo pop, the RGB24 buffer blur and
+// the canvas displacements.
 #include <algorithm>
+#include <cstring>
 
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
@@ -8,6 +10,8 @@
 #include "effects/media_effects.h"
 #include "effects/work_images.h"
 #include "engine/engine.h"
+#include "engine/exports.h"
+#include "imaging/blur_filters.h"
 
 using namespace calv;
 
@@ -80,6 +84,18 @@ int32_t CVX_IPLImageProcess(int32_t, const char* effectName, int32_t randomValue
         channel(blue),
         path};
     return guarded(e, "IPLImageProc Excpt", 0, [&] { return ImageProcess(effectTarget(e), effectName, p) ? 1 : 0; });
+}
+
+void CVX_BlurMoreBufferRGB24(uint8_t* buffer, int32_t width, int32_t height, int32_t amount, int32_t percent) {
+    Engine& e = globalEngine();
+    if (!usable(e, packedBuffer(buffer, width, height, 3), "BlurMoreBuffer Excpt")) return;
+    guarded(e, "BlurMoreBuffer Excpt", [&] {
+        Plane<RGB24> blurred;
+        blurred.allocate(width, height);
+        uint8_t* out = reinterpret_cast<uint8_t*>(blurred.data());
+        BlurMore(buffer, out, width, height, 3, amount / 5, float(percent * 0.01));
+        std::memcpy(buffer, out, blurred.bytes());
+    });
 }
 
 void CVX_IPLDisplacementBummp(const char* scriptPath, double amount, int32_t edgeMode) {

@@ -7,6 +7,7 @@
 #include "effects/kit_effects.h"
 #include "effects/work_images.h"
 #include "imaging/artistic_filters.h"
+#include "imaging/blur_filters.h"
 #include "imaging/noise_ops.h"
 #include "imaging/numbered_effects.h"
 #include "imaging/photo_ops.h"
@@ -88,7 +89,10 @@ bool addGaussianNoiseRGBA(uint8_t* rgba, int32_t w, int32_t h, int32_t amount, b
     addNoiseRGBA32(rgba, w, h, NoiseKind::Gaussian, amount / 100.0, monochrome, seed);
     return true;
 }
-bool gaussianBlurRGBA(const uint8_t*, uint8_t*, int32_t, int32_t, double) { return false; }
+bool gaussianBlurRGBA(const uint8_t* source, uint8_t* dest, int32_t w, int32_t h, double sigma) {
+    GaussianBlur(source, dest, w, h, 4, sigma);
+    return true;
+}
 
 // `top` over `bottom` at `opacity` (0..255) for the bottom, straight alpha.
 RGBA32 over(RGBA32 top, RGBA32 bottom, int32_t opacity) {

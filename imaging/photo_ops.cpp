@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "imaging/blur_filters.h"
 #include "imaging/opencv_setup.h"
 #include "imaging/picture_ops.h"
 
@@ -35,7 +36,9 @@ bool contrastMask(uint8_t* rgba, int32_t width, int32_t height, bool strong, dou
     cv::bitwise_not(m, m);
     // A radius beyond the picture blurs no further.
     const double sigma = std::clamp(radius, 0.5, double(std::max(width, height)));
-    cv::GaussianBlur(m, m, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+    std::vector<uint8_t> blurred(mask.size());
+    GaussianBlur(mask.data(), blurred.data(), width, height, 1, sigma);
+    mask.swap(blurred);
     // One table of every colour-mask pair: 64 K entries, so the pixels cost a look-up.
     std::vector<uint8_t> table(256 * 256);
     for (int a = 0; a < 256; ++a)
