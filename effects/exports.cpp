@@ -4,6 +4,7 @@
 #include "effects/dispatcher.h"
 #include "effects/work_images.h"
 #include "engine/engine.h"
+#include "imaging/tone_ops.h"
 
 using namespace calv;
 
@@ -76,6 +77,19 @@ int32_t CVX_IPLImageProcess(int32_t, const char* effectName, int32_t randomValue
         channel(blue),
         path};
     return guarded(e, "IPLImageProc Excpt", 0, [&] { return ImageProcess(effectTarget(e), effectName, p) ? 1 : 0; });
+}
+
+// Buffer adjustments of a host RGBA32 picture, rows packed; a missing or wrongly sized
+// picture is left alone.
+void CVX_ProcessBuffer_HSLAdjust(uint8_t* buffer, int32_t width, int32_t height, int32_t hueShift,
+                                 int32_t saturationShift, int32_t lightnessShift) {
+    if (packedBuffer(buffer, width, height, 4).valid())
+        adjustHSL(buffer, width, height, hueShift, saturationShift, lightnessShift);
+}
+void CVX_ProcessBuffer_HSVAdjust(uint8_t* buffer, int32_t width, int32_t height, int32_t hueShift,
+                                 int32_t saturationShift, int32_t valueShift) {
+    if (packedBuffer(buffer, width, height, 4).valid())
+        adjustHSV(buffer, width, height, hueShift, saturationShift, valueShift);
 }
 
 }  // extern "C"
