@@ -94,18 +94,22 @@ ToneTable stretchingTable(const Histogram& h, std::size_t n, double darkPercent,
     return t;
 }
 
-// Runs `convert` on each pixel's R, G, B; a pixel equal to the one before reuses its result
-// (flat areas cost one comparison a pixel).
+// Runs `convert` on each pixel's R, G, B. Results are remembered in a small table by
+// colour, so that a colour met again (flat areas, repeated shades) costs a look-up rather
+// than a conversion there and back.
 template <class Convert>
 void perColour(uint8_t* rgba, std::size_t n, Convert&& convert) {
-    uint8_t lastIn[3] = {0, 0, 0};
-    RGB8 lastOut = convert(0, 0, 0);
+    struct Entry {
+        uint32_t key = 0;  // colour | 1 << 24 when filled
+        RGB8 out;
+    };
+    constexpr uint32_t kBits = 12;
+    Entry seen[1u << kBits];
     for (uint8_t *p = rgba, *end = rgba + n * 4; p != end; p += 4) {
-        if (p[0] != lastIn[0] || p[1] != lastIn[1] || p[2] != lastIn[2]) {
-            std::memcpy(lastIn, p, 3);
-            lastOut = convert(p[0], p[1], p[2]);
-        }
-        p[0] = lastOut.r, p[1] = lastOut.g, p[2] = lastOut.b;
+        const uint32_t colour = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        Entry& e = seen[(colour * 0x9E3779B1u) >> (32 - kBits)];
+        if (e.key != (colour | 1u << 24)) e = {colour | 1u << 24, convert(p[0], p[1], p[2])};
+        p[0] = e.out.r, p[1] = e.out.g, p[2] = e.out.b;
     }
 }
 
@@ -319,22 +323,25 @@ bool watercolourTintRGB24(const uint8_t* src, uint8_t* dst, int32_t width, int32
     const double thin = 0.6 * a;
     uint8_t wash[256];
     for (int32_t v = 0; v < 256; ++v) wash[v] = roundByte(v + (255 - v) * thin);
-    for (std::size_t i = 0; i < n; ++i) dst[i] = wash[src[i]];
     try {
         cv::Mat out = viewOf(dst, width, height, 3);
-        if (mode & 1) cv::GaussianBlur(out, out, cv::Size(0, 0), 1.0 + 3.0 * a);  // the wash bleeds
         if (mode & 2) {
-            // Pigment pools where the picture changes: darker by how far a pixel is from its
-            // surroundings.
-            cv::Mat soft;
-            cv::GaussianBlur(cv::Mat(height, width, CV_8UC3, const_cast<uint8_t*>(src)), soft, cv::Size(0, 0), 2.0);
-            const uint8_t* s = soft.ptr<uint8_t>();
-            for (std::size_t i = 0; i < n; i += 3) {
-                const int32_t edge =
-                    std::abs(src[i] - s[i]) + std::abs(src[i + 1] - s[i + 1]) + std::abs(src[i + 2] - s[i + 2]);
-                const int32_t keep = 256 - std::min(edge, 192);
-                for (std::size_t k = i; k < i + 3; ++k) dst[k] = uint8_t((dst[k] * keep) >> 8);
+            // Pigment pools where the picture changes: each channel of the wash darker by how
+            // far the source is from its surroundings (three times the difference, at most
+            // 3/4). The surroundings are blurred into dst first, which the wash then replaces.
+            cv::blur(cv::Mat(height, width, CV_8UC3, const_cast<uint8_t*>(src)), out, cv::Size(5, 5));
+            for (std::size_t i = 0; i < n; ++i) {
+                const int32_t change = std::abs(int32_t(src[i]) - int32_t(dst[i]));
+                dst[i] = uint8_t((wash[src[i]] * (256 - std::min(3 * change, 192))) >> 8);
             }
+        } else {
+            for (std::size_t i = 0; i < n; ++i) dst[i] = wash[src[i]];
+        }
+        if (mode & 1) {
+            // The wash bleeds: two box passes (a soft, tent-shaped spread) of 3 to 7 pixels.
+            const int32_t side = 3 + 2 * int32_t(std::lround(2 * a));
+            cv::blur(out, out, cv::Size(side, side));
+            cv::blur(out, out, cv::Size(side, side));
         }
     } catch (const cv::Exception&) {
         return false;  // no room for the blur's temporaries
