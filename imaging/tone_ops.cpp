@@ -14,9 +14,7 @@
 namespace calv {
 namespace {
 
-bool usablePicture(const void* pixels, int32_t width, int32_t height) {
-    return pixels && width > 0 && height > 0;
-}
+bool usablePicture(const void* pixels, int32_t width, int32_t height) { return pixels && width > 0 && height > 0; }
 std::size_t pixelCount(int32_t width, int32_t height) { return std::size_t(width) * std::size_t(height); }
 
 constexpr uint8_t clampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }

@@ -90,8 +90,7 @@ void posterizeRGB24(uint8_t* rgb, int32_t width, int32_t height, int32_t levels)
 // paper by `amount` (0..1, 0 copies) as a pastel wash. Mode bit 1 lets the wash bleed (a
 // soft blur); bit 2 pools pigment at edges (darker rims where the picture changes).
 // False when a temporary picture cannot be had.
-bool watercolourTintRGB24(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, double amount,
-                          int32_t mode);
+bool watercolourTintRGB24(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, double amount, int32_t mode);
 
 // The luma of each pixel of a picture of `channels` bytes (3 or 4; R, G, B first) into a
 // plane of one byte a pixel.

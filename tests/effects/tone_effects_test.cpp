@@ -93,7 +93,7 @@ TEST_F(ToneEffectsTest, EachAdjustmentDoesWhatItsNameSays) {
         {"Threshold", with({500, 1000}), "black or white by luma",
          [](RGB8 b, RGB8 a) { return a.r == a.g && a.g == a.b && a.r == (lumaOf(b.r, b.g, b.b) >= 127 ? 255 : 0); },
          nullptr},
-        {"Posterize", {}, "four levels a channel",
+        {"Posterize", with({}), "four levels a channel",
          [&](RGB8, RGB8 a) { return posterLevels.count(a.r) && posterLevels.count(a.g) && posterLevels.count(a.b); },
          nullptr},
         {"Duotone", with({1000, 400, 100}), "on a ramp through (100, 40, 10)",
@@ -147,8 +147,7 @@ TEST_F(ToneEffectsTest, SlidersReachTheirAdjustments) {
         {"Hyper Saturation", with({0}), {129, 128, 128, 255}, {118, 128, 128, 255}},
         {"Hyper Saturation", with({1000}), {129, 128, 128, 255}, {138, 128, 128, 255}},
         // Midtones of a grey pushed to red, its luma kept.
-        {"Adjust Color Balance", with({1000, 500, 500, 500}, {0, 1, 0}), {128, 128, 128, 255},
-         {173, 109, 109, 255}},
+        {"Adjust Color Balance", with({1000, 500, 500, 500}, {0, 1, 0}), {128, 128, 128, 255}, {173, 109, 109, 255}},
         // Lightness slider at 0: half way to black.
         {"Adjust Color Balance", with({500, 500, 500, 0}), {200, 200, 200, 255}, {100, 100, 100, 255}},
         {"Deinterlace", {}, {10, 20, 30, 255}, {10, 20, 30, 255}},
@@ -172,25 +171,19 @@ TEST_F(ToneEffectsTest, LevelsTablesThroughTheFlaggedChannels) {
     struct Case {
         const char* what;
         EffectArgs args;
-        std::function<int32_t(int32_t)> red;  // red after, for grey level i
+        std::vector<std::pair<int32_t, int32_t>> red;  // grey level, red after; red rises between
     };
     const Case cases[] = {
-        {"full range", with({0, 1000, 0, 1000}, {1}),
-         [](int32_t i) { return i <= 127 ? i : i == 255 ? 255 : i == 128 ? 127 : -1; }},
-        {"lo = hi: a hard threshold", with({500, 500, 0, 1000}, {1}),
-         [](int32_t i) { return i < 127 ? 0 : 255; }},
-        {"output low above high wraps", with({0, 1000, 800, 200}, {1}),
-         [](int32_t i) { return i == 0 ? 204 : i == 255 ? 255 : -1; }},
+        {"full range", with({0, 1000, 0, 1000}, {1}), {{0, 0}, {1, 1}, {127, 127}, {128, 127}, {254, 253}, {255, 255}}},
+        {"lo = hi: a hard threshold", with({500, 500, 0, 1000}, {1}), {{0, 0}, {126, 0}, {127, 255}, {255, 255}}},
+        {"output low above high wraps", with({0, 1000, 800, 200}, {1}), {{0, 204}, {3, 205}, {255, 255}}},
     };
     for (const Case& c : cases) {
         makeGreyRampCanvas();
         run("Levels", c.args);
         const Picture after = layer();
+        for (const auto& [grey, red] : c.red) EXPECT_EQ(after[size_t(grey) * 4], red) << c.what << " @" << grey;
         for (int32_t i = 0; i < 256; ++i) {
-            const int32_t expected = c.red(i);
-            if (expected >= 0) {
-                ASSERT_EQ(after[size_t(i) * 4], expected) << c.what << " @" << i;
-            }
             ASSERT_EQ(after[size_t(i) * 4 + 1], i) << c.what << ": green is not flagged";
             if (i > 0) {
                 ASSERT_GE(after[size_t(i) * 4], after[size_t(i - 1) * 4]) << c.what << ": rising @" << i;

@@ -113,7 +113,8 @@ TEST(ToneOpsTest, NeutralSettingsAreIdentities) {
         {"equalize channels one level", [](uint8_t* p, int32_t w) { equalizeChannels(p, w, 1, 77, 77); }},
         {"stretch full range", [](uint8_t* p, int32_t w) { stretchChannels(p, w, 1, 0, 0); }},
         {"lightness full range", [](uint8_t* p, int32_t w) { stretchLightnessHSL(p, w, 1, 0, 0); }},
-        {"balance zeros", [](uint8_t* p, int32_t w) {
+        {"balance zeros",
+         [](uint8_t* p, int32_t w) {
              const int32_t z[3] = {0, 0, 0};
              colourBalance(p, w, 1, z, z, z, 0);
          }},
@@ -143,8 +144,7 @@ TEST(ToneOpsTest, BrightnessContrastAndGammaMoveTheRightWay) {
          [](int32_t, int32_t a) { return a == 128; }},
         {"full contrast is a threshold", [](uint8_t* p, int32_t w) { brightnessContrast(p, w, 1, 0, 1); },
          [](int32_t b, int32_t a) { return a == (b >= 128 ? 255 : 0); }},
-        {"more contrast spreads from mid grey",
-         [](uint8_t* p, int32_t w) { brightnessContrast(p, w, 1, 0, 0.4); },
+        {"more contrast spreads from mid grey", [](uint8_t* p, int32_t w) { brightnessContrast(p, w, 1, 0, 0.4); },
          [](int32_t b, int32_t a) { return b < 128 ? a <= b : a >= b; }},
         {"gamma 2 lightens", [](uint8_t* p, int32_t w) { adjustGamma(p, w, 1, 2.0); },
          [](int32_t b, int32_t a) { return (b == 0 || b == 255) ? a == b : a >= b && (b > 200 || a > b); }},
@@ -169,7 +169,7 @@ TEST(ToneOpsTest, EqualizeSpreadsTheBandAndKeepsLevelsOutsideIt) {
     for (size_t i = 0; i < 100; ++i) p[i * 4 + 1] = p[i * 4 + 2] = p[i * 4];  // greys
     const Picture original = p;
     equalizeBrightness(p.data(), width(p), 1, 50, 200);
-    EXPECT_EQ(p[0], 50);       // the first populated level goes to the band's bottom
+    EXPECT_EQ(p[0], 50);        // the first populated level goes to the band's bottom
     EXPECT_EQ(p[99 * 4], 200);  // the last to its top
     EXPECT_EQ(p[100 * 4], 20);
     EXPECT_EQ(p[101 * 4], 240);
@@ -274,8 +274,8 @@ TEST(ToneOpsTest, ColourBalanceTintsWithoutChangingBrightness) {
     const int32_t redShadows[3] = {50, 0, 0}, none[3] = {0, 0, 0}, blueHighlights[3] = {0, 0, 50};
     colourBalance(p.data(), 256, 1, redShadows, none, blueHighlights, 0);
     for (size_t v = 20; v < 256; ++v) EXPECT_NEAR(luma(p, v), int32_t(v), 1) << v;  // below, black clips
-    EXPECT_GT(p[40 * 4], p[40 * 4 + 2]);     // dark greys lean red
-    EXPECT_GT(p[220 * 4 + 2], p[220 * 4]);  // light ones blue
+    EXPECT_GT(p[40 * 4], p[40 * 4 + 2]);                                            // dark greys lean red
+    EXPECT_GT(p[220 * 4 + 2], p[220 * 4]);                                          // light ones blue
     Picture lighter = greyRamp();
     colourBalance(lighter.data(), 256, 1, none, none, none, 50);
     EXPECT_EQ(lighter[0], 127);
@@ -307,8 +307,8 @@ TEST(ToneOpsTest, SaturationScalesAboutLuma) {
         RGB8 expected;
     };
     // (129, 128, 128) has luma 128: red is 1 above it.
-    for (const Case& c : {Case{0, {128, 128, 128}}, Case{10, {138, 128, 128}}, Case{-10, {118, 128, 128}},
-                          Case{-1, {127, 128, 128}}}) {
+    for (const Case& c :
+         {Case{0, {128, 128, 128}}, Case{10, {138, 128, 128}}, Case{-10, {118, 128, 128}}, Case{-1, {127, 128, 128}}}) {
         Picture p = {129, 128, 128, 5};
         scaleSaturation(p.data(), 1, 1, c.factor);
         EXPECT_EQ((RGB8{p[0], p[1], p[2]}), c.expected) << c.factor;
@@ -374,7 +374,7 @@ TEST(ToneOpsTest, WatercolourThinsColoursAndPoolsAtEdges) {
     for (size_t i = 0; i < src.size(); ++i) ASSERT_GT(wash[i], src[i]) << i;  // lighter, paler
     ASSERT_TRUE(watercolourTintRGB24(src.data(), rims.data(), w, h, 1, 2));
     const size_t edge = (size_t(4) * w + w / 2) * 3, inside = (size_t(4) * w + 2) * 3;
-    EXPECT_LT(rims[edge], wash[edge]);        // darker where the colours meet
+    EXPECT_LT(rims[edge], wash[edge]);      // darker where the colours meet
     EXPECT_EQ(rims[inside], wash[inside]);  // flat areas untouched
     EXPECT_FALSE(watercolourTintRGB24(nullptr, rims.data(), w, h, 1, 3));
 }
