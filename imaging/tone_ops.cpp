@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#include <vector>
 
 #include "imaging/opencv_setup.h"
 
@@ -74,7 +72,6 @@ ToneTable stretchingTable(const Histogram& h, std::size_t n, double darkPercent,
                           int32_t& high) {
     const double dark = double(n) * heldTo(darkPercent, 0, 100) * 0.01;
     const double light = double(n) * heldTo(lightPercent, 0, 100) * 0.01;
-    low = 0, high = 255;
     uint64_t below = 0;
     for (low = 0; low < 255; ++low) {
         below += h[low];
