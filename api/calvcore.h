@@ -566,8 +566,12 @@ CALV_API void CVX_IPLFreeDstBuffer24(void);
  * must exist; returns 0 otherwise): sliders in tenths of a per cent (0..1000), two choices,
  * six flags (low bytes), a colour (0..255) and a path. The result is written through the
  * mask. Names are matched exactly. The filter-kit effects ("Value Blur", "Noise Reduction",
- * "Hyper Contrast", "Vignette", ...) and "Mask Generate HSL" run here; the other names of the
- * host's effect menu are known and run nothing yet; unknown names run nothing. */
+ * "Hyper Contrast", "Vignette", ...), "Mask Generate HSL", the library catalogue (blurs,
+ * tone and colour, noise, sharpening, relief and artistic effects, flips) and the
+ * displacements run here; the natural-media, script, pattern, warp and Lua effects of the
+ * host's effect menu are known and run nothing yet; unknown names run nothing. Random
+ * effects draw from the seed of CVX_SetRandomSeed and randomValue: the same seed and
+ * parameters give the same picture. */
 CALV_API int32_t CVX_IPLImageProcess(int32_t reserved, const char* effectName, int32_t randomValue, int32_t slider1,
                                      int32_t slider2, int32_t slider3, int32_t slider4, int32_t slider5,
                                      int32_t slider6, int32_t option1, int32_t option2, int32_t flag1, int32_t flag2,
@@ -580,6 +584,25 @@ CALV_API void CVX_ProcessBuffer_HSLAdjust(uint8_t* buffer, int32_t width, int32_
                                           int32_t saturationShift, int32_t lightnessShift);
 CALV_API void CVX_ProcessBuffer_HSVAdjust(uint8_t* buffer, int32_t width, int32_t height, int32_t hueShift,
                                           int32_t saturationShift, int32_t valueShift);
+
+/* Displaces the canvas by a grey map an effect script file draws (tiled over the canvas):
+ * the source work image, as the effect entry premultiplied it, is moved by the map's
+ * slopes times amount (100: a full slope moves 20 pixels) into the destination and laid
+ * into the current layer through the mask. edgeMode & 3: samples beyond the edge repeat
+ * the edge (0), wrap around (1), mirror (2) or are transparent (3). Nothing happens
+ * without both RGBA32 work images or when the file does not render; this engine does not
+ * read effect script files yet. */
+CALV_API void CVX_IPLDisplacementBummp(const char* scriptPath, double amount, int32_t edgeMode);
+/* Pushes the canvas content at (x1, y1) towards (x2, y2) like a finger in wet paint: the
+ * source work image, premultiplied, is pushed into the destination and laid into the
+ * current layer through the mask. Nothing without both RGBA32 work images. */
+CALV_API void CVX_WarpPointToPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+/* Photo pop on the current layer through the mask: a light sharpen, "Hyper Contrast" at
+ * strength (tenths of a per cent; run first at 1 too when the low byte of flag is 1), then
+ * the saturation scaled from a percentage (50 leaves it, 0 greys and reverses, 100
+ * triples it). Needs both RGBA32 work images. Returns 1, or 0 when the saturation step
+ * could not run. */
+CALV_API int32_t CVX_IPLPhotoPop(int32_t strength, double saturation, int32_t flag);
 
 /* ---- Image files (BMP, PNG, JPEG, GIF, PCX, PSD, TGA, TIFF, bitmap metafiles) ------- */
 /* Host pictures: 3 bytes a pixel (R, G, B) or 4 (R, G, B, A), rows packed, top row first.

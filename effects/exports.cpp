@@ -1,7 +1,11 @@
 // Exports of the effect work images.
+#include <algorithm>
+
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
 #include "effects/dispatcher.h"
+#include "effects/displace_effects.h"
+#include "effects/media_effects.h"
 #include "effects/work_images.h"
 #include "engine/engine.h"
 #include "imaging/tone_ops.h"
@@ -77,6 +81,25 @@ int32_t CVX_IPLImageProcess(int32_t, const char* effectName, int32_t randomValue
         channel(blue),
         path};
     return guarded(e, "IPLImageProc Excpt", 0, [&] { return ImageProcess(effectTarget(e), effectName, p) ? 1 : 0; });
+}
+
+void CVX_IPLDisplacementBummp(const char* scriptPath, double amount, int32_t edgeMode) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLDisplacementBump Excpt", [&] { DisplacementBump(effectTarget(e), scriptPath, amount, edgeMode); });
+}
+
+void CVX_WarpPointToPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    Engine& e = globalEngine();
+    guarded(e, "WarpPointToPoint Excpt", [&] { WarpPointToPoint(effectTarget(e), x1, y1, x2, y2); });
+}
+
+int32_t CVX_IPLPhotoPop(int32_t strength, double saturation, int32_t flag) {
+    Engine& e = globalEngine();
+    // Strength is a slider in tenths of a per cent and saturation a percentage: held to
+    // their ranges like the effect entry's.
+    const double percent = saturation == saturation ? std::clamp(saturation, 0.0, 100.0) : 50.0;
+    return guarded(e, "IPLPhotoPop Excpt", 0,
+                   [&] { return PhotoPop(effectTarget(e), bounded(strength, 0, 1000), percent, flag) ? 1 : 0; });
 }
 
 // Buffer adjustments of a host RGBA32 picture, rows packed; a missing or wrongly sized

@@ -13,9 +13,9 @@ namespace calv::test {
 
 // The parameter block of the effect entry, with names; unset values are 0.
 struct EffectArgs {
-    std::vector<int32_t> sliders;  // up to six, tenths of a per cent
+    std::vector<int32_t> sliders = {};  // up to six, tenths of a per cent
     int32_t option1 = 0, option2 = 0;
-    std::vector<int32_t> flags;  // up to six
+    std::vector<int32_t> flags = {};  // up to six
     int32_t red = 0, green = 0, blue = 0;
     int32_t randomValue = 0;
     const char* path = "";

@@ -1,0 +1,33 @@
+// Pictures pushed around: a finger-like push from one point to another, and a displacement
+// by the slopes of a grey height map. RGBA32 pictures, rows packed, width x height.
+#pragma once
+#include <cstdint>
+
+namespace calv {
+
+// How a displaced sample that falls outside the picture is read.
+enum class DisplaceEdge : int32_t {
+    Clamp = 0,        // the nearest edge pixel
+    Wrap = 1,         // the picture repeats
+    Mirror = 2,       // the picture is mirrored at its edges
+    Transparent = 3,  // transparent black
+};
+// An edge mode from a caller's integer: its two low bits.
+inline DisplaceEdge displaceEdgeOf(int32_t mode) { return DisplaceEdge(mode & 3); }
+
+// The content at (x1, y1) pushed towards (x2, y2), as a finger drags wet paint: pixels
+// near (x2, y2) take what lay up to one push length behind them, the pull fading smoothly
+// to nothing at a radius of twice the push length (at least 8 pixels). Bilinear samples.
+// `destination` receives the whole picture. False for null pictures or bad sizes.
+bool pushPicture(const uint8_t* source, uint8_t* destination, int32_t width, int32_t height, int32_t x1, int32_t y1,
+                 int32_t x2, int32_t y2);
+
+// Every pixel of `destination` reads `source` displaced by the slope of the grey height
+// map `heights` (one byte a pixel, same size) at that pixel, as light bends through an
+// embossed glass: the offset in pixels is the map's central difference / 255 x amount x
+// 0.2 in x and in y (amount 100 shifts a full slope by 20 pixels). Amount 0 copies the
+// picture; a flat map copies it too. False for null pictures or bad sizes.
+bool displaceByHeights(const uint8_t* source, uint8_t* destination, int32_t width, int32_t height,
+                       const uint8_t* heights, double amount, DisplaceEdge edge);
+
+}  // namespace calv

@@ -1,0 +1,58 @@
+// Noise and generated texture on packed 8-bit pictures (rows `width` x channels bytes): added
+// noise of four distributions, coloured speckles, smooth noise planes, a halftone screen and
+// a mosaic. Random work draws from the engine's generator started at the seed given, so the
+// same seed and parameters give the same picture.
+#pragma once
+#include <cstdint>
+
+namespace calv {
+
+// The distribution of the offsets added noise draws. Every kind is scaled to mean 0 and a
+// standard deviation of 1 before the spread multiplies it, so that one spread looks about as
+// strong in each; they differ in shape: the bell, the flat one, and two leaning ones (many
+// small darkenings against fewer strong brightenings), the exponential more than Rayleigh's.
+enum class NoiseKind : uint8_t { Gaussian, Uniform, NegativeExponential, Rayleigh };
+
+// Adds noise to R, G and B of an RGBA32 picture in place; alpha is kept. `spread` is the
+// standard deviation of the offsets in levels (0 leaves the picture alone); `monochrome` adds
+// one offset to all three channels of a pixel, a grey grain, instead of one per channel.
+void addNoiseRGBA32(uint8_t* pixels, int32_t width, int32_t height, NoiseKind kind, double spread, bool monochrome,
+                    uint32_t seed);
+
+// How coloured speckles are laid on a picture.
+enum class SpeckleMode : uint8_t {
+    Solid,   // the pixel becomes the colour
+    Blend,   // the colour is mixed in at a random strength
+    Shaded,  // the colour at a random brightness, from black to full
+};
+
+// Scatters speckles of `colour` (R, G, B) over an RGB24 picture in place: each pixel becomes a
+// speckle with the chance `densityPercent` / 100 (0 leaves the picture alone, 100 covers all).
+void colourSpecklesRGB24(uint8_t* pixels, int32_t width, int32_t height, const uint8_t colour[3],
+                         int32_t densityPercent, SpeckleMode mode, uint32_t seed);
+
+// Smooth value noise into a grey plane (rows `width` bytes): `octaves` layers (1..8) of
+// random values on a lattice, each a cubic through its points; the first has `frequency` + 1
+// cells across the plane's longer side (at most one a pixel) and each further one twice the
+// cells of the one before, while they stay two pixels or more, at `persistence` (0..1) times
+// its weight. Mid grey on average.
+void valueNoisePlane(uint8_t* plane, int32_t width, int32_t height, int32_t octaves, double frequency,
+                     double persistence, uint32_t seed);
+
+// Gradient noise into a grey plane: random gradients on a lattice, four cells across the
+// longer side at first, then octaves of twice the cells each down to about two pixels a
+// cell, each at `persistence` (0..1) times the weight of the one before. Mid grey on average.
+void gradientNoisePlane(uint8_t* plane, int32_t width, int32_t height, double persistence, uint32_t seed);
+
+// Halftone of an RGB24 picture in place: a screen of round dots, `cellSize` pixels apart
+// (at least 1), whose size follows the tone under them, ink on white. In colour each of R, G
+// and B gets its own screen at its own angle (15, 75 and 0 degrees, as cyan, magenta and
+// yellow inks); in mono the brightness is screened at 45 degrees into black dots.
+void halftoneRGB24(uint8_t* pixels, int32_t width, int32_t height, int32_t cellSize, bool colour);
+
+// Mosaic of a picture of `channels` (1..4) bytes a pixel in place: square cells of
+// `cellSize` pixels from the top left corner (the last ones cut by the edges) each filled
+// with the cell's average. A cell size of 1 leaves the picture alone.
+void mosaic(uint8_t* pixels, int32_t width, int32_t height, int32_t channels, int32_t cellSize);
+
+}  // namespace calv

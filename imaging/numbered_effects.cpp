@@ -1,0 +1,107 @@
+#include "imaging/numbered_effects.h"
+
+#include <algorithm>
+
+#include "imaging/numbered_effect_families.h"
+
+namespace calv {
+namespace {
+
+// The numbered effects, in number order: number, name, function, slots.
+constexpr NumberedEffect kNumberedEffects[] = {
+    {1, "lines", scriptLines,
+     "3 seed; 4 count; 5 length; 6 angle (degrees); 7 width; 8-10 colour; 14 style; 15, 16 switches; 17, 18 variation"},
+    {2, "circles", scriptCircles,
+     "3 seed; 4 count; 5 size; 7 line width; 8-10 colour; 14 style; 15, 16 switches; 17, 18 variation"},
+    {3, "rectangles", scriptRectangles,
+     "3 seed; 4 count; 5 width; 6 height; 7 line width; 8-10 colour; 14 style; 15, 16 switches; 17, 18 variation"},
+    {4, "splines", scriptSplines,
+     "3 seed; 4 count; 5 curvature; 7 length; 8 line width; 9-11 colour; 15 style; 16 switch; 17, 18 variation"},
+    {5, "plasma", scriptPlasma,
+     "3 seed; 4 roughness; 5-7 colour; 11 style; 12 switch"},
+    {6, "twirl", scriptTwirl,
+     "3 angle (degrees, -360..360); 4 radius (% of the half diagonal); 5 strength (%); 7 switch"},
+    {11, "Perlin noise", scriptPerlinNoise,
+     "3 seed; 4 scale x; 5 scale y; 6-8 colour; 12 style; 13 switch"},
+    {13, "sine distortion", scriptSineDistortion,
+     "3 amplitude x (px); 4 amplitude y (px); 5 waves x; 6 waves y; 7 phase x; 8 phase y; 9 switch"},
+    {16, "waves", scriptWaves,
+     "3 wavelength; 4 amplitude; 5 switch; 6 direction (degrees)"},
+    {17, "divider", scriptDivider,
+     "3 divisions across; 4 divisions down"},
+    {18, "carpet", scriptCarpet,
+     "3 tile width; 4 tile height"},
+    {19, "edge", scriptEdge,
+     "3 threshold (0..255); 4 strength; 5 width"},
+    {20, "blobs", scriptBlobs,
+     "3 seed; 4 count; 5 size; 7-9 colour; 13 style; 14 switch"},
+    {21, "noise", scriptNoise,
+     "3 seed; 4 cell width; 5 cell height; 6 density; 7-9 colour; 13 style; 14 switch"},
+    {22, "voxel", scriptVoxel,
+     "3 block size (px)"},
+    {23, "emboss", scriptEmboss,
+     "3 depth (1..256); 4 azimuth (degrees); 5 elevation (degrees); 7 mix"},
+    {24, "sine plasma", scriptSinePlasma,
+     "3 frequency x; 4 frequency y; 5 phase x; 6 phase y; 7-9 colour; 13 style"},
+    {25, "maximum", scriptMaximum,
+     "3 radius (px)"},
+    {26, "minimum", scriptMinimum,
+     "3 radius (px)"},
+    {27, "bump", scriptBump,
+     "3 depth (1..256); 4 light height; 5 light offset"},
+    {28, "colorize", scriptColorize,
+     "3 hue; 4 saturation; 5 lightness (each 0..255)"},
+    {37, "worms", scriptWorms,
+     "3 seed; 4 count; 5 length; 6 turn; 7 width; 8-10 colour; 14 style; 15 switch; 16 variation"},
+    {39, "glass tiles", scriptGlass,
+     "3 seed; 4 tile size; 5 refraction"},
+    {42, "pattern", scriptPattern,
+     "3 size; 4 spacing; 5 line width; 6 kind; 10 style; 11 variation; 12 rotation; 13 switch"},
+    {43, "points", scriptPoints,
+     "3 seed; 4 count; 5 size; 6-8 colour; 12 style; 13 switch; 14 variation"},
+    {49, "kaleidoscope", scriptKaleidoscope,
+     "3 centre x (px); 4 centre y (px); 5 wedges; 6 style"},
+    {50, "zoom", scriptZoom,
+     "3 zoom (per mille, 1000 = none); 4 centre offset x; 5 centre offset y (per mille of the half side, -1000..1000); 7 switch"},
+    {51, "rotate", scriptRotate,
+     "3 angle (degrees, clockwise); 4 size (%, 100 = as it is)"},
+    {52, "seamless", scriptSeamless,
+     "3 blend width (% of the picture)"},
+    {54, "tilt", scriptTilt,
+     "3 tilt x; 4 tilt y (per mille, -1000..1000)"},
+    {55, "fractal plasma", scriptFractalPlasma,
+     "3 seed; 4-6 colour; 10 style; 11 switch"},
+    {56, "scratch", scriptScratch,
+     "3 seed; 4 count; 5 length; 6 angle (degrees); 7, 9 switches"},
+    {58, "trees", scriptTrees,
+     "3 seed; 4 count; 5 size; 6 spread; 8 line width; 9-11 colour; 15 style; 16 switch; 17, 19 variation"},
+    {59, "fibers", scriptFibers,
+     "3 seed; 4 count; 5 length; 6 width; 7 variation; 8-10 colour; 11, 12 variation; 16 style"},
+};
+
+}  // namespace
+
+std::span<const NumberedEffect> numberedEffects() { return kNumberedEffects; }
+
+const NumberedEffect* findNumberedEffect(int32_t number) {
+    const auto it = std::lower_bound(std::begin(kNumberedEffects), std::end(kNumberedEffects), number,
+                                     [](const NumberedEffect& e, int32_t n) { return e.number < n; });
+    return it != std::end(kNumberedEffects) && it->number == number ? it : nullptr;
+}
+
+bool ScriptRun::add(int32_t number) {
+    effect_ = findNumberedEffect(number);
+    slots_ = {};
+    return effect_ != nullptr;
+}
+
+void ScriptRun::set(int32_t slot, int32_t value) {
+    if (slot >= kFirstScriptSlot && slot < kScriptSlotCount) slots_.values[slot] = value;
+}
+
+bool ScriptRun::execute(uint8_t* rgba, int32_t width, int32_t height) const {
+    if (!effect_ || !rgba || width <= 0 || height <= 0) return false;
+    return effect_->run(slots_, rgba, width, height);
+}
+
+}  // namespace calv

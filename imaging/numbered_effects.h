@@ -1,0 +1,49 @@
+// The effect-script library's numbered effects: each a number, what it does to an RGBA32
+// picture in place, and the value slots it reads (slots 3..19 hold 32-bit integers the
+// caller sets; unset slots are 0). Pictures are RGBA32 in the engine's own byte order,
+// rows packed, so callers need no channel swap around a run.
+#pragma once
+#include <cstdint>
+#include <span>
+
+namespace calv {
+
+constexpr int32_t kFirstScriptSlot = 3, kScriptSlotCount = 20;
+
+struct ScriptSlots {
+    int32_t values[kScriptSlotCount] = {};
+    int32_t operator[](int32_t slot) const { return values[slot]; }
+};
+
+using NumberedEffectRun = bool (*)(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
+
+struct NumberedEffect {
+    int32_t number;
+    const char* name;
+    NumberedEffectRun run;
+    const char* slots;  // what each slot means
+};
+
+// Every numbered effect, by number.
+std::span<const NumberedEffect> numberedEffects();
+// The effect with `number`; null when there is none.
+const NumberedEffect* findNumberedEffect(int32_t number);
+
+// One run of the library, in the order its callers make it: add an effect by number, set
+// its slots, execute it on a picture. A run holds one effect; adding another replaces it.
+class ScriptRun {
+public:
+    // False (and nothing added) for a number without an effect.
+    bool add(int32_t number);
+    // Slots outside 3..19 are ignored.
+    void set(int32_t slot, int32_t value);
+    // Runs the added effect on the picture in place. False when nothing was added, the
+    // picture is null or empty, or the effect could not run (the picture is then as it was).
+    bool execute(uint8_t* rgba, int32_t width, int32_t height) const;
+
+private:
+    const NumberedEffect* effect_ = nullptr;
+    ScriptSlots slots_;
+};
+
+}  // namespace calv
