@@ -580,6 +580,13 @@ CALV_API int32_t CVX_IPLImageProcess(int32_t reserved, const char* effectName, i
                                      int32_t slider6, int32_t option1, int32_t option2, int32_t flag1, int32_t flag2,
                                      int32_t flag3, int32_t flag4, int32_t flag5, int32_t flag6, int32_t red,
                                      int32_t green, int32_t blue, const char* path);
+/* HSL / HSV adjustment of a host RGBA32 picture (rows of width x 4 bytes), in place: hue +
+ * hueShift degrees, saturation and lightness (value) + their shifts in per cent, each held
+ * to 0..100 %; alpha kept. Grey pixels stay grey under the HSV one. */
+CALV_API void CVX_ProcessBuffer_HSLAdjust(uint8_t* buffer, int32_t width, int32_t height, int32_t hueShift,
+                                          int32_t saturationShift, int32_t lightnessShift);
+CALV_API void CVX_ProcessBuffer_HSVAdjust(uint8_t* buffer, int32_t width, int32_t height, int32_t hueShift,
+                                          int32_t saturationShift, int32_t valueShift);
 
 /* Displaces the canvas by a grey map an effect script file draws (tiled over the canvas):
  * the source work image, as the effect entry premultiplied it, is moved by the map's

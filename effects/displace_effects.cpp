@@ -6,7 +6,7 @@
 #include "core/plane.h"
 #include "effects/frames.h"
 #include "imaging/displace.h"
-#include "imaging/picture_ops.h"
+#include "imaging/tone_ops.h"
 #include "mask/adjust.h"
 
 namespace calv {
@@ -42,7 +42,7 @@ bool DisplaceByMapTile(const EffectTarget& t, const RGBA32* tile, int32_t tileWi
     Plane<uint8_t> tileGrey, heights;
     tileGrey.allocate(tileWidth, tileHeight);
     heights.allocate(w, h);
-    greyOf(reinterpret_cast<const uint8_t*>(tile), tileWidth, tileHeight, 4, tileGrey.data());
+    toGreyPlane(reinterpret_cast<const uint8_t*>(tile), tileWidth, tileHeight, 4, tileGrey.data());
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* from = tileGrey.data() + size_t(y % tileHeight) * size_t(tileWidth);
         uint8_t* to = heights.data() + size_t(y) * size_t(w);

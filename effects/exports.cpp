@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/exports.h"
 #include "imaging/blur_filters.h"
+#include "imaging/tone_ops.h"
 
 using namespace calv;
 
@@ -115,6 +116,19 @@ int32_t CVX_IPLPhotoPop(int32_t strength, double saturation, int32_t flag) {
     const double percent = saturation == saturation ? std::clamp(saturation, 0.0, 100.0) : 50.0;
     return guarded(e, "IPLPhotoPop Excpt", 0,
                    [&] { return PhotoPop(effectTarget(e), bounded(strength, 0, 1000), percent, flag) ? 1 : 0; });
+}
+
+// Buffer adjustments of a host RGBA32 picture, rows packed; a missing or wrongly sized
+// picture is left alone.
+void CVX_ProcessBuffer_HSLAdjust(uint8_t* buffer, int32_t width, int32_t height, int32_t hueShift,
+                                 int32_t saturationShift, int32_t lightnessShift) {
+    if (packedBuffer(buffer, width, height, 4).valid())
+        adjustHSL(buffer, width, height, hueShift, saturationShift, lightnessShift);
+}
+void CVX_ProcessBuffer_HSVAdjust(uint8_t* buffer, int32_t width, int32_t height, int32_t hueShift,
+                                 int32_t saturationShift, int32_t valueShift) {
+    if (packedBuffer(buffer, width, height, 4).valid())
+        adjustHSV(buffer, width, height, hueShift, saturationShift, valueShift);
 }
 
 }  // extern "C"

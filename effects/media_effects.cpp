@@ -12,6 +12,7 @@
 #include "imaging/numbered_effects.h"
 #include "imaging/photo_ops.h"
 #include "imaging/sharpen_filters.h"
+#include "imaging/tone_ops.h"
 #include "layers/blend_modes.h"
 #include "layers/merge.h"
 #include "mask/adjust.h"
@@ -83,7 +84,10 @@ bool sharpenRGB24(const uint8_t* source, uint8_t* dest, int32_t w, int32_t h, in
     sharpen(source, dest, w, h, 3, amount);
     return true;
 }
-bool scaleSaturationRGBA(uint8_t*, int32_t, int32_t, double) { return false; }
+bool scaleSaturationRGBA(uint8_t* rgba, int32_t w, int32_t h, double factor) {
+    scaleSaturation(rgba, w, h, factor);
+    return true;
+}
 // The amount is in hundredths of a level of spread, as "Add Gaussian Noise" takes it.
 bool addGaussianNoiseRGBA(uint8_t* rgba, int32_t w, int32_t h, int32_t amount, bool monochrome, uint32_t seed) {
     addNoiseRGBA32(rgba, w, h, NoiseKind::Gaussian, amount / 100.0, monochrome, seed);

@@ -1,3 +1,4 @@
+#include "imaging/tone_ops.h"
 #include "imaging/artistic_filters.h"
 
 #include <algorithm>
@@ -28,12 +29,6 @@ uint8_t clampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 uint8_t towards(uint8_t c, int32_t target, int32_t alpha) { return uint8_t(c + (((target - c) * alpha) >> 8)); }
 
 }  // namespace
-
-void greyPlane(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t* grey) {
-    if (!usable(pixels, grey, width, height) || (channels != 3 && channels != 4)) return;
-    const std::size_t n = areaOf(width, height);
-    for (std::size_t i = 0; i < n; ++i, pixels += channels) grey[i] = greyOf(pixels[0], pixels[1], pixels[2]);
-}
 
 // ---- Bevel ----
 
@@ -456,7 +451,7 @@ void oilPaintRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
         oilPaint<32>(source, dest, width, height, radius, level.data());
     if ((mode & 2) == 0) return;
     // Impasto: the painted intensity as a relief lit from the top left, a small shift.
-    greyPlane(dest, width, height, 3, level.data());
+    toGreyPlane(dest, width, height, 3, level.data());
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* above = level.data() + std::size_t(std::max(y - 1, 0)) * width;
         const uint8_t* below = level.data() + std::size_t(std::min(y + 1, height - 1)) * width;

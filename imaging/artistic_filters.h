@@ -8,8 +8,6 @@
 
 namespace calv {
 
-// The grey plane of a picture of 3 or 4 channels: the truncated mean of R, G and B.
-void greyPlane(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t* grey);
 
 // A raised frame `size` pixels wide around the picture's edge, its four faces mitred at the
 // corners and lit from `lightDegrees` (0 = from the right, 90 = from above, counter-clockwise;

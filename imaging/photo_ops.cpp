@@ -8,7 +8,7 @@
 
 #include "imaging/blur_filters.h"
 #include "imaging/opencv_setup.h"
-#include "imaging/picture_ops.h"
+#include "imaging/tone_ops.h"
 
 namespace calv {
 namespace {
@@ -31,7 +31,7 @@ bool contrastMask(uint8_t* rgba, int32_t width, int32_t height, bool strong, dou
     if (!rgba || width <= 0 || height <= 0 || !(radius == radius)) return false;
     openCVSingleThreaded();
     std::vector<uint8_t> mask(size_t(width) * size_t(height));
-    greyOf(rgba, width, height, 4, mask.data());
+    toGreyPlane(rgba, width, height, 4, mask.data());
     cv::Mat m = viewOf(mask.data(), width, height, 1);
     cv::bitwise_not(m, m);
     // A radius beyond the picture blurs no further.

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "imaging/opencv_setup.h"
 
@@ -39,14 +38,6 @@ void invertRGB24(uint8_t* pixels, int32_t width, int32_t height) {
 
 void solarizeRGB24(uint8_t* pixels, int32_t width, int32_t height) {
     forRGBBytes(pixels, width, height, [](uint8_t v) { return v > 127 ? uint8_t(255 - v) : v; });
-}
-
-void greyOf(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t* grey) {
-    if (!pixels || !grey || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return;
-    openCVSingleThreaded();
-    cv::Mat out = viewOf(grey, width, height, 1);
-    cv::cvtColor(viewOf(const_cast<uint8_t*>(pixels), width, height, channels), out,
-                 channels == 4 ? cv::COLOR_RGBA2GRAY : cv::COLOR_RGB2GRAY);
 }
 
 }  // namespace calv

@@ -13,8 +13,5 @@ void invertRGB24(uint8_t* pixels, int32_t width, int32_t height);
 // Solarization: R, G, B above 127 become 255 - v, as if the film had been exposed to light
 // while developing; darker values stay.
 void solarizeRGB24(uint8_t* pixels, int32_t width, int32_t height);
-// The grey of each pixel (0.299 R + 0.587 G + 0.114 B, rounded) into one byte a pixel;
-// `channels` is 3 or 4 (alpha ignored).
-void greyOf(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t* grey);
 
 }  // namespace calv

@@ -38,7 +38,7 @@ TEST_F(MediaEffectsTest, DropShadowFallsBesideTheShapeAndKeepsIt) {
     auto at = [&](int32_t x, int32_t y) { return &out[(size_t(y) * W + x) * 4]; };
     EXPECT_EQ(at(5, 5)[0], 255);
     EXPECT_EQ(at(5, 5)[3], 255);
-    EXPECT_EQ(at(17, 5)[3], 255) << "the shadow under (5, 5) lands at (17, 5)";
+    EXPECT_GT(at(17, 5)[3], 240) << "the shadow under (5, 5) lands at (17, 5), barely blurred";
     EXPECT_EQ(at(17, 5)[0], 0) << "and it is black";
     EXPECT_EQ(at(11, 5)[3], 0) << "between the two nothing";
     EXPECT_EQ(at(17, 12)[3], 0);

@@ -430,6 +430,12 @@ const std::map<std::string, Describe>& hostBuffers() {
         {"CVX_BlurMoreBufferRGB24", [](const Call& c) -> Needs {
              return {{"buffer", packed(c.i("width"), c.i("height"), 3)}};
          }},
+        {"CVX_ProcessBuffer_HSLAdjust", [](const Call& c) -> Needs {
+             return {{"buffer", packed(c.i("width"), c.i("height"), 4)}};
+         }},
+        {"CVX_ProcessBuffer_HSVAdjust", [](const Call& c) -> Needs {
+             return {{"buffer", packed(c.i("width"), c.i("height"), 4)}};
+         }},
         {"CVX_GetNewRGBA32", [](const Call& c) -> Needs { return {{"dst", packed(c.s.transferW, c.s.transferH, 4)}}; }},
         {"CVX_GetNewRGBA24", [](const Call& c) -> Needs { return {{"dst", packed(c.s.transferW, c.s.transferH, 3)}}; }},
         {"CVX_GetResizedNewRGBA24", [](const Call& c) -> Needs {

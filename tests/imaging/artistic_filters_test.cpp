@@ -1,4 +1,5 @@
 #include "imaging/artistic_filters.h"
+#include "imaging/tone_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -104,12 +105,12 @@ TEST(EmbossTest, FlatIsMidGreyAndStepsFaceTheLight) {
     // A flat colour: mid grey, plus a quarter of each channel's distance from its grey.
     const Bytes colour = flat(w, h, 200, 100, 0);
     Bytes grey(size_t(w) * h), out(colour.size());
-    greyPlane(colour.data(), w, h, 3, grey.data());
-    EXPECT_EQ(grey[0], 100);
+    toGreyPlane(colour.data(), w, h, 3, grey.data());
+    EXPECT_EQ(grey[0], lumaOf(200, 100, 0));  // 118
     embossRGB24(grey.data(), colour.data(), out.data(), w, h, 0.3f, float(M_PI / 6), 20);
-    EXPECT_EQ(out[0], 128 + 25);
-    EXPECT_EQ(out[1], 128);
-    EXPECT_EQ(out[2], 128 - 25);
+    EXPECT_EQ(out[0], 128 + 20);  // 128 + (200 - 118) / 4, truncated
+    EXPECT_EQ(out[1], 128 - 4);
+    EXPECT_EQ(out[2], 128 - 29);
     // A step from dark (left) to light (right) is a slope facing left: light from the left
     // brightens it, from the right darkens it; light from above leaves it a little darker.
     Bytes step(size_t(w) * h, 40), rgb(size_t(w) * h * 3);
@@ -163,7 +164,7 @@ TEST(FingerprintTest, RidgesFillThePictureInBlackAndWhiteOrGreys) {
     const int32_t w = 160, h = 120;
     const Bytes rgb = sampleRGB(w, h);
     Bytes grey(size_t(w) * h), ridges(grey.size());
-    greyPlane(rgb.data(), w, h, 3, grey.data());
+    toGreyPlane(rgb.data(), w, h, 3, grey.data());
     fingerprint(grey.data(), ridges.data(), w, h, 20, 6, false);
     // Ridges everywhere, even over the flat sky: each quarter holds both dark and light.
     for (int32_t qy = 0; qy < 2; ++qy)

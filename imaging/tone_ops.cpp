@@ -1,0 +1,395 @@
+#include "imaging/tone_ops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "imaging/opencv_setup.h"
+
+namespace calv {
+namespace {
+
+bool usablePicture(const void* pixels, int32_t width, int32_t height) { return pixels && width > 0 && height > 0; }
+std::size_t pixelCount(int32_t width, int32_t height) { return std::size_t(width) * std::size_t(height); }
+
+constexpr uint8_t clampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+uint8_t roundByte(double v) { return v > 0 ? (v < 255 ? uint8_t(v + 0.5) : 255) : 0; }
+// NaN and values outside [lo, hi] held to the range (NaN to lo).
+double heldTo(double v, double lo, double hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
+
+ToneTable identityTable() {
+    ToneTable t;
+    for (int32_t i = 0; i < 256; ++i) t[i] = uint8_t(i);
+    return t;
+}
+
+// The same table for R, G and B; alpha kept.
+void applyToRGB(uint8_t* rgba, int32_t width, int32_t height, const ToneTable& table) {
+    const ToneTable* tables[4] = {&table, &table, &table, nullptr};
+    applyLUTs(rgba, width, height, tables);
+}
+
+using Histogram = std::array<uint32_t, 256>;
+
+Histogram lumaHistogram(const uint8_t* rgba, std::size_t n) {
+    Histogram h{};
+    for (const uint8_t *p = rgba, *end = rgba + n * 4; p != end; p += 4) ++h[lumaOf(p[0], p[1], p[2])];
+    return h;
+}
+Histogram channelHistogram(const uint8_t* rgba, std::size_t n, int32_t channel) {
+    Histogram h{};
+    for (const uint8_t *p = rgba + channel, *end = rgba + n * 4 + channel; p != end; p += 4) ++h[*p];
+    return h;
+}
+
+// Levels lo..hi spread over the same band by their cumulative count; others kept.
+ToneTable equalizingTable(const Histogram& h, int32_t lo, int32_t hi) {
+    ToneTable t = identityTable();
+    lo = std::clamp(lo, 0, 255), hi = std::clamp(hi, 0, 255);
+    if (lo > hi) std::swap(lo, hi);
+    uint64_t total = 0, first = 0;
+    for (int32_t v = lo; v <= hi; ++v) {
+        total += h[v];
+        if (first == 0) first = total;  // the count of the first level that has pixels
+    }
+    if (total <= first) return t;  // one level or none: nothing to spread
+    uint64_t cumulative = 0;
+    for (int32_t v = lo; v <= hi; ++v) {
+        cumulative += h[v];
+        if (cumulative < first) continue;  // below the first populated level: no pixel uses it
+        const double spread = double(cumulative - first) / double(total - first);
+        t[v] = uint8_t(lo + int32_t(spread * (hi - lo) + 0.5));
+    }
+    return t;
+}
+
+// The darkest darkPercent and lightest lightPercent of n pixels clipped, the levels between
+// spread over 0..255. Also gives the band kept, low..high.
+ToneTable stretchingTable(const Histogram& h, std::size_t n, double darkPercent, double lightPercent, int32_t& low,
+                          int32_t& high) {
+    const double dark = double(n) * heldTo(darkPercent, 0, 100) * 0.01;
+    const double light = double(n) * heldTo(lightPercent, 0, 100) * 0.01;
+    uint64_t below = 0;
+    for (low = 0; low < 255; ++low) {
+        below += h[low];
+        if (double(below) > dark) break;
+    }
+    uint64_t above = 0;
+    for (high = 255; high > 0; --high) {
+        above += h[high];
+        if (double(above) > light) break;
+    }
+    ToneTable t = identityTable();
+    if (low >= high) return t;
+    for (int32_t v = 0; v < 256; ++v)
+        t[v] = v <= low ? 0 : v >= high ? 255 : roundByte(double(v - low) * 255.0 / double(high - low));
+    return t;
+}
+
+// Runs `convert` on each pixel's R, G, B. Results are remembered in a small table by
+// colour, so that a colour met again (flat areas, repeated shades) costs a look-up rather
+// than a conversion there and back.
+template <class Convert>
+void perColour(uint8_t* rgba, std::size_t n, Convert&& convert) {
+    struct Entry {
+        uint32_t key = 0;  // colour | 1 << 24 when filled
+        RGB8 out;
+    };
+    constexpr uint32_t kBits = 12;
+    Entry seen[1u << kBits];
+    for (uint8_t *p = rgba, *end = rgba + n * 4; p != end; p += 4) {
+        const uint32_t colour = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        Entry& e = seen[(colour * 0x9E3779B1u) >> (32 - kBits)];
+        if (e.key != (colour | 1u << 24)) e = {colour | 1u << 24, convert(p[0], p[1], p[2])};
+        p[0] = e.out.r, p[1] = e.out.g, p[2] = e.out.b;
+    }
+}
+
+// A shift in degrees of more than one turn counted modulo 360.
+int32_t withinOneTurn(int32_t shift) { return shift > 360 || shift < -360 ? shift % 360 : shift; }
+
+double wrappedHue(double h, int32_t shift) {
+    h += shift;
+    if (h > 360) h -= 360;
+    if (h < 0) h += 360;
+    return h;
+}
+
+}  // namespace
+
+void applyLUTs(uint8_t* pixels, int32_t width, int32_t height, const ToneTable* const tables[4]) {
+    if (!usablePicture(pixels, width, height) || !tables) return;
+    if (!tables[0] && !tables[1] && !tables[2] && !tables[3]) return;
+    openCVSingleThreaded();
+    uint8_t combined[256 * 4];
+    for (int32_t i = 0; i < 256; ++i)
+        for (int32_t c = 0; c < 4; ++c) combined[i * 4 + c] = tables[c] ? (*tables[c])[i] : uint8_t(i);
+    cv::Mat picture = viewOf(pixels, width, height, 4);
+    cv::LUT(picture, cv::Mat(1, 256, CV_8UC4, combined), picture);
+}
+
+void brightnessContrast(uint8_t* rgba, int32_t width, int32_t height, double brightness, double contrast) {
+    if (!usablePicture(rgba, width, height)) return;
+    const double b = heldTo(brightness, -1, 1) * 255.0;
+    const double k = std::tan((heldTo(contrast, -1, 1) + 1) * 0.7853981633974483);
+    ToneTable t;
+    for (int32_t v = 0; v < 256; ++v) t[v] = roundByte((v - 127.5) * k + 127.5 + b);
+    applyToRGB(rgba, width, height, t);
+}
+
+void adjustGamma(uint8_t* rgba, int32_t width, int32_t height, double gamma) {
+    if (!usablePicture(rgba, width, height)) return;
+    const double exponent = 1.0 / heldTo(gamma, 0.01, 100);
+    ToneTable t;
+    for (int32_t v = 0; v < 256; ++v) t[v] = roundByte(255.0 * std::pow(v / 255.0, exponent));
+    applyToRGB(rgba, width, height, t);
+}
+
+void equalizeBrightness(uint8_t* rgba, int32_t width, int32_t height, int32_t lo, int32_t hi) {
+    if (!usablePicture(rgba, width, height)) return;
+    applyToRGB(rgba, width, height, equalizingTable(lumaHistogram(rgba, pixelCount(width, height)), lo, hi));
+}
+
+void equalizeChannels(uint8_t* rgba, int32_t width, int32_t height, int32_t lo, int32_t hi) {
+    if (!usablePicture(rgba, width, height)) return;
+    const std::size_t n = pixelCount(width, height);
+    ToneTable t[3];
+    for (int32_t c = 0; c < 3; ++c) t[c] = equalizingTable(channelHistogram(rgba, n, c), lo, hi);
+    const ToneTable* tables[4] = {&t[0], &t[1], &t[2], nullptr};
+    applyLUTs(rgba, width, height, tables);
+}
+
+void stretchBrightness(uint8_t* rgba, int32_t width, int32_t height, double darkPercent, double lightPercent) {
+    if (!usablePicture(rgba, width, height)) return;
+    const std::size_t n = pixelCount(width, height);
+    int32_t low, high;
+    applyToRGB(rgba, width, height, stretchingTable(lumaHistogram(rgba, n), n, darkPercent, lightPercent, low, high));
+}
+
+void stretchChannels(uint8_t* rgba, int32_t width, int32_t height, double darkPercent, double lightPercent) {
+    if (!usablePicture(rgba, width, height)) return;
+    const std::size_t n = pixelCount(width, height);
+    ToneTable t[3];
+    int32_t low, high;
+    for (int32_t c = 0; c < 3; ++c)
+        t[c] = stretchingTable(channelHistogram(rgba, n, c), n, darkPercent, lightPercent, low, high);
+    const ToneTable* tables[4] = {&t[0], &t[1], &t[2], nullptr};
+    applyLUTs(rgba, width, height, tables);
+}
+
+void stretchLightnessHSL(uint8_t* rgba, int32_t width, int32_t height, double darkPercent, double lightPercent) {
+    if (!usablePicture(rgba, width, height)) return;
+    const std::size_t n = pixelCount(width, height);
+    // Lightness levels: (max + min) / 2 of the bytes.
+    Histogram h{};
+    for (const uint8_t *p = rgba, *end = rgba + n * 4; p != end; p += 4)
+        ++h[(std::max({p[0], p[1], p[2]}) + std::min({p[0], p[1], p[2]})) >> 1];
+    int32_t low, high;
+    stretchingTable(h, n, darkPercent, lightPercent, low, high);
+    if (low >= high || (low == 0 && high == 255)) return;  // nothing clipped, nothing to spread
+    const double scale = 255.0 / double(high - low), offset = double(low) / 255.0;
+    perColour(rgba, n, [&](int32_t r, int32_t g, int32_t b) {
+        const HSL c = RGBToHSL(r, g, b);
+        return HSLToRGB(c.h, c.s, heldTo((c.l - offset) * scale, 0, 1));
+    });
+}
+
+void colourBalance(uint8_t* rgba, int32_t width, int32_t height, const int32_t shadows[3], const int32_t midtones[3],
+                   const int32_t highlights[3], int32_t lightness) {
+    if (!usablePicture(rgba, width, height) || !shadows || !midtones || !highlights) return;
+    // Per channel: level + (shadow shift (1 - t)^2 + midtone shift 4t(1 - t) + highlight
+    // shift t^2) x 1.28, t = level / 255: a full shift of 50 moves its own range by 64 levels.
+    uint8_t table[3][256];
+    for (int32_t c = 0; c < 3; ++c) {
+        const double s = std::clamp(shadows[c], -50, 50), m = std::clamp(midtones[c], -50, 50),
+                     hl = std::clamp(highlights[c], -50, 50);
+        for (int32_t v = 0; v < 256; ++v) {
+            const double t = v / 255.0;
+            const double shift = (s * (1 - t) * (1 - t) + m * 4 * t * (1 - t) + hl * t * t) * 1.28;
+            table[c][v] = roundByte(v + shift);
+        }
+    }
+    const int32_t l = std::clamp(lightness, -50, 50);
+    for (uint8_t *p = rgba, *end = rgba + pixelCount(width, height) * 4; p != end; p += 4) {
+        const int32_t before = lumaOf(p[0], p[1], p[2]);
+        const int32_t r = table[0][p[0]], g = table[1][p[1]], b = table[2][p[2]];
+        const int32_t target = before + (l > 0 ? (255 - before) * l : before * l) / 100;
+        const int32_t d = target - lumaOf(uint32_t(r), uint32_t(g), uint32_t(b));
+        p[0] = clampByte(r + d), p[1] = clampByte(g + d), p[2] = clampByte(b + d);
+    }
+}
+
+void adjustHSL(uint8_t* rgba, int32_t width, int32_t height, int32_t hueShift, int32_t saturationShift,
+               int32_t lightnessShift) {
+    if (!usablePicture(rgba, width, height)) return;
+    const int32_t hs = withinOneTurn(hueShift);
+    const double ss = saturationShift * 0.01, ls = lightnessShift * 0.01;
+    perColour(rgba, pixelCount(width, height), [&](int32_t r, int32_t g, int32_t b) {
+        const HSL c = RGBToHSL(r, g, b);
+        return HSLToRGB(wrappedHue(c.h, hs), std::clamp(c.s + ss, 0.0, 1.0), std::clamp(c.l + ls, 0.0, 1.0));
+    });
+}
+
+void adjustHSV(uint8_t* rgba, int32_t width, int32_t height, int32_t hueShift, int32_t saturationShift,
+               int32_t valueShift) {
+    if (!usablePicture(rgba, width, height)) return;
+    const int32_t hs = withinOneTurn(hueShift);
+    const double ss = saturationShift * 0.01, vs = valueShift * 0.01;
+    perColour(rgba, pixelCount(width, height), [&](int32_t r, int32_t g, int32_t b) {
+        const HSV c = RGBToHSV(r, g, b);
+        const double v = std::clamp(c.v + vs, 0.0, 1.0);
+        if (c.h < 0) return HSVToRGB(0, 0, v);  // grey stays grey
+        return HSVToRGB(wrappedHue(c.h, hs), std::clamp(c.s + ss, 0.0, 1.0), v);
+    });
+}
+
+void duotone(uint8_t* rgba, int32_t width, int32_t height, RGB8 colour) {
+    if (!usablePicture(rgba, width, height)) return;
+    const int32_t at = lumaOf(colour.r, colour.g, colour.b);
+    const int32_t c[3] = {colour.r, colour.g, colour.b};
+    uint8_t ramp[256][3];
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t k = 0; k < 3; ++k)
+            ramp[y][k] = y <= at ? uint8_t(at ? (c[k] * y + at / 2) / at : 0)
+                                 : uint8_t(c[k] + ((255 - c[k]) * (y - at) + (255 - at) / 2) / (255 - at));
+    for (uint8_t *p = rgba, *end = rgba + pixelCount(width, height) * 4; p != end; p += 4) {
+        const uint8_t* out = ramp[lumaOf(p[0], p[1], p[2])];
+        p[0] = out[0], p[1] = out[1], p[2] = out[2];
+    }
+}
+
+void scaleSaturation(uint8_t* rgba, int32_t width, int32_t height, double factor) {
+    if (!usablePicture(rgba, width, height)) return;
+    const int32_t f = int32_t(std::lround(heldTo(factor, -64, 64) * 256));  // 8 fraction bits
+    for (uint8_t *p = rgba, *end = rgba + pixelCount(width, height) * 4; p != end; p += 4) {
+        const int32_t y = lumaOf(p[0], p[1], p[2]);
+        for (int32_t k = 0; k < 3; ++k) p[k] = clampByte(y + (((p[k] - y) * f + 128) >> 8));
+    }
+}
+
+void rotateHue(uint8_t* rgba, int32_t width, int32_t height, int32_t degrees) {
+    if (!usablePicture(rgba, width, height) || degrees % 360 == 0) return;
+    // RGB to YIQ, I and Q turned by the angle, back to RGB: one matrix, 14 fraction bits. The
+    // IQ plane runs red, blue, green counterclockwise, so the turn is clockwise to go the way
+    // hue angles go (red, green, blue).
+    const cv::Matx33d toYIQ(0.299, 0.587, 0.114, 0.595716, -0.274453, -0.321263, 0.211456, -0.522591, 0.311135);
+    const double a = -(degrees % 360) * 0.017453292519943295;
+    const cv::Matx33d turn(1, 0, 0, 0, std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a));
+    const cv::Matx33d m = toYIQ.inv() * turn * toYIQ;
+    int32_t k[3][3];
+    for (int32_t i = 0; i < 3; ++i)
+        for (int32_t j = 0; j < 3; ++j) k[i][j] = int32_t(std::lround(m(i, j) * 16384));
+    for (uint8_t *p = rgba, *end = rgba + pixelCount(width, height) * 4; p != end; p += 4) {
+        const int32_t r = p[0], g = p[1], b = p[2];
+        for (int32_t i = 0; i < 3; ++i) p[i] = clampByte((k[i][0] * r + k[i][1] * g + k[i][2] * b + 8192) >> 14);
+    }
+}
+
+void thresholdBand(uint8_t* rgba, int32_t width, int32_t height, int32_t lo, int32_t hi) {
+    if (!usablePicture(rgba, width, height)) return;
+    if (lo > hi) std::swap(lo, hi);
+    for (uint8_t *p = rgba, *end = rgba + pixelCount(width, height) * 4; p != end; p += 4) {
+        const int32_t y = lumaOf(p[0], p[1], p[2]);
+        const uint8_t v = y >= lo && y <= hi ? 255 : 0;
+        p[0] = p[1] = p[2] = v;
+    }
+}
+
+void posterizeRGB24(uint8_t* rgb, int32_t width, int32_t height, int32_t levels) {
+    if (!usablePicture(rgb, width, height)) return;
+    levels = std::clamp(levels, 2, 256);
+    ToneTable t;
+    for (int32_t v = 0; v < 256; ++v) t[v] = uint8_t((v * levels / 256 * 255 * 2 + (levels - 1)) / (2 * (levels - 1)));
+    openCVSingleThreaded();
+    cv::Mat picture = viewOf(rgb, width, height, 3);
+    cv::LUT(picture, cv::Mat(1, 256, CV_8U, t.data()), picture);
+}
+
+bool watercolourTintRGB24(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, double amount,
+                          int32_t mode) {
+    if (!usablePicture(src, width, height) || !dst) return false;
+    openCVSingleThreaded();
+    const double a = heldTo(amount, 0, 1);
+    const std::size_t n = pixelCount(width, height) * 3;
+    // The wash: each colour thinned towards white, the paper showing through.
+    const double thin = 0.6 * a;
+    uint8_t wash[256];
+    for (int32_t v = 0; v < 256; ++v) wash[v] = roundByte(v + (255 - v) * thin);
+    try {
+        cv::Mat out = viewOf(dst, width, height, 3);
+        if (mode & 2) {
+            // Pigment pools where the picture changes: each channel of the wash darker by how
+            // far the source is from its surroundings (three times the difference, at most
+            // 3/4). The surroundings are blurred into dst first, which the wash then replaces.
+            cv::blur(cv::Mat(height, width, CV_8UC3, const_cast<uint8_t*>(src)), out, cv::Size(5, 5));
+            for (std::size_t i = 0; i < n; ++i) {
+                const int32_t change = std::abs(int32_t(src[i]) - int32_t(dst[i]));
+                dst[i] = uint8_t((wash[src[i]] * (256 - std::min(3 * change, 192))) >> 8);
+            }
+        } else {
+            for (std::size_t i = 0; i < n; ++i) dst[i] = wash[src[i]];
+        }
+        if (mode & 1) {
+            // The wash bleeds: two box passes (a soft, tent-shaped spread) of 3 to 7 pixels.
+            const int32_t side = 3 + 2 * int32_t(std::lround(2 * a));
+            cv::blur(out, out, cv::Size(side, side));
+            cv::blur(out, out, cv::Size(side, side));
+        }
+    } catch (const cv::Exception&) {
+        return false;  // no room for the blur's temporaries
+    }
+    return true;
+}
+
+void toGreyPlane(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t* plane) {
+    if (!usablePicture(pixels, width, height) || !plane || (channels != 3 && channels != 4)) return;
+    const std::size_t n = pixelCount(width, height);
+    for (std::size_t i = 0; i < n; ++i, pixels += channels) plane[i] = lumaOf(pixels[0], pixels[1], pixels[2]);
+}
+
+void deinterlace(uint8_t* rgba, int32_t width, int32_t height, bool keepEvenRows) {
+    if (!usablePicture(rgba, width, height)) return;
+    const std::size_t row = std::size_t(width) * 4;
+    for (int32_t y = keepEvenRows ? 1 : 0; y < height; y += 2) {
+        uint8_t* out = rgba + row * std::size_t(y);
+        const uint8_t* above = y > 0 ? out - row : nullptr;
+        const uint8_t* below = y + 1 < height ? out + row : nullptr;
+        if (above && below)
+            for (std::size_t i = 0; i < row; ++i) out[i] = uint8_t((above[i] + below[i] + 1) >> 1);
+        else if (above || below)
+            std::memcpy(out, above ? above : below, row);
+    }
+}
+
+ToneTable levelsInputTable(uint8_t lo, uint8_t hi) {
+    ToneTable t{};
+    const uint8_t mid = uint8_t(lo + (hi - lo) / 2);
+    int32_t i = lo;
+    double v = 0.0;
+    for (; i < mid; ++i) {
+        t[i] = uint8_t(v);
+        v = std::min(v + 127.0 / (mid - lo), 255.0);
+    }
+    for (; i < hi; ++i) {
+        t[i] = uint8_t(v);
+        v = std::min(v + 127.0 / (hi - mid), 255.0);
+    }
+    for (; i < 256; ++i) t[i] = 255;
+    return t;
+}
+
+ToneTable levelsOutputTable(uint8_t outLo, uint8_t outHi) {
+    ToneTable t;
+    const double step = uint8_t(outHi - outLo) / 255.0;
+    double v = outLo;
+    for (int32_t j = 0; j < 256; ++j) {
+        t[j] = uint8_t(v);
+        v = std::min(v + step, 255.0);
+    }
+    return t;
+}
+
+}  // namespace calv
