@@ -154,7 +154,7 @@ bool tokensOf(std::string_view line, int32_t lineNumber, std::vector<Token>& tok
 int64_t workOf(const ScriptCommand& c) {
     switch (c.kind) {
     case ScriptCommandKind::Noise: return int64_t(c.number[3]) + 1;
-    case ScriptCommandKind::Blur: return 3 + int64_t(c.number[0]) / 4;
+    case ScriptCommandKind::Blur: return 8 + int64_t(c.number[0]) / 4;
     case ScriptCommandKind::Effect: return 16;
     default: return 1;
     }

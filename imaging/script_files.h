@@ -20,7 +20,7 @@ constexpr int32_t kMaxScriptSide = 4096;
 constexpr int64_t kMaxScriptPixels = 4096 * 1024;
 constexpr int32_t kMaxScriptLayers = 4;  // layers above the picture itself
 // Per-pixel steps of all commands together (a noise octave, a blur pass, ... each one step a pixel).
-constexpr int64_t kMaxScriptWork = int64_t(1) << 28;
+constexpr int64_t kMaxScriptWork = int64_t(1) << 26;
 
 // Where a file broke the rules: line and column count from 1 (0 when the whole file is at fault).
 struct ScriptError {

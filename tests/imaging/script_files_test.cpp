@@ -265,11 +265,12 @@ TEST(ScriptFilesTest, LimitsOnSizeCommandsAndWork) {
     text += "fill #010203\n";
     EXPECT_FALSE(parseScript(text, script, error));
     EXPECT_EQ(error.line, kMaxScriptCommands + 2);
-    // Work: on the largest picture, a few heavy commands are all a script may do.
-    std::string heavy = "calvscript 4096 1024\n";
-    for (int i = 0; i < 8; ++i) heavy += "noise smooth 1 256 256 8 50 #000000 #ffffff\n";
+    // Work: on the largest picture, one noise of eight octaves is all a script may do.
+    std::string heavy = "calvscript 4096 1024\nnoise smooth 1 256 256 8 50 #000000 #ffffff\n";
+    EXPECT_TRUE(parseScript(heavy, script, error)) << error.text();
+    heavy += "fill #000000\nnoise smooth 1 256 256 8 50 #000000 #ffffff\n";
     EXPECT_FALSE(parseScript(heavy, script, error));
-    EXPECT_EQ(error.line, 9);
+    EXPECT_EQ(error.line, 4);
     EXPECT_NE(error.message.find("too much work"), std::string::npos);
     // Size of the whole text.
     const std::string big = "calvscript 4 4\n" + std::string(kMaxScriptFileBytes, '\n');
