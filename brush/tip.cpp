@@ -177,8 +177,8 @@ void layGritWindows(BrushState& brush, int32_t n, int32_t side, const uint8_t* g
         buffer.fill(255);
         const int32_t x = brush.random.draw() % xRange, y = brush.random.draw() % yRange;
         for (int32_t r = 0; r < side; ++r)
-            std::memcpy(buffer.data() + std::size_t(r) * std::size_t(n), grey + std::size_t(y + r) * std::size_t(w) + std::size_t(x),
-                        std::size_t(side));
+            std::memcpy(buffer.data() + std::size_t(r) * std::size_t(n),
+                        grey + std::size_t(y + r) * std::size_t(w) + std::size_t(x), std::size_t(side));
     }
     b.drawingLengthLeft = b.drawingLength;
 }
@@ -204,7 +204,9 @@ bool LoadGritSource(BrushState& brush, const CanvasState& canvas, const char* so
         std::vector<uint8_t> grey(std::size_t(kGritScriptSide) * kGritScriptSide);
         for (int32_t y = 0; y < kGritScriptSide; ++y)
             for (int32_t x = 0; x < kGritScriptSide; ++x) {
-                const uint8_t* p = &rendered[(std::size_t(y % script.height) * std::size_t(script.width) + std::size_t(x % script.width)) * 4];
+                const uint8_t* p = &rendered[(std::size_t(y % script.height) * std::size_t(script.width) +
+                                              std::size_t(x % script.width)) *
+                                             4];
                 grey[std::size_t(y) * kGritScriptSide + std::size_t(x)] = greyOf(p[0], p[1], p[2]);
             }
         layGritWindows(brush, n, side, grey.data(), kGritScriptSide, range, range);
@@ -217,7 +219,8 @@ bool LoadGritSource(BrushState& brush, const CanvasState& canvas, const char* so
     // Every window of side x side must fit in the picture.
     if (w - side <= 0 || h - side <= 0) return false;
     std::vector<uint8_t> grey(std::size_t(w) * std::size_t(h));
-    for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = greyOf(image.rgba[i * 4], image.rgba[i * 4 + 1], image.rgba[i * 4 + 2]);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = greyOf(image.rgba[i * 4], image.rgba[i * 4 + 1], image.rgba[i * 4 + 2]);
     layGritWindows(brush, n, side, grey.data(), w, w - side, h - side);
     return true;
 }

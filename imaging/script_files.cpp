@@ -15,9 +15,21 @@
 
 namespace calv {
 
+namespace {
+
+// A whole number as text. (snprintf rather than std::to_string, whose helper templates
+// would be instantiated with default visibility and leave the library as exports.)
+std::string decimal(long long v) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%lld", v);
+    return buffer;
+}
+
+}  // namespace
+
 std::string ScriptError::text() const {
     if (line <= 0) return message;
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+    return "line " + decimal(line) + ", column " + decimal(column) + ": " + message;
 }
 
 namespace {
@@ -28,8 +40,8 @@ namespace {
 constexpr std::string_view kMagic = "calvscript";
 constexpr std::array<std::string_view, 3> kSpreads = {"pad", "repeat", "mirror"};
 constexpr std::array<std::string_view, 3> kNoiseKinds = {"smooth", "ridged", "bands"};
-constexpr std::array<std::string_view, 9> kBlendModes = {"normal", "multiply", "screen",   "overlay",   "darken",
-                                                         "lighten", "add",     "subtract", "difference"};
+constexpr std::array<std::string_view, 9> kBlendModes = {"normal",  "multiply", "screen",   "overlay",   "darken",
+                                                         "lighten", "add",      "subtract", "difference"};
 constexpr std::array<std::string_view, 2> kLevelChannels = {"colour", "alpha"};
 enum Spread { Pad, Repeat, Mirror };
 enum NoiseKind { Smooth, Ridged, Bands };
@@ -51,9 +63,15 @@ public:
     LineReader part(std::vector<Token> tokens) const { return LineReader(line_, std::move(tokens), error_); }
     const Token& at(int32_t i) const { return tokens_[size_t(i)]; }
 
+    // Fails at token i, or just after the last token when i is past them.
     bool fail(int32_t i, std::string message) const {
         error_.line = line_;
-        error_.column = i < count() ? at(i).column : (count() ? at(count() - 1).column + int32_t(at(count() - 1).text.size()) : 1);
+        if (i >= 0 && size_t(i) < tokens_.size())
+            error_.column = tokens_[size_t(i)].column;
+        else if (!tokens_.empty())
+            error_.column = tokens_.back().column + int32_t(tokens_.back().text.size());
+        else
+            error_.column = 1;
         error_.message = std::move(message);
         return false;
     }
@@ -77,9 +95,11 @@ public:
             ok = k > fraction && k - fraction <= 6;
         }
         if (!ok || k != t.size())
-            return fail(i, std::string(integer ? "not a whole number" : "not a number") + ": \"" + std::string(t) + "\"");
+            return fail(i,
+                        std::string(integer ? "not a whole number" : "not a number") + ": \"" + std::string(t) + "\"");
         out = std::strtod(std::string(t).c_str(), nullptr);
-        if (out < least || out > most) return fail(i, "\"" + std::string(t) + "\" is out of range " + range(least, most));
+        if (out < least || out > most)
+            return fail(i, "\"" + std::string(t) + "\" is out of range " + range(least, most));
         return true;
     }
     bool number(int32_t i, double least, double most, double& out) const { return number(i, least, most, false, out); }
@@ -92,7 +112,10 @@ public:
             return fail(i, "not a colour (#rrggbb or #rrggbbaa): \"" + std::string(t) + "\"");
         for (size_t k = 1; k < t.size(); ++k) {
             const char c = t[k];
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            const int d = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
             if (d < 0) return fail(i, "not a colour (#rrggbb or #rrggbbaa): \"" + std::string(t) + "\"");
             v[(k - 1) / 2] = uint8_t((k % 2 ? d << 4 : v[(k - 1) / 2] | d));
         }
@@ -206,7 +229,8 @@ bool parseCommand(const LineReader& r, ScriptCommand& c, int32_t& depth) {
     if (w == "layer") {
         c.kind = K::Layer;
         if (!r.arguments(0, 0)) return false;
-        if (depth == kMaxScriptLayers) return r.fail(0, "more than " + std::to_string(kMaxScriptLayers) + " layers open");
+        if (depth == kMaxScriptLayers)
+            return r.fail(0, "more than " + decimal(kMaxScriptLayers) + " layers open");
         ++depth;
         return true;
     }
@@ -223,18 +247,21 @@ bool parseCommand(const LineReader& r, ScriptCommand& c, int32_t& depth) {
         double number;
         if (!r.whole(1, 1, 59, number)) return false;
         c.effect = int32_t(number);
-        if (!findNumberedEffect(c.effect)) return r.fail(1, "there is no effect " + std::to_string(c.effect));
+        if (!findNumberedEffect(c.effect)) return r.fail(1, "there is no effect " + decimal(c.effect));
         for (int32_t i = 2; i < r.count(); ++i) {
             const std::string_view t = r.at(i).text;
             const size_t eq = t.find('=');
-            if (eq == std::string_view::npos || eq == 0 || eq + 1 == t.size()) return r.fail(i, "not slot=value: \"" + std::string(t) + "\"");
+            if (eq == std::string_view::npos || eq == 0 || eq + 1 == t.size())
+                return r.fail(i, "not slot=value: \"" + std::string(t) + "\"");
             // Each half is a whole number, reported at its own column.
-            const LineReader h = r.part({{t.substr(0, eq), r.at(i).column}, {t.substr(eq + 1), r.at(i).column + int32_t(eq) + 1}});
+            const LineReader h =
+                r.part({{t.substr(0, eq), r.at(i).column}, {t.substr(eq + 1), r.at(i).column + int32_t(eq) + 1}});
             double slot, value;
-            if (!h.whole(0, kFirstScriptSlot, kScriptSlotCount - 1, slot) || !h.whole(1, -2147483648.0, 2147483647.0, value))
+            if (!h.whole(0, kFirstScriptSlot, kScriptSlotCount - 1, slot) ||
+                !h.whole(1, -2147483648.0, 2147483647.0, value))
                 return false;
             for (const auto& [s, v] : c.slots)
-                if (s == int32_t(slot)) return r.fail(i, "slot " + std::to_string(s) + " is set twice");
+                if (s == int32_t(slot)) return r.fail(i, "slot " + decimal(s) + " is set twice");
             c.slots.emplace_back(int32_t(slot), int32_t(value));
         }
         return true;
@@ -248,7 +275,7 @@ bool parseScript(std::string_view text, Script& script, ScriptError& error) {
     script = {};
     error = {};
     if (text.size() > kMaxScriptFileBytes) {
-        error.message = "the file is larger than " + std::to_string(kMaxScriptFileBytes) + " bytes";
+        error.message = "the file is larger than " + decimal(kMaxScriptFileBytes) + " bytes";
         return false;
     }
     std::vector<Token> tokens;
@@ -264,7 +291,7 @@ bool parseScript(std::string_view text, Script& script, ScriptError& error) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() > kMaxScriptLineLength) {
             error = {lineNumber, int32_t(kMaxScriptLineLength) + 1,
-                     "the line is longer than " + std::to_string(kMaxScriptLineLength) + " characters"};
+                     "the line is longer than " + decimal(kMaxScriptLineLength) + " characters"};
             return false;
         }
         if (!tokensOf(line, lineNumber, tokens, error)) return false;
@@ -276,15 +303,16 @@ bool parseScript(std::string_view text, Script& script, ScriptError& error) {
                 return false;
             }
             double w, h;
-            if (!r.arguments(2, 2) || !r.whole(1, 1, kMaxScriptSide, w) || !r.whole(2, 1, kMaxScriptSide, h)) return false;
+            if (!r.arguments(2, 2) || !r.whole(1, 1, kMaxScriptSide, w) || !r.whole(2, 1, kMaxScriptSide, h))
+                return false;
             if (w * h > double(kMaxScriptPixels))
-                return r.fail(1, "the picture is larger than " + std::to_string(kMaxScriptPixels) + " pixels");
+                return r.fail(1, "the picture is larger than " + decimal(kMaxScriptPixels) + " pixels");
             script.width = int32_t(w), script.height = int32_t(h);
             continue;
         }
         if (r.count() == 0 || r.at(0).text[0] == '#') continue;  // blank line or comment
         if (int32_t(script.commands.size()) == kMaxScriptCommands)
-            return r.fail(0, "more than " + std::to_string(kMaxScriptCommands) + " commands");
+            return r.fail(0, "more than " + decimal(kMaxScriptCommands) + " commands");
         ScriptCommand c;
         c.line = lineNumber;
         if (!parseCommand(r, c, depth)) return false;
@@ -548,8 +576,7 @@ void tile(const Picture& p, int32_t nx, int32_t ny) {
     cv::resize(viewOf(p.px, p.w, p.h, 4), viewOf(small.data(), tw, th, 4), cv::Size(tw, th), 0, 0, cv::INTER_AREA);
     for (int32_t y = 0; y < p.h; ++y) {
         const uint8_t* from = &small[size_t(y % th) * size_t(tw) * 4];
-        for (int32_t x = 0; x < p.w; x += tw)
-            std::memcpy(p.at(x, y), from, size_t(std::min(tw, p.w - x)) * 4);
+        for (int32_t x = 0; x < p.w; x += tw) std::memcpy(p.at(x, y), from, size_t(std::min(tw, p.w - x)) * 4);
     }
 }
 
@@ -577,7 +604,8 @@ void blur(const Picture& p, int32_t radius) {
         uint8_t* d = p.at(0, y);
         for (int32_t x = 0; x < p.w * 4; x += 4) {
             const uint32_t a = s[x + 3];
-            for (int k = 0; k < 3; ++k) d[x + k] = a ? uint8_t(std::min<uint32_t>(255, (s[x + k] * 255 + a / 2) / a)) : 0;
+            for (int k = 0; k < 3; ++k)
+                d[x + k] = a ? uint8_t(std::min<uint32_t>(255, (s[x + k] * 255 + a / 2) / a)) : 0;
             d[x + 3] = uint8_t(a);
         }
     }

@@ -82,7 +82,8 @@ TEST_F(DisplaceTest, MapThatDoesNotRenderLeavesTheCanvas) {
 TEST_F(DisplaceTest, SampleMapDisplacesAndAMalformedOneLeavesTheCanvas) {
     redColumnCanvas();
     const std::vector<uint8_t> before = layer();
-    const std::string bad = (std::filesystem::temp_directory_path() / ("calv_map_" + std::to_string(::getpid()) + ".script")).string();
+    const std::string bad =
+        (std::filesystem::temp_directory_path() / ("calv_map_" + std::to_string(::getpid()) + ".script")).string();
     std::ofstream(bad) << "calvscript 8 8\nfill #zzzzzz\n";
     CVX_IPLDisplacementBummp(bad.c_str(), 500.0, 0);
     run("Displacement Bump Surface", {.sliders = {1000}, .path = bad.c_str()});

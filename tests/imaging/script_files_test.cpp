@@ -84,7 +84,8 @@ TEST(ScriptFilesTest, GradientSpreadsRepeatAndMirror) {
         const Rendered r = render(std::string("calvscript 40 2\nlinear 0 0 25 0 #000000 #ffffff ") + spread + "\n");
         ASSERT_TRUE(r.ok) << spread;
         const int32_t period = std::string(spread) == "repeat" ? 10 : 20;
-        for (int32_t x = 0; x + period < 40; ++x) EXPECT_EQ(r.pixel(x, 0), r.pixel(x + period, 0)) << spread << " " << x;
+        for (int32_t x = 0; x + period < 40; ++x)
+            EXPECT_EQ(r.pixel(x, 0), r.pixel(x + period, 0)) << spread << " " << x;
         if (period == 20) {
             for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(r.pixel(x, 0), r.pixel(19 - x, 0)) << "mirrored at " << x;
         }
@@ -156,7 +157,8 @@ TEST(ScriptFilesTest, TileBlurLevelsAndLayers) {
         {"normal 0", {64, 200, 255, 255}},
     };
     for (const Case& c : cases) {
-        const Rendered r = render(std::string("calvscript 3 3\nfill #40c8ff\nlayer\nfill #808080\nblend ") + c.mode + "\n");
+        const Rendered r =
+            render(std::string("calvscript 3 3\nfill #40c8ff\nlayer\nfill #808080\nblend ") + c.mode + "\n");
         ASSERT_TRUE(r.ok) << c.mode;
         Px got = r.pixel(1, 1);
         for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(got[k], c.expected[k], 1) << c.mode << " channel " << k;
