@@ -229,8 +229,7 @@ bool parseCommand(const LineReader& r, ScriptCommand& c, int32_t& depth) {
     if (w == "layer") {
         c.kind = K::Layer;
         if (!r.arguments(0, 0)) return false;
-        if (depth == kMaxScriptLayers)
-            return r.fail(0, "more than " + decimal(kMaxScriptLayers) + " layers open");
+        if (depth == kMaxScriptLayers) return r.fail(0, "more than " + decimal(kMaxScriptLayers) + " layers open");
         ++depth;
         return true;
     }
@@ -243,7 +242,7 @@ bool parseCommand(const LineReader& r, ScriptCommand& c, int32_t& depth) {
     }
     if (w == "effect") {
         c.kind = K::Effect;
-        if (!r.arguments(1, 17)) return false;
+        if (!r.arguments(1, 1 + kScriptSlotCount - kFirstScriptSlot)) return false;  // each slot at most once
         double number;
         if (!r.whole(1, 1, 59, number)) return false;
         c.effect = int32_t(number);

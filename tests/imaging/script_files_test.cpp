@@ -237,6 +237,9 @@ TEST(ScriptFilesTest, MalformedScriptsAreRefusedWithTheirPlace) {
         {"calvscript 10 10\neffect 51 3=2147483648\n", 2, 13, "out of range"},
         {"calvscript 10 10\neffect 51 3=-2147483649\n", 2, 13, "out of range"},
         {"calvscript 10 10\neffect 51 3=\n", 2, 11, "slot=value"},
+        {"calvscript 10 10\neffect 51 3=0 4=0 5=0 6=0 7=0 8=0 9=0 10=0 11=0 12=0 13=0 14=0 15=0 16=0 17=0 18=0 19=0 "
+         "3=1\n",
+         2, 89, "unexpected"},
         {"calvscript 10 10\nfill #ffffff\x01\n", 2, 13, "no place"},
         {"calvscript 10 10\nfill #ffffff\n\xc3\xa9\n", 3, 1, "no place"},
         {longLine.c_str(), 2, 257, "longer than"},
@@ -260,6 +263,13 @@ TEST(ScriptFilesTest, LimitsOnSizeCommandsAndWork) {
     // The largest pictures a script may draw: a full side, and the largest area.
     EXPECT_TRUE(parseScript("calvscript 4096 1024\n", script, error)) << error.text();
     EXPECT_TRUE(parseScript("calvscript 1 4096\n", script, error)) << error.text();
+    // Every slot of an effect may be set.
+    EXPECT_TRUE(
+        parseScript("calvscript 4 4\neffect 51 3=0 4=0 5=0 6=0 7=0 8=0 9=0 10=0 11=0 12=0 13=0 14=0 15=0 16=0 "
+                    "17=0 18=0 19=-2147483648\n",
+                    script, error))
+        << error.text();
+    EXPECT_EQ(script.commands.at(0).slots.size(), 17u);
     // Commands: 256 and no more.
     std::string text = "calvscript 4 4\n";
     for (int i = 0; i < kMaxScriptCommands; ++i) text += "fill #010203\n";
