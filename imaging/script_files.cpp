@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <opencv2/imgproc.hpp>
@@ -334,6 +335,12 @@ bool loadScriptFile(const char* path, Script& script, ScriptError& error) {
     error = {};
     if (!path) {
         error.message = "no file";
+        return false;
+    }
+    // Only a regular file: a pipe or a device could block or never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error.message = "not a file";
         return false;
     }
     std::ifstream file(path, std::ios::binary);

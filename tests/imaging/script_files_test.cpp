@@ -300,6 +300,8 @@ TEST(ScriptFilesTest, LimitsOnSizeCommandsAndWork) {
     fs::remove(file);
     EXPECT_FALSE(loadScriptFile(file.string().c_str(), script, error));
     EXPECT_FALSE(loadScriptFile(nullptr, script, error));
+    EXPECT_FALSE(loadScriptFile(fs::temp_directory_path().string().c_str(), script, error));
+    EXPECT_FALSE(loadScriptFile("/dev/zero", script, error));
 
     // A picture of another size than the header's is not rendered into.
     ASSERT_TRUE(parseScript("calvscript 4 4\nfill #ffffff\n", script, error));
