@@ -7,6 +7,7 @@
 
 #include "imaging/image_file.h"
 #include "imaging/resample.h"
+#include "imaging/script_files.h"
 #include "imaging/sweeps.h"
 
 namespace calv {
@@ -51,13 +52,28 @@ void BuildCircularTip(BrushState& brush) {
 
 namespace {
 
+// A picture from a file: rendered when `scripts` allows and the file is a script (then it
+// is never read as an image, even when it does not render), else decoded as an image.
+bool readPicture(const char* source, bool scripts, DecodedImage& image) {
+    if (scripts) {
+        Script script;
+        ScriptError error;
+        if (loadScriptFile(source, script, error)) {
+            image.rgba.assign(std::size_t(script.width) * std::size_t(script.height) * 4, 0);
+            image.width = script.width, image.height = script.height;
+            return renderScript(script, image.rgba.data(), script.width, script.height);
+        }
+    }
+    std::vector<uint8_t> bytes;
+    return readFileBytes(source, bytes) && decodeImage(bytes.data(), bytes.size(), image);
+}
+
 // Reads the tip picture into the cache unless it already holds this source at this angle.
-bool loadTipSource(TipSource& cache, const char* source, int32_t angle) {
+bool loadTipSource(TipSource& cache, const char* source, int32_t angle, bool scripts) {
     if (!cache.empty() && cache.name == source && cache.angle == angle) return true;
     cache.clear();
-    std::vector<uint8_t> bytes;
     DecodedImage image;
-    if (!readFileBytes(source, bytes) || !decodeImage(bytes.data(), bytes.size(), image)) return false;
+    if (!readPicture(source, scripts, image)) return false;
     if (angle % 360 != 0) rotatePicture(image.rgba.data(), image.width, image.height, 4, angle);
     cache.rgba = std::move(image.rgba);
     cache.width = image.width, cache.height = image.height;
@@ -97,15 +113,15 @@ bool buildImageTip(BrushState& brush, bool blur) {
 
 }  // namespace
 
-void SetBrushShape(BrushState& brush, const char* source, int32_t angle, bool blur) {
+void SetBrushShape(BrushState& brush, const char* source, int32_t angle, bool fullForm) {
     if (brush.shapePlane.empty()) return;
     brush.shapePlane.fill(0);
-    // A picture file gives an image tip; no source, or one that cannot be read or scaled,
-    // gives the circular tip. (Tips drawn by effect scripts come with the script reader.)
+    // A script file or a picture file gives an image tip; no source, or one that cannot be
+    // read, rendered or scaled, gives the circular tip.
     bool built = false;
     if (source && std::strlen(source) > 1) {
         try {
-            built = loadTipSource(brush.tipSource, source, angle) && buildImageTip(brush, blur);
+            built = loadTipSource(brush.tipSource, source, angle, fullForm) && buildImageTip(brush, fullForm);
         } catch (const std::bad_alloc&) {
             built = false;
         }
@@ -147,30 +163,65 @@ void BuildGrit(BrushState& brush, const CanvasState& canvas) {
     b.drawingLengthLeft = b.drawingLength;
 }
 
-bool LoadGritSource(BrushState& brush, const CanvasState& canvas, const char* source) {
+namespace {
+
+// Twenty grit windows of side x side from a grey picture w x h at random places, each
+// starting at (draw mod xRange, draw mod yRange).
+void layGritWindows(BrushState& brush, int32_t n, int32_t side, const uint8_t* grey, int32_t w, int32_t xRange,
+                    int32_t yRange) {
     BrushSettings& b = brush.settings;
-    const int32_t n = canvas.maxBrushSize, side = std::min(b.size, n) + kBrushWorkMargin;
-    std::vector<uint8_t> bytes;
-    DecodedImage image;
-    if (brush.workBuffers[0].empty() || !readFileBytes(source, bytes) || !decodeImage(bytes.data(), bytes.size(), image))
-        return false;
-    const int32_t w = image.width, h = image.height;
-    // Every window of side x side must fit in the picture. (Grit scripts come with the
-    // script reader.)
-    if (w - side <= 0 || h - side <= 0) return false;
-    std::vector<uint8_t> grey(std::size_t(w) * std::size_t(h));
-    for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = greyOf(image.rgba[i * 4], image.rgba[i * 4 + 1], image.rgba[i * 4 + 2]);
     for (int32_t k = 0; k < kBrushWorkBuffers; ++k) {
         Plane<G8>& buffer = brush.workBuffers[size_t(k)];
         b.gritBuffer = k;
         b.gritOffset = 0;
         buffer.fill(255);
-        const int32_t x = brush.random.draw() % (w - side), y = brush.random.draw() % (h - side);
+        const int32_t x = brush.random.draw() % xRange, y = brush.random.draw() % yRange;
         for (int32_t r = 0; r < side; ++r)
-            std::memcpy(buffer.data() + std::size_t(r) * std::size_t(n), &grey[std::size_t(y + r) * std::size_t(w) + std::size_t(x)],
-                        std::size_t(side));
+            std::memcpy(buffer.data() + std::size_t(r) * std::size_t(n),
+                        grey + std::size_t(y + r) * std::size_t(w) + std::size_t(x), std::size_t(side));
     }
     b.drawingLengthLeft = b.drawingLength;
+}
+
+// A grit script's picture repeated over this square before windows are taken from it.
+constexpr int32_t kGritScriptSide = 600;
+
+}  // namespace
+
+bool LoadGritSource(BrushState& brush, const CanvasState& canvas, const char* source) {
+    BrushSettings& b = brush.settings;
+    const int32_t n = canvas.maxBrushSize, side = std::min(b.size, n) + kBrushWorkMargin;
+    if (brush.workBuffers[0].empty()) return false;
+    Script script;
+    ScriptError error;
+    if (loadScriptFile(source, script, error)) {
+        // A script: its picture repeated over 600 x 600, windows from anywhere in it that
+        // leaves room (the tip must stay below 575).
+        const int32_t range = kGritScriptSide - kBrushWorkMargin - b.size;
+        if (range <= 0) return false;
+        std::vector<uint8_t> rendered(std::size_t(script.width) * std::size_t(script.height) * 4);
+        if (!renderScript(script, rendered.data(), script.width, script.height)) return false;
+        std::vector<uint8_t> grey(std::size_t(kGritScriptSide) * kGritScriptSide);
+        for (int32_t y = 0; y < kGritScriptSide; ++y)
+            for (int32_t x = 0; x < kGritScriptSide; ++x) {
+                const uint8_t* p = &rendered[(std::size_t(y % script.height) * std::size_t(script.width) +
+                                              std::size_t(x % script.width)) *
+                                             4];
+                grey[std::size_t(y) * kGritScriptSide + std::size_t(x)] = greyOf(p[0], p[1], p[2]);
+            }
+        layGritWindows(brush, n, side, grey.data(), kGritScriptSide, range, range);
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    DecodedImage image;
+    if (!readFileBytes(source, bytes) || !decodeImage(bytes.data(), bytes.size(), image)) return false;
+    const int32_t w = image.width, h = image.height;
+    // Every window of side x side must fit in the picture.
+    if (w - side <= 0 || h - side <= 0) return false;
+    std::vector<uint8_t> grey(std::size_t(w) * std::size_t(h));
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = greyOf(image.rgba[i * 4], image.rgba[i * 4 + 1], image.rgba[i * 4 + 2]);
+    layGritWindows(brush, n, side, grey.data(), w, w - side, h - side);
     return true;
 }
 

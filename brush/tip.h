@@ -8,8 +8,10 @@
 namespace calv {
 
 // Builds the tip from `source` turned by `angle`, or the circular tip when the source is
-// empty or cannot be read. `blur` lets an image tip be softened first.
-void SetBrushShape(BrushState& brush, const char* source, int32_t angle, bool blur);
+// empty or cannot be read. The full form reads a script file as a script (any other file as
+// a picture) and lets an image tip be softened first; the earlier form reads pictures only,
+// unsoftened.
+void SetBrushShape(BrushState& brush, const char* source, int32_t angle, bool fullForm);
 
 // The circular tip of the current size, softness, inversion and tip scale.
 void BuildCircularTip(BrushState& brush);
@@ -17,7 +19,7 @@ void BuildCircularTip(BrushState& brush);
 // Fills the twenty grit buffers with random blocks from the grit tables.
 void BuildGrit(BrushState& brush, const CanvasState& canvas);
 
-// Loads a grit picture or script into the grit buffers; false when it cannot be read.
+// Loads a grit script or picture into the grit buffers; false when it cannot be read.
 bool LoadGritSource(BrushState& brush, const CanvasState& canvas, const char* source);
 
 }  // namespace calv

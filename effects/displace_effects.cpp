@@ -6,6 +6,7 @@
 #include "core/plane.h"
 #include "effects/frames.h"
 #include "imaging/displace.h"
+#include "imaging/script_files.h"
 #include "imaging/tone_ops.h"
 #include "mask/adjust.h"
 
@@ -21,9 +22,15 @@ bool workImagesReady(const EffectTarget& t) {
            e.dest32.height() == t.canvas.height;
 }
 
-// The map tile an effect script file draws. Script files are not read by this engine yet,
-// so no file renders and the displacement leaves the canvas alone.
-bool RenderScriptTile(const char* /*scriptPath*/, Plane<RGBA32>& /*tile*/) { return false; }
+// The map tile a script file draws, at the size its header gives; false when the file is
+// missing, not a script, or does not render.
+bool RenderScriptTile(const char* scriptPath, Plane<RGBA32>& tile) {
+    Script script;
+    ScriptError error;
+    if (!loadScriptFile(scriptPath, script, error)) return false;
+    tile.allocate(script.width, script.height);
+    return renderScript(script, bytes(tile.data()), script.width, script.height);
+}
 
 // The destination un-premultiplied and laid into the current layer through the mask.
 void layDestination(const EffectTarget& t) {

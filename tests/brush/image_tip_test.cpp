@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/pixel.h"
+#include "imaging/script_files.h"
 #include "support/engine_fixture.h"
 
 namespace calv::test {
@@ -100,6 +104,54 @@ TEST_F(ImageTipTest, GritComesFromWindowsOfAPicture) {
     for (auto& b : engine().brush.workBuffers) b.fill(7);
     tool(small.c_str(), "");
     EXPECT_EQ(engine().brush.workBuffers[3].at(0, 0), 7);
+}
+
+TEST_F(ImageTipTest, ScriptTipsRenderInTheFullFormOnly) {
+    const std::string file = std::string(CALV_SOURCE_DIR) + "/data/scripts/tips/soft_round.script";
+    tool("", file.c_str());
+    // A soft round: nearly full at the centre, fading outwards, nothing in the corners.
+    EXPECT_GT(tipAt(8, 8), 55000);
+    EXPECT_LT(tipAt(8, 8), 65535) << "not the circular tip";
+    EXPECT_GT(tipAt(8, 3), 0);
+    EXPECT_LT(tipAt(8, 3), tipAt(8, 6));
+    EXPECT_EQ(tipAt(0, 0), 0);
+    // The earlier form reads pictures only: a script is no picture, so the circular tip
+    // (at another angle, so that the tip kept from the script does not answer).
+    CVX_SetBrushShape_ORIGINAL(file.c_str(), 90);
+    EXPECT_EQ(tipAt(8, 8), 65535);
+    // A malformed script is no picture either.
+    const std::string bad = (dir / "bad.script").string();
+    std::ofstream(bad) << "calvscript 16 16\nfill #ffffff\nellipse 50 50\n";
+    CVX_SetBrushShape(bad.c_str(), 0);
+    EXPECT_EQ(tipAt(8, 8), 65535);
+}
+
+TEST_F(ImageTipTest, GritComesFromWindowsOfARepeatedScriptPicture) {
+    const std::string file = std::string(CALV_SOURCE_DIR) + "/data/scripts/grit/speckle.script";
+    std::vector<uint8_t> px;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(renderScriptFile(file.c_str(), px, w, h));
+    const auto grey = [&](int32_t x, int32_t y) {
+        const uint8_t* p = &px[(size_t(y % h) * size_t(w) + size_t(x % w)) * 4];
+        return greyOf(p[0], p[1], p[2]);
+    };
+    for (auto& b : engine().brush.workBuffers) b.fill(7);
+    tool(file.c_str(), "");
+    const int32_t n = engine().canvas.maxBrushSize, side = 16 + 25, range = 600 - 25 - 16;
+    for (int k = 0; k < 20; ++k) {
+        const G8* g = engine().brush.workBuffers[size_t(k)].data();
+        // The window's place in the repeated picture: the one where all its rows match.
+        const auto matches = [&](int32_t x, int32_t y) {
+            for (int32_t r = 0; r < side; ++r)
+                for (int32_t c = 0; c < n; ++c)
+                    if (g[r * n + c] != grey(x + c, y + r)) return false;
+            return true;
+        };
+        bool found = false;
+        for (int32_t at = 0; at < range * range && !found; ++at) found = matches(at % range, at / range);
+        EXPECT_TRUE(found) << "buffer " << k << " is no window of the picture";
+        EXPECT_NE(std::count(g, g + n * side, 255), n * side) << "buffer " << k << " holds some grit";
+    }
 }
 
 }  // namespace

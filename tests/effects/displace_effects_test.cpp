@@ -1,6 +1,10 @@
 // Pushes and displacements of the current layer through the work images.
 #include "effects/displace_effects.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "support/effect_fixture.h"
 
 namespace calv::test {
@@ -73,6 +77,33 @@ TEST_F(DisplaceTest, MapThatDoesNotRenderLeavesTheCanvas) {
     run("Displacement Bump Utility", {.sliders = {1000}, .path = nullptr});
     EXPECT_EQ(layer(), before);
     EXPECT_STREQ(CVX_GetLastError(), "");
+}
+
+TEST_F(DisplaceTest, SampleMapDisplacesAndAMalformedOneLeavesTheCanvas) {
+    redColumnCanvas();
+    const std::vector<uint8_t> before = layer();
+    const std::string bad =
+        (std::filesystem::temp_directory_path() / ("calv_map_" + std::to_string(::getpid()) + ".script")).string();
+    std::ofstream(bad) << "calvscript 8 8\nfill #zzzzzz\n";
+    CVX_IPLDisplacementBummp(bad.c_str(), 500.0, 0);
+    run("Displacement Bump Surface", {.sliders = {1000}, .path = bad.c_str()});
+    EXPECT_EQ(layer(), before);
+    std::filesystem::remove(bad);
+
+    // Diagonal waves: the red column bends.
+    const std::string map = std::string(CALV_SOURCE_DIR) + "/data/scripts/maps/waves.script";
+    CVX_IPLUpdateSrcBuffer32();
+    CVX_IPLDisplacementBummp(map.c_str(), 500.0, 0);
+    const std::vector<uint8_t> bent = layer();
+    EXPECT_NE(bent, before);
+    int32_t moved = 0;
+    for (int32_t y = 0; y < H; ++y) moved += !isRed(bent, 15, y);
+    EXPECT_GT(moved, 0) << "the column left its place somewhere";
+    EXPECT_STREQ(CVX_GetLastError(), "");
+
+    redColumnCanvas();
+    run("Displacement Bump Nature", {.sliders = {1000}, .path = map.c_str()});
+    EXPECT_NE(layer(), before);
 }
 
 }  // namespace
