@@ -684,7 +684,9 @@ bool scriptPattern(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t h
         const double rotation = slotIn(s, 12, -1000, 1000) * kPi / 100.0;
         const uint8_t tone = switchOn(s, 13) ? 0 : 255;
         const Painter painter(s[10], Ink{tone, tone, tone});
-        const double period = size + spacing, c = std::cos(rotation), sn = std::sin(rotation);
+        // Quarter turns exactly, so turned patterns stay as crisp as unturned ones.
+        auto exact = [](double v) { return std::abs(v) < 1e-12 ? 0.0 : v; };
+        const double period = size + spacing, c = exact(std::cos(rotation)), sn = exact(std::sin(rotation));
         // Coverage of a pixel whose centre is `d` pixels outside a shape (negative inside).
         auto cover = [](double d) { return std::clamp(0.5 - d, 0.0, 1.0); };
         // Signed distance from v to the nearest multiple of p.
