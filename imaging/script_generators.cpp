@@ -201,6 +201,40 @@ void catmullRom(const std::vector<cv::Point2d>& controls, bool closed, int sampl
     if (!closed) out.push_back(at(controls.back().x, controls.back().y));
 }
 
+// A dot of radius r centred at (x, y) (pixel centres at half steps), round or square, with its
+// edge's coverage from the distance to it, merged into the plane by the larger coverage. Small
+// dots are many: this is cheaper per dot than general polygon drawing.
+void stampDot(cv::Mat& plane, double x, double y, double r, bool square) {
+    const int x0 = std::max(0, int(std::floor(x - r - 0.5))), x1 = std::min(plane.cols - 1, int(x + r + 0.5));
+    const int y0 = std::max(0, int(std::floor(y - r - 0.5))), y1 = std::min(plane.rows - 1, int(y + r + 0.5));
+    for (int py = y0; py <= y1; ++py) {
+        uint8_t* row = plane.ptr<uint8_t>(py);
+        const double dy = py + 0.5 - y;
+        const double across = std::clamp(r + 0.5 - std::abs(dy), 0.0, 1.0);
+        for (int px = x0; px <= x1; ++px) {
+            const double dx = px + 0.5 - x;
+            const double c = square ? across * std::clamp(r + 0.5 - std::abs(dx), 0.0, 1.0)
+                                    : std::clamp(r + 0.5 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+            row[px] = std::max(row[px], uint8_t(c * 255.0 + 0.5));
+        }
+    }
+}
+
+// sin(2 pi t) from a table, for fields that take a sine at every pixel.
+class SineTable {
+public:
+    SineTable() : values_(kSize) {
+        for (int i = 0; i < kSize; ++i) values_[size_t(i)] = float(std::sin(2 * kPi * i / kSize));
+    }
+    float ofTurns(double t) const {
+        return values_[size_t(int64_t(std::floor((t - std::floor(t)) * kSize)) & (kSize - 1))];
+    }
+
+private:
+    static constexpr int kSize = 4096;
+    std::vector<float> values_;
+};
+
 // ---------------------------------------------------------------------------------------
 // Fields: smooth gradient noise, evaluated a row at a time. Each octave is a lattice of random
 // gradients; within a row the lattice's rows are folded in once per lattice column, so a pixel
@@ -601,17 +635,10 @@ bool scriptPoints(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t he
         const double sizeVariation = fractionOf(s, 14);
         const int64_t n = boundedCount(slotIn(s, 4, 0, INT32_MAX), size * size + 8, areaOf(width, height));
         Coverage coverage(width, height);
-        std::vector<cv::Point> corners(4);
         for (int64_t i = 0; i < n; ++i) {
             const double x = rng.unit() * width, y = rng.unit() * height;
             const double d = std::max(1.0, size * (1.0 - sizeVariation * rng.unit()));
-            if (square) {
-                const double h = d * 0.5;
-                corners = {at(x - h, y - h), at(x + h, y - h), at(x + h, y + h), at(x - h, y + h)};
-                cv::fillConvexPoly(coverage.plane, corners, kFull, cv::LINE_AA, kShift);
-            } else {
-                cv::circle(coverage.plane, at(x, y), fixed(d * 0.5), kFull, cv::FILLED, cv::LINE_AA, kShift);
-            }
+            stampDot(coverage.plane, x, y, d * 0.5, square);
         }
         coverage.layOver(rgba, Painter(s[12], inkAt(s, 6)));
     });
@@ -826,12 +853,13 @@ bool scriptFractalPlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int
         const bool marble = switchOn(s, 11);
         const double cell = std::max(width, height) / 3.0;
         GradientNoise noise(uint32_t(s[3]), width, cell, cell, 6, 0.5);
-        const double across = 2 * kPi * 5.0 / std::max(1, width);
+        const double across = 5.0 / std::max(1, width);  // turns a pixel
+        const SineTable sine;
         fillRows(rgba, width, height, Painter(s[10], inkAt(s, 4)), [&](int32_t y, float* out) {
             noise.row(y, false, out);
             for (int32_t x = 0; x < width; ++x) {
-                const double phase = marble ? (x + 0.5) * across + 6.0 * out[x] : 2 * kPi * 3.0 * out[x];
-                out[x] = float(0.5 + 0.5 * std::sin(phase));
+                const double turns = marble ? (x + 0.5) * across + 6.0 / (2 * kPi) * out[x] : 3.0 * out[x];
+                out[x] = 0.5f + 0.5f * sine.ofTurns(turns);
             }
         });
     });
@@ -854,9 +882,7 @@ bool scriptSinePlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_
             halfCos[size_t(x)] = float(std::cos(kPi * fx * u + phx));
             du[size_t(x)] = float((u - 0.5) * fx);
         }
-        constexpr int kTable = 4096;
-        std::vector<float> sine(kTable);
-        for (int i = 0; i < kTable; ++i) sine[size_t(i)] = float(std::sin(2 * kPi * i / kTable));
+        const SineTable sine;
         const double ringPhase = (phx + phy) / (2 * kPi);
         fillRows(rgba, width, height, Painter(s[13], inkAt(s, 7)), [&](int32_t y, float* out) {
             const double v = (y + 0.5) / height;
@@ -866,8 +892,7 @@ bool scriptSinePlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_
             for (int32_t x = 0; x < width; ++x) {
                 const float diagonal = half[size_t(x)] * hc + halfCos[size_t(x)] * hs;
                 const double turns = std::sqrt(du[size_t(x)] * du[size_t(x)] + dv * dv) + ringPhase;
-                const float ring =
-                    sine[size_t(int64_t(std::floor((turns - std::floor(turns)) * kTable)) & (kTable - 1))];
+                const float ring = sine.ofTurns(turns);
                 out[x] = 0.5f + 0.125f * (across[size_t(x)] + down + diagonal + ring);
             }
         });
