@@ -544,23 +544,31 @@ bool scriptFibers(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t he
         const double waves = slotIn(s, 7, 0, 1000);
         const double direction = slotIn(s, 12, -1000, 1000) * kPi / 100.0, spread = fractionOf(s, 11) * kPi;
         const int64_t requested = int64_t(slotIn(s, 4, 0, 1000000)) * std::max<int64_t>(1, area / 100000);
-        const int64_t n = boundedCount(requested, length + 8, area);
+        // An anti-aliased hairline touches about two pixels a step. A wavy strand runs longer than
+        // its length, so the strands also share a budget of pixels measured along their paths.
+        const int64_t n = boundedCount(requested, 2 * length + 16, area);
+        double budget = 2.0 * double(area) + 65536.0;
         Coverage coverage(width, height);
         std::vector<cv::Point> strand;
-        for (int64_t i = 0; i < n; ++i) {
+        for (int64_t i = 0; i < n && budget > 0; ++i) {
             const double a = direction + (rng.unit() - 0.5) * spread;
             const double amplitude = waviness * (0.4 + 0.6 * rng.unit()), phase = rng.unit() * 2 * kPi;
             const double len = length * (0.6 + 0.4 * rng.unit());
             const double cx = rng.unit() * width, cy = rng.unit() * height;
             const cv::Point2d along(std::cos(a), std::sin(a)), across(-along.y, along.x);
-            const int points = std::clamp(int(len / 4) + 2, 2, 2 + int(waves * 16));
+            // Segments of about 8 pixels, and at least 8 to a wave.
+            const int points = std::clamp(std::max(int(len / 8), int(waves * 8)) + 2, 2, 4096);
             strand.clear();
+            cv::Point2d last;
             for (int k = 0; k < points; ++k) {
                 const double t = double(k) / (points - 1);
                 const double off = amplitude * std::sin(2 * kPi * waves * t + phase);
                 const cv::Point2d q = cv::Point2d(cx, cy) + along * ((t - 0.5) * len) + across * off;
+                if (k) budget -= 2 * std::hypot(q.x - last.x, q.y - last.y);
+                last = q;
                 strand.push_back(at(q.x, q.y));
             }
+            budget -= 16;
             strokePolyline(coverage.plane, strand, false, 1);
         }
         coverage.layOver(rgba, Painter(s[16], inkAt(s, 8)));
