@@ -595,9 +595,10 @@ bool scriptTrees(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t hei
         for (int level = 0; level < depth; ++level, reach *= kShorter, w = std::max(1.0, w * kThinner))
             perTree += double(int64_t(1) << level) * (reach + w) * w;
         const double segments = double((int64_t(1) << depth) - 1);
-        // Trees fill the band they stand in along the bottom edge, about once over.
+        // Trees cover about half the band they stand in along the bottom edge, so that crowns stay
+        // apart enough to be seen as trees.
         const auto band = int64_t(double(width) * std::min<double>(height, 3.3 * trunk + 1));
-        int64_t n = boundedCount(slotIn(s, 4, 0, INT32_MAX), perTree, band, 1.0);
+        int64_t n = boundedCount(slotIn(s, 4, 0, INT32_MAX), perTree, band, 0.5);
         n = std::min<int64_t>(n, std::max<int64_t>(1, int64_t(4e6 / segments)));
         Coverage coverage(width, height);
         struct Branch {
