@@ -590,7 +590,7 @@ CALV_API void CVX_ProcessBuffer_HSVAdjust(uint8_t* buffer, int32_t width, int32_
 
 /* Displaces the canvas by a grey map an effect script file draws (tiled over the canvas):
  * the source work image, as the effect entry premultiplied it, is moved by the map's
- * slopes times amount (100: a full slope moves 20 pixels) into the destination and laid
+ * slopes (grey levels a pixel) times amount x 0.02 pixels into the destination and laid
  * into the current layer through the mask. edgeMode & 3: samples beyond the edge repeat
  * the edge (0), wrap around (1), mirror (2) or are transparent (3). Nothing happens
  * without both RGBA32 work images or when the file does not render; this engine does not

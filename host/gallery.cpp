@@ -1,14 +1,19 @@
 // The effect gallery: runs effects on the sample picture through the C API, one PNG each
-// (the current layer, alpha kept), named after the effect. With no names after the output
-// folder it runs every effect that has a step. scripts/gallery.sh lays the pictures out
-// as a labelled contact sheet.
+// (the current layer, alpha kept), named after the effect, and renders every sample script
+// file under data/scripts. With names after the output folder it runs those effects only.
+// It prints each picture's name; scripts/gallery.sh lays them out as a labelled contact
+// sheet. Run from the repository's top folder (the displacement effects read their maps
+// from data/scripts/maps).
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "api/calvcore.h"
 #include "effects/effect_table.h"
 #include "host/sample_picture.h"
+#include "imaging/script_files.h"
 
 namespace {
 
@@ -16,8 +21,44 @@ constexpr int32_t W = 320, H = 240;
 
 std::string fileName(const std::string& effect) {
     std::string s;
-    for (char c : effect) s += (c == ' ') ? '_' : c;
+    for (char c : effect) s += (c == ' ' || c == '/') ? '_' : c;
     return s + ".png";
+}
+
+// The file an effect reads, where it reads one.
+const char* pathFor(const std::string& effect) {
+    return effect.rfind("Displacement Bump", 0) == 0 ? "data/scripts/maps/ripples.script" : "";
+}
+
+// Every sample script rendered at its own size; its label is its path under data/scripts.
+int renderSampleScripts(const std::string& out) {
+    const std::filesystem::path root = "data/scripts";
+    if (!std::filesystem::is_directory(root)) return 0;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.path().extension() == ".script") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    int failures = 0;
+    for (const auto& file : files) {
+        const std::string label = "script " + std::filesystem::relative(file, root).replace_extension().string();
+        calv::Script script;
+        calv::ScriptError error;
+        std::vector<uint8_t> picture;
+        bool ok = calv::loadScriptFile(file.c_str(), script, error);
+        if (ok) {
+            picture.resize(size_t(script.width) * size_t(script.height) * 4);
+            ok = calv::renderScript(script, picture.data(), script.width, script.height) &&
+                 CVX_WriteToFileRGBA32(picture.data(), script.width, script.height, (out + "/" + fileName(label)).c_str(),
+                                       ".png", 72) == 1;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "gallery: %s does not render\n", file.c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", label.c_str());
+    }
+    return failures;
 }
 
 bool writeLayer(const std::string& path) {
@@ -35,7 +76,8 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[1];
     std::vector<std::string> names(argv + 2, argv + argc);
-    if (names.empty())
+    const bool everything = names.empty();
+    if (everything)
         for (const calv::EffectRow& row : calv::effectTable())
             if (row.step) names.emplace_back(row.name);
 
@@ -59,7 +101,7 @@ int main(int argc, char** argv) {
         CVX_IPLAllocSrcBuffer32();
         CVX_IPLAllocDstBuffer32();
         CVX_IPLImageProcess(0, name.c_str(), 4321, 500, 500, 500, 500, 500, 500, 0, 0, 0, 0, 0, 0, 0, 0, 200, 80, 40,
-                            "");
+                            pathFor(name));
         if (!writeLayer(out + "/" + fileName(name))) ++failures;
         std::printf("%s\n", name.c_str());
     }
@@ -67,5 +109,6 @@ int main(int argc, char** argv) {
     CVX_IPLFreeDstBuffer32();
     CVX_DeleteImage();
     CVX_IPLExit();
+    if (everything) failures += renderSampleScripts(out);
     return failures ? 1 : 0;
 }

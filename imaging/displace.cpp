@@ -66,7 +66,7 @@ bool displaceByHeights(const uint8_t* source, uint8_t* destination, int32_t widt
                        const uint8_t* heights, double amount, DisplaceEdge edge) {
     if (!validPicture(source, destination, width, height) || !heights || !std::isfinite(amount)) return false;
     openCVSingleThreaded();
-    const double scale = amount * 0.2 / 255.0 / 2.0;  // central difference spans two pixels
+    const double scale = amount * 0.02 / 2.0;  // the central difference spans two pixels
     const cv::Mat src = viewOf(const_cast<uint8_t*>(source), width, height, 4);
     cv::Mat dst = viewOf(destination, width, height, 4);
     // One row of maps at a time: the maps stay small on big canvases.

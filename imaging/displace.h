@@ -24,9 +24,10 @@ bool pushPicture(const uint8_t* source, uint8_t* destination, int32_t width, int
 
 // Every pixel of `destination` reads `source` displaced by the slope of the grey height
 // map `heights` (one byte a pixel, same size) at that pixel, as light bends through an
-// embossed glass: the offset in pixels is the map's central difference / 255 x amount x
-// 0.2 in x and in y (amount 100 shifts a full slope by 20 pixels). Amount 0 copies the
-// picture; a flat map copies it too. False for null pictures or bad sizes.
+// embossed glass: the offset in pixels is the slope in grey levels a pixel (a central
+// difference) x amount x 0.02 in x and in y, so at amount 50 a map rising from black to
+// white over 32 pixels shifts the picture by 8. Amount 0 copies the picture; a flat map
+// copies it too. False for null pictures or bad sizes.
 bool displaceByHeights(const uint8_t* source, uint8_t* destination, int32_t width, int32_t height,
                        const uint8_t* heights, double amount, DisplaceEdge edge);
 

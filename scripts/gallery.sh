@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders every effect that runs on the sample picture into build/gallery/ (one PNG per
-# effect, named after it) and lays them out as build/gallery/contact_sheet.png, each
-# labelled with its name. Extra arguments pick effects by name.
+# Renders every effect that runs on the sample picture, and every sample script file of
+# data/scripts, into build/gallery/ (one PNG each, named after it) and lays them out as
+# build/gallery/contact_sheet.png, each labelled with its name. Extra arguments pick
+# effects by name (and leave the scripts out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -27,7 +28,8 @@ for y in range(0, cell_h, 12):
         if (x // 12 + y // 12) % 2:
             cd.rectangle([x, y, x + 11, y + 11], fill=(255, 255, 255))
 for i, name in enumerate(names):
-    picture = Image.open(f"{out}/{name.replace(' ', '_')}.png").convert("RGBA").resize((cell_w, cell_h))
+    picture = Image.open(f"{out}/{name.replace(' ', '_').replace('/', '_')}.png").convert("RGBA")
+    picture.thumbnail((cell_w, cell_h))
     x, y = (i % cols) * cell_w, (i // cols) * (cell_h + label)
     cell = checker.copy()
     cell.paste(picture, (0, 0), picture)
