@@ -1,5 +1,6 @@
 // Filters whose result for a pixel depends on that pixel alone.
 #include <cmath>
+#include <vector>
 
 #include "filters/kit_filters.h"
 
@@ -68,10 +69,23 @@ void Clamp(FilterContext& c) {
 
 void AdjustLab(FilterContext& c) {
     const double dl = (c.S[0] - 0.5) * 200, da = (c.S[1] - 0.5) * 200, db = (c.S[2] - 0.5) * 200;
+    // The shifted colour depends on the colour alone: colours met again (flat areas,
+    // repeated shades) are looked up in a table of the last colour seen at each slot.
+    struct Seen {
+        uint32_t key = 0;  // colour | 1 << 24 when filled
+        RGB8 out;
+    };
+    constexpr uint32_t kBits = 16;
+    std::vector<Seen> seen(size_t(1) << kBits);
     forEachPixel(c, [&](const RGBA32& in, RGBA32&, int32_t x, int32_t y) {
-        const XYZ xyz = RGBToXYZ(in.r, in.g, in.b);
-        const Lab lab = XYZToLab(xyz.x, xyz.y, xyz.z);
-        c.setLab(x, y, lab.l + dl, lab.a + da, lab.b + db);
+        const uint32_t colour = uint32_t(in.r) | uint32_t(in.g) << 8 | uint32_t(in.b) << 16;
+        Seen& e = seen[(colour * 0x9E3779B1u) >> (32 - kBits)];
+        if (e.key != (colour | 1u << 24)) {
+            const XYZ xyz = RGBToXYZ(in.r, in.g, in.b);
+            const Lab lab = XYZToLab(xyz.x, xyz.y, xyz.z);
+            e = {colour | 1u << 24, LabToRGB(lab.l + dl, lab.a + da, lab.b + db)};
+        }
+        c.setRGB(x, y, e.out.r, e.out.g, e.out.b);
     });
 }
 

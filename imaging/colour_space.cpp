@@ -1,6 +1,7 @@
 #include "imaging/colour_space.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace calv {
@@ -112,8 +113,15 @@ RGB8 HSLToRGB(double h, double s, double l) {
 }
 
 XYZ RGBToXYZ(int32_t red, int32_t green, int32_t blue) {
-    const double R = linearise(red * kInv255) * 100, G = linearise(green * kInv255) * 100,
-                 B = linearise(blue * kInv255) * 100;
+    // The linear light of each 8-bit value, worked out once: the same doubles, without a
+    // power a channel.
+    static const auto linear = [] {
+        std::array<double, 256> t{};
+        for (int32_t v = 0; v < 256; ++v) t[size_t(v)] = linearise(v * kInv255) * 100;
+        return t;
+    }();
+    auto channel = [](int32_t v) { return v >= 0 && v < 256 ? linear[size_t(v)] : linearise(v * kInv255) * 100; };
+    const double R = channel(red), G = channel(green), B = channel(blue);
     XYZ out;
     out.x = std::max(0.4124 * R + 0.3576 * G + 0.1805 * B, 0.0);
     out.y = std::max(0.2126 * R + 0.7152 * G + 0.0722 * B, 0.0);
