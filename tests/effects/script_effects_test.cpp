@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/effect_fixture.h"
+
 namespace calv {
 namespace {
 
@@ -98,3 +100,32 @@ TEST(ScriptEffectsTest, GenerateNoiseCellSizeFollowsTheCanvasWithFlagTwo) {
 
 }  // namespace
 }  // namespace calv
+
+namespace calv::test {
+namespace {
+
+class ScriptDistortionTest : public EffectTest {};
+
+// A transparent canvas with an opaque red square near the top-left corner: a half turn
+// must carry the square, colour and alpha together, to the mirrored corner.
+TEST_F(ScriptDistortionTest, HalfTurnMovesTheAlphaWithTheColour) {
+    constexpr int32_t W = 20, H = 20;
+    std::vector<uint8_t> p(size_t(W) * H * 4, 0);
+    for (int32_t y = 3; y < 7; ++y)
+        for (int32_t x = 3; x < 7; ++x) {
+            uint8_t* q = &p[(size_t(y) * W + x) * 4];
+            q[0] = 255, q[3] = 255;
+        }
+    makePictureCanvas(W, H, p);
+    // Rotate: slider 1 at 75 % turns by 180 degrees, slider 2 at 10 % keeps the size.
+    run("Rotate", {.sliders = {750, 100}});
+    const std::vector<uint8_t> out = layer();
+    auto at = [&](int32_t x, int32_t y) { return &out[(size_t(y) * W + x) * 4]; };
+    EXPECT_EQ(at(4, 4)[3], 0) << "the old place is transparent";
+    EXPECT_EQ(at(15, 15)[3], 255) << "the square arrives opaque";
+    EXPECT_EQ(at(15, 15)[0], 255);
+    EXPECT_EQ(at(10, 10)[3], 0);
+}
+
+}  // namespace
+}  // namespace calv::test
