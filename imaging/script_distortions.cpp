@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "core/alloc.h"
 #include "core/random.h"
 #include "imaging/numbered_effect_families.h"
 #include "imaging/opencv_setup.h"
@@ -42,11 +44,12 @@ int borderOf(Outside o) {
 // pixels. False (picture untouched) when the copy of the picture cannot be made.
 template <class FillRow>
 bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&& fillRow, bool nearest = false) {
-    std::vector<uint8_t> original;
+    std::unique_ptr<uint8_t[]> original;
     cv::Mat xs, ys;
     const int32_t strip = std::clamp(65536 / w, 1, h);
     try {
-        original.assign(rgba, rgba + pictureBytes(w, h));
+        original = allocateBlock<uint8_t>(pictureBytes(w, h));
+        std::memcpy(original.get(), rgba, pictureBytes(w, h));
         xs.create(strip, w, CV_32F);
         ys.create(strip, w, CV_32F);
     } catch (const std::bad_alloc&) {
@@ -55,7 +58,7 @@ bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&
         return false;
     }
     openCVSingleThreaded();
-    const cv::Mat source = viewOf(original.data(), w, h, 4);
+    const cv::Mat source = viewOf(original.get(), w, h, 4);
     // Points far outside all read the same border; keeping them near the picture keeps
     // OpenCV's fixed-point arithmetic in range, and a NaN never reaches it.
     const float reach = 4.0f * float(std::max(w, h)) + 8.0f;
@@ -65,9 +68,9 @@ bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&
             float* px = xs.ptr<float>(r);
             float* py = ys.ptr<float>(r);
             fillRow(top + r, px, py);
-            for (int32_t x = 0; x < w; ++x) {
-                px[x] = std::isfinite(px[x]) ? std::clamp(px[x], -reach, reach) : -reach;
-                py[x] = std::isfinite(py[x]) ? std::clamp(py[x], -reach, reach) : -reach;
+            for (int32_t x = 0; x < w; ++x) {  // written so that a NaN becomes -reach
+                px[x] = px[x] > -reach ? (px[x] < reach ? px[x] : reach) : -reach;
+                py[x] = py[x] > -reach ? (py[x] < reach ? py[x] : reach) : -reach;
             }
         }
         cv::Mat out = viewOf(rgba + pictureBytes(w, top), w, rows, 4);
@@ -82,21 +85,44 @@ bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&
 class TurnTable {
 public:
     TurnTable() {
-        for (int i = 0; i <= kSize; ++i) sine_[i] = float(std::sin(kTwoPi * i / kSize));
+        for (int i = 0; i < kSize + kQuarter + 2; ++i) sine_[i] = float(std::sin(kTwoPi * i / kSize));
     }
-    float sin(double turns) const { return at(turns); }
-    float cos(double turns) const { return at(turns + 0.25); }
-
-private:
-    static constexpr int kSize = 4096;
-    float at(double turns) const {
+    float sin(double turns) const {
+        float s, c;
+        sinCos(turns, s, c);
+        return s;
+    }
+    float cos(double turns) const {
+        float s, c;
+        sinCos(turns, s, c);
+        return c;
+    }
+    void sinCos(double turns, float& s, float& c) const {
         const double t = (turns - std::floor(turns)) * kSize;
         const int i = std::min(int(t), kSize - 1);
         const float f = float(t - i);
-        return sine_[i] + (sine_[i + 1] - sine_[i]) * f;
+        s = sine_[i] + (sine_[i + 1] - sine_[i]) * f;
+        c = sine_[i + kQuarter] + (sine_[i + kQuarter + 1] - sine_[i + kQuarter]) * f;
     }
-    float sine_[kSize + 1];
+
+private:
+    static constexpr int kSize = 4096, kQuarter = kSize / 4;
+    float sine_[kSize + kQuarter + 2];
 };
+
+// The angle of (x, y) in turns, -0.5..0.5, as atan2 does, from a polynomial: within 1e-5
+// radians, a few hundredths of a pixel at the far corner of the largest canvas.
+inline double turnOf(double y, double x) {
+    const double ax = std::abs(x), ay = std::abs(y);
+    const double big = std::max(ax, ay);
+    if (big == 0) return 0;
+    const double a = std::min(ax, ay) / big, s = a * a;
+    double r = a * (0.9998660 + s * (-0.3302995 + s * (0.1801410 + s * (-0.0851330 + s * 0.0208351))));
+    if (ay > ax) r = std::numbers::pi / 2 - r;
+    if (x < 0) r = std::numbers::pi - r;
+    if (y < 0) r = -r;
+    return r / kTwoPi;
+}
 
 const TurnTable& turns() {
     static const TurnTable table;
@@ -118,21 +144,33 @@ bool scriptTwirl(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
     const double cw = double(width) / across, ch = double(height) / down;
     const double rx = cw / 2, ry = ch / 2;
     const TurnTable& t = turns();
+    // Each column's cell and its place across the cell, -1..1.
+    std::vector<int32_t> cell;
+    std::vector<double> across01;
+    try {
+        cell.resize(size_t(width));
+        across01.resize(size_t(width));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int32_t x = 0; x < width; ++x) {
+        cell[x] = std::min(int32_t((x + 0.5) / cw), across - 1);
+        across01[x] = (x - ((cell[x] + 0.5) * cw - 0.5)) / rx;
+    }
     return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const int32_t j = std::min(int32_t((y + 0.5) / ch), down - 1);
         const double cy = (j + 0.5) * ch - 0.5, v = (y - cy) / ry;
         for (int32_t x = 0; x < width; ++x) {
-            const int32_t i = std::min(int32_t((x + 0.5) / cw), across - 1);
-            const double cx = (i + 0.5) * cw - 0.5, u = (x - cx) / rx;
-            const double r2 = u * u + v * v;
+            const double u = across01[x], r2 = u * u + v * v;
             xs[x] = float(x), ys[x] = float(y);
             if (r2 >= 1) continue;
             const double fall = 1 - std::sqrt(r2);
             double a = -angleTurns * fall * fall;  // reading from counter-clockwise turns the picture clockwise
-            if (alternate && (i + j) % 2) a = -a;
-            const double s = t.sin(a), c = t.cos(a);
-            xs[x] = float(cx + (u * c - v * s) * rx);
-            ys[x] = float(cy + (u * s + v * c) * ry);
+            if (alternate && (cell[x] + j) % 2) a = -a;
+            float sa, ca;
+            t.sinCos(a, sa, ca);
+            xs[x] = float(x + (u * ca - v * sa - u) * rx);
+            ys[x] = float(cy + (u * sa + v * ca) * ry);
         }
     });
 }
@@ -343,18 +381,35 @@ bool scriptKaleidoscope(const ScriptSlots& slots, uint8_t* rgba, int32_t width, 
     const double wedge = 1.0 / wedges;  // in turns
     const double tx = (width - 1) / 2.0 - cx, ty = (height - 1) / 2.0 - cy;
     const double first = tx * tx + ty * ty >= 1 ? std::atan2(ty, tx) / kTwoPi : 0.0;
-    const TurnTable& t = turns();
+    // Wedge k shows the first one turned back by k wedges, or, mirrored, reflected about the
+    // line halfway between them: one 2 x 2 matrix a wedge.
+    struct Matrix {
+        double xx, xy, yx, yy;
+    };
+    std::vector<Matrix> byWedge;
+    try {
+        byWedge.resize(size_t(wedges));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int32_t k = 0; k < wedges; ++k) {
+        if (mirror && k % 2) {
+            const double twice = kTwoPi * (2 * first + (k + 1) * wedge);
+            byWedge[k] = {std::cos(twice), std::sin(twice), std::sin(twice), -std::cos(twice)};
+        } else {
+            const double back = -kTwoPi * k * wedge;
+            byWedge[k] = {std::cos(back), -std::sin(back), std::sin(back), std::cos(back)};
+        }
+    }
     return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const double dy = y - cy;
         for (int32_t x = 0; x < width; ++x) {
-            const double dx = x - cx, r = std::sqrt(dx * dx + dy * dy);
-            double a = std::atan2(dy, dx) / kTwoPi - first;
+            const double dx = x - cx;
+            double a = turnOf(dy, dx) - first;
             a -= std::floor(a);
-            const double k = std::floor(a / wedge);
-            double local = a - k * wedge;
-            if (mirror && int64_t(k) % 2) local = wedge - local;
-            xs[x] = float(cx + r * t.cos(first + local));
-            ys[x] = float(cy + r * t.sin(first + local));
+            const Matrix& m = byWedge[std::min(int32_t(a * wedges), wedges - 1)];
+            xs[x] = float(cx + m.xx * dx + m.xy * dy);
+            ys[x] = float(cy + m.yx * dx + m.yy * dy);
         }
     });
 }
@@ -404,10 +459,11 @@ bool scriptSeamless(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int3
     const double band = clampSlot(slots[3], 0, 300) / 300.0;
     if (band == 0) return true;
     const double bx = band * std::max(1.0, (width - 1) / 2.0), by = band * std::max(1.0, (height - 1) / 2.0);
-    std::vector<uint8_t> original;
+    std::unique_ptr<uint8_t[]> original;
     std::vector<float> across;
     try {
-        original.assign(rgba, rgba + pictureBytes(width, height));
+        original = allocateBlock<uint8_t>(pictureBytes(width, height));
+        std::memcpy(original.get(), rgba, pictureBytes(width, height));
         across.resize(size_t(width));
     } catch (const std::bad_alloc&) {
         return false;
@@ -417,14 +473,14 @@ bool scriptSeamless(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int3
     for (int32_t x = 0; x < width; ++x) across[x] = ramp(x, width, bx);
     for (int32_t y = 0; y < height; ++y) {
         const float down = ramp(y, height, by);
-        const uint8_t* self = original.data() + pictureBytes(width, y);
-        const uint8_t* moved = original.data() + pictureBytes(width, (y + height / 2) % height);
+        const uint8_t* self = original.get() + pictureBytes(width, y);
+        const uint8_t* moved = original.get() + pictureBytes(width, (y + height / 2) % height);
         uint8_t* out = rgba + pictureBytes(width, y);
         for (int32_t x = 0; x < width; ++x) {
-            const float m = across[x] * down;
+            const int32_t m = int32_t(across[x] * down * 256 + 0.5f);  // 0..256
             const uint8_t* a = self + size_t(x) * 4;
             const uint8_t* b = moved + size_t((x + width / 2) % width) * 4;
-            for (int c = 0; c < 4; ++c) out[size_t(x) * 4 + c] = uint8_t(b[c] + (a[c] - b[c]) * m + 0.5f);
+            for (int c = 0; c < 4; ++c) out[size_t(x) * 4 + c] = uint8_t((b[c] * (256 - m) + a[c] * m + 128) >> 8);
         }
     }
     return true;

@@ -3,12 +3,14 @@
 // by the rank filters, which treat all four channels alike. Slots are clamped first.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "core/alloc.h"
 #include "imaging/colour_space.h"
 #include "imaging/numbered_effect_families.h"
 #include "imaging/opencv_setup.h"
@@ -19,15 +21,15 @@ namespace {
 
 size_t pixelIndex(int32_t width, int32_t x, int32_t y) { return size_t(y) * size_t(width) + size_t(x); }
 
-// The picture's grey, one byte a pixel; empty when it cannot be allocated.
-std::vector<uint8_t> greyPlane(const uint8_t* rgba, int32_t width, int32_t height) {
-    std::vector<uint8_t> grey;
+// The picture's grey, one byte a pixel; null when it cannot be allocated.
+std::unique_ptr<uint8_t[]> greyPlane(const uint8_t* rgba, int32_t width, int32_t height) {
+    std::unique_ptr<uint8_t[]> grey;
     try {
-        grey.resize(size_t(width) * size_t(height));
+        grey = allocateBlock<uint8_t>(size_t(width) * size_t(height));
     } catch (const std::bad_alloc&) {
-        return {};
+        return nullptr;
     }
-    greyOf(rgba, width, height, 4, grey.data());
+    greyOf(rgba, width, height, 4, grey.get());
     return grey;
 }
 
@@ -40,46 +42,52 @@ struct Slope {
 
 class SlopeReader {
 public:
-    SlopeReader(const std::vector<uint8_t>& grey, int32_t width, int32_t height, int32_t reach)
+    SlopeReader(const uint8_t* grey, int32_t width, int32_t height, int32_t reach)
         : grey_(grey), width_(width), height_(height), reach_(reach) {}
 
-    // Rows y - reach, y, y + reach and columns x - reach, x, x + reach, clamped.
-    Slope at(int32_t x, int32_t y) const {
+    // Rows y - reach, y, y + reach (clamped), read across by `at`.
+    void row(int32_t y) {
+        above_ = &grey_[pixelIndex(width_, 0, std::max(y - reach_, 0))];
+        middle_ = &grey_[pixelIndex(width_, 0, y)];
+        below_ = &grey_[pixelIndex(width_, 0, std::min(y + reach_, height_ - 1))];
+    }
+    // Columns x - reach, x, x + reach, clamped, of the current rows.
+    Slope at(int32_t x) const {
         const int32_t x0 = std::max(x - reach_, 0), x2 = std::min(x + reach_, width_ - 1);
-        const int32_t y0 = std::max(y - reach_, 0), y2 = std::min(y + reach_, height_ - 1);
-        auto g = [&](int32_t cx, int32_t cy) { return int32_t(grey_[pixelIndex(width_, cx, cy)]); };
-        const int32_t sx = g(x2, y0) + 2 * g(x2, y) + g(x2, y2) - g(x0, y0) - 2 * g(x0, y) - g(x0, y2);
-        const int32_t sy = g(x0, y2) + 2 * g(x, y2) + g(x2, y2) - g(x0, y0) - 2 * g(x, y0) - g(x2, y0);
+        const int32_t sx = above_[x2] + 2 * middle_[x2] + below_[x2] - above_[x0] - 2 * middle_[x0] - below_[x0];
+        const int32_t sy = below_[x0] + 2 * below_[x] + below_[x2] - above_[x0] - 2 * above_[x] - above_[x2];
         return {sx / 8.0, sy / 8.0};
     }
 
 private:
-    const std::vector<uint8_t>& grey_;
+    const uint8_t* grey_;
     int32_t width_, height_, reach_;
+    const uint8_t *above_ = nullptr, *middle_ = nullptr, *below_ = nullptr;
 };
 
 uint8_t toByte(double v) { return uint8_t(std::clamp(v, 0.0, 255.0) + 0.5); }
 
 }  // namespace
 
-// Edge: where the grey changes across a pixel by more than half the threshold (slot 3,
-// 0..255), a line whose darkness is the excess times the strength (slot 4, 0..100: gain 0.2
-// to 4.2), on white; slot 5 (0..100) widens the lines (the change is measured across 1 to 6
-// pixels each way). Slot 6 draws white lines on black instead. Alpha is kept.
+// Edge: where the grey changes across a pixel by more than a third of the threshold (slot 3,
+// 0..255: the full threshold still shows the edges of strong contrast), a line whose darkness is the excess times the
+// strength (slot 4, 0..100: gain 0.2 to 4.2), on white; slot 5 (0..100) widens the lines (the change is measured across
+// 1 to 6 pixels each way). Slot 6 draws white lines on black instead. Alpha is kept.
 bool scriptEdge(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
-    const double threshold = std::clamp(slots[3], 0, 255) / 2.0;
+    const double threshold = std::clamp(slots[3], 0, 255) / 3.0;
     const double gain = (std::clamp(slots[4], 0, 1000) + 5) / 25.0;
     const int32_t reach = 1 + std::clamp(slots[5], 0, 100) / 20;
     const bool whiteOnBlack = slots[6] != 0;
-    const std::vector<uint8_t> grey = greyPlane(rgba, width, height);
-    if (grey.empty()) return false;
-    const SlopeReader slope(grey, width, height, reach);
+    const std::unique_ptr<uint8_t[]> grey = greyPlane(rgba, width, height);
+    if (!grey) return false;
+    SlopeReader slope(grey.get(), width, height, reach);
     for (int32_t y = 0; y < height; ++y) {
+        slope.row(y);
         uint8_t* p = rgba + pixelIndex(width, 0, y) * 4;
         for (int32_t x = 0; x < width; ++x, p += 4) {
-            const Slope s = slope.at(x, y);
+            const Slope s = slope.at(x);
             // The slope is per pixel; a hard step of 255 changes by 255 across the pixel.
-            const double line = std::max(0.0, 2 * std::hypot(s.x, s.y) - threshold) * gain;
+            const double line = std::max(0.0, 2 * std::sqrt(s.x * s.x + s.y * s.y) - threshold) * gain;
             const uint8_t v = toByte(whiteOnBlack ? line : 255 - line);
             p[0] = p[1] = p[2] = v;
         }
@@ -100,13 +108,14 @@ bool scriptEmboss(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_
     const double lx = std::cos(azimuth) * std::cos(elevation), ly = -std::sin(azimuth) * std::cos(elevation);
     const double lz = std::sin(elevation);
     const double spread = 128 / std::max(0.3, 1 - std::abs(lz));
-    const std::vector<uint8_t> grey = greyPlane(rgba, width, height);
-    if (grey.empty()) return false;
-    const SlopeReader slope(grey, width, height, 1);
+    const std::unique_ptr<uint8_t[]> grey = greyPlane(rgba, width, height);
+    if (!grey) return false;
+    SlopeReader slope(grey.get(), width, height, 1);
     for (int32_t y = 0; y < height; ++y) {
+        slope.row(y);
         uint8_t* p = rgba + pixelIndex(width, 0, y) * 4;
         for (int32_t x = 0; x < width; ++x, p += 4) {
-            const Slope s = slope.at(x, y);
+            const Slope s = slope.at(x);
             const double nx = -s.x * k, ny = -s.y * k;
             const double shade = (nx * lx + ny * ly + lz) / std::sqrt(nx * nx + ny * ny + 1);
             const double relief = std::clamp(128 + spread * (shade - lz), 0.0, 255.0);
@@ -159,13 +168,14 @@ bool scriptBump(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t 
     const double lightHeight = std::clamp(slots[4], 1, 1000), offset = std::clamp(slots[5], -1000, 1000);
     const double norm = std::sqrt(2 * offset * offset + lightHeight * lightHeight);
     const double lx = -offset / norm, ly = -offset / norm, lz = lightHeight / norm;
-    const std::vector<uint8_t> grey = greyPlane(rgba, width, height);
-    if (grey.empty()) return false;
-    const SlopeReader slope(grey, width, height, 1);
+    const std::unique_ptr<uint8_t[]> grey = greyPlane(rgba, width, height);
+    if (!grey) return false;
+    SlopeReader slope(grey.get(), width, height, 1);
     for (int32_t y = 0; y < height; ++y) {
+        slope.row(y);
         uint8_t* p = rgba + pixelIndex(width, 0, y) * 4;
         for (int32_t x = 0; x < width; ++x, p += 4) {
-            const Slope s = slope.at(x, y);
+            const Slope s = slope.at(x);
             const double nx = -s.x * k, ny = -s.y * k;
             const double shade = (nx * lx + ny * ly + lz) / std::sqrt(nx * nx + ny * ny + 1);
             const double light = std::clamp(shade / lz, 0.0, 2.0);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/alloc.h"
 #include "host/sample_picture.h"
 #include "imaging/numbered_effects.h"
 
@@ -309,6 +310,17 @@ TEST(ScriptDistortionsTest, ScratchesLightenOrDarkenAndKeepAlpha) {
             changed += p.rgba[i] != original.rgba[i];
         }
         EXPECT_GT(changed, 300) << dark;
+    }
+}
+
+TEST(ScriptDistortionsTest, ARefusedCopyLeavesThePictureAsItWas) {
+    for (int32_t number : {6, 13, 16, 17, 39, 49, 50, 52, 54}) {
+        const Picture original = sample(30, 20);
+        Picture p = original;
+        failBlocksForTesting(0, 1);
+        EXPECT_FALSE(run(number, {{3, 45}, {4, 3}, {5, 3}, {6, 3}}, p)) << number;
+        failBlocksForTesting(0, 0);
+        EXPECT_EQ(p.rgba, original.rgba) << number;
     }
 }
 

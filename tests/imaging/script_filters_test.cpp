@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/alloc.h"
 #include "host/sample_picture.h"
 #include "imaging/colour_space.h"
 #include "imaging/numbered_effects.h"
@@ -53,7 +54,7 @@ bool alphaKept(const Picture& a, const Picture& b) {
 TEST(ScriptFiltersTest, EdgeDrawsLinesWhereTheGreyChanges) {
     // A step from dark to light at x = 20: a dark line along it on white, nothing on the
     // flat parts; the switch gives white on black; a threshold above the step hides it.
-    const Picture step = drawn(40, 20, [](int32_t x, int32_t) { return grey(x < 20 ? 40 : 140); });
+    const Picture step = drawn(40, 20, [](int32_t x, int32_t) { return grey(x < 20 ? 40 : 110); });
     struct Case {
         const char* what;
         std::initializer_list<std::pair<int32_t, int32_t>> slots;
@@ -151,6 +152,17 @@ TEST(ScriptFiltersTest, ColorizeSetsHueAndSaturationAndKeepsLightness) {
     ASSERT_TRUE(run(28, {{3, 0}, {4, 0}, {5, 255}}, light));
     EXPECT_EQ(dark.channel(30, 30, 0), 0);
     EXPECT_EQ(light.channel(30, 30, 0), 255);
+}
+
+TEST(ScriptFiltersTest, ARefusedGreyPlaneLeavesThePictureAsItWas) {
+    for (int32_t number : {19, 23, 27}) {
+        const Picture original{30, 20, calv::sample::picture(30, 20)};
+        Picture p = original;
+        failBlocksForTesting(0, 1);
+        EXPECT_FALSE(run(number, {{3, 100}, {4, 50}, {5, 50}}, p)) << number;
+        failBlocksForTesting(0, 0);
+        EXPECT_EQ(p.rgba, original.rgba) << number;
+    }
 }
 
 TEST(ScriptFiltersTest, WildSlotsNeitherCrashNorHang) {
