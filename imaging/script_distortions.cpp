@@ -62,20 +62,25 @@ bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&
     // Points far outside all read the same border; keeping them near the picture keeps
     // OpenCV's fixed-point arithmetic in range, and a NaN never reaches it.
     const float reach = 4.0f * float(std::max(w, h)) + 8.0f;
-    for (int32_t top = 0; top < h; top += strip) {
-        const int32_t rows = std::min(strip, h - top);
-        for (int32_t r = 0; r < rows; ++r) {
-            float* px = xs.ptr<float>(r);
-            float* py = ys.ptr<float>(r);
-            fillRow(top + r, px, py);
-            for (int32_t x = 0; x < w; ++x) {  // written so that a NaN becomes -reach
-                px[x] = px[x] > -reach ? (px[x] < reach ? px[x] : reach) : -reach;
-                py[x] = py[x] > -reach ? (py[x] < reach ? py[x] : reach) : -reach;
+    try {
+        for (int32_t top = 0; top < h; top += strip) {
+            const int32_t rows = std::min(strip, h - top);
+            for (int32_t r = 0; r < rows; ++r) {
+                float* px = xs.ptr<float>(r);
+                float* py = ys.ptr<float>(r);
+                fillRow(top + r, px, py);
+                for (int32_t x = 0; x < w; ++x) {  // written so that a NaN becomes -reach
+                    px[x] = px[x] > -reach ? (px[x] < reach ? px[x] : reach) : -reach;
+                    py[x] = py[x] > -reach ? (py[x] < reach ? py[x] : reach) : -reach;
+                }
             }
+            cv::Mat out = viewOf(rgba + pictureBytes(w, top), w, rows, 4);
+            cv::remap(source, out, xs.rowRange(0, rows), ys.rowRange(0, rows),
+                      nearest ? cv::INTER_NEAREST : cv::INTER_LINEAR, borderOf(outside), cv::Scalar::all(0));
         }
-        cv::Mat out = viewOf(rgba + pictureBytes(w, top), w, rows, 4);
-        cv::remap(source, out, xs.rowRange(0, rows), ys.rowRange(0, rows),
-                  nearest ? cv::INTER_NEAREST : cv::INTER_LINEAR, borderOf(outside), cv::Scalar::all(0));
+    } catch (const cv::Exception&) {
+        std::memcpy(rgba, original.get(), pictureBytes(w, h));  // as it was
+        return false;
     }
     return true;
 }
@@ -146,22 +151,22 @@ bool scriptTwirl(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
     const TurnTable& t = turns();
     // Each column's cell and its place across the cell, -1..1.
     std::vector<int32_t> cell;
-    std::vector<double> across01;
+    std::vector<double> placeAcross;
     try {
         cell.resize(size_t(width));
-        across01.resize(size_t(width));
+        placeAcross.resize(size_t(width));
     } catch (const std::bad_alloc&) {
         return false;
     }
     for (int32_t x = 0; x < width; ++x) {
         cell[x] = std::min(int32_t((x + 0.5) / cw), across - 1);
-        across01[x] = (x - ((cell[x] + 0.5) * cw - 0.5)) / rx;
+        placeAcross[x] = (x - ((cell[x] + 0.5) * cw - 0.5)) / rx;
     }
     return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const int32_t j = std::min(int32_t((y + 0.5) / ch), down - 1);
         const double cy = (j + 0.5) * ch - 0.5, v = (y - cy) / ry;
         for (int32_t x = 0; x < width; ++x) {
-            const double u = across01[x], r2 = u * u + v * v;
+            const double u = placeAcross[x], r2 = u * u + v * v;
             xs[x] = float(x), ys[x] = float(y);
             if (r2 >= 1) continue;
             const double fall = 1 - std::sqrt(r2);
@@ -273,10 +278,12 @@ bool scriptCarpet(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_
     std::vector<uint8_t> tile;
     try {
         tile.resize(pictureBytes(tw, th));
+        if (!resamplePicture(rgba, width, height, tile.data(), tw, th, 4)) return false;
     } catch (const std::bad_alloc&) {
         return false;
+    } catch (const cv::Exception&) {
+        return false;
     }
-    if (!resamplePicture(rgba, width, height, tile.data(), tw, th, 4)) return false;
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* from = tile.data() + pictureBytes(tw, y % th);
         uint8_t* row = rgba + pictureBytes(width, y);

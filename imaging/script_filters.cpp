@@ -26,10 +26,12 @@ std::unique_ptr<uint8_t[]> greyPlane(const uint8_t* rgba, int32_t width, int32_t
     std::unique_ptr<uint8_t[]> grey;
     try {
         grey = allocateBlock<uint8_t>(size_t(width) * size_t(height));
+        greyOf(rgba, width, height, 4, grey.get());
     } catch (const std::bad_alloc&) {
         return nullptr;
+    } catch (const cv::Exception&) {
+        return nullptr;
     }
-    greyOf(rgba, width, height, 4, grey.get());
     return grey;
 }
 
