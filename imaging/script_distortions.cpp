@@ -85,6 +85,14 @@ bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&
     return true;
 }
 
+// floor() inline for the per-pixel maps (without SSE4.1 the library call dominates them);
+// values beyond 2^52 are whole already.
+inline double floorOf(double v) {
+    if (!(std::abs(v) < 4503599627370496.0)) return v;
+    const double t = double(int64_t(v));
+    return t > v ? t - 1 : t;
+}
+
 // sin and cos of an angle in turns (1 = a full circle) from a table: the per-pixel
 // trigonometry of the maps, at well under a hundredth of a pixel of error at these sizes.
 class TurnTable {
@@ -103,7 +111,7 @@ public:
         return c;
     }
     void sinCos(double turns, float& s, float& c) const {
-        const double t = (turns - std::floor(turns)) * kSize;
+        const double t = (turns - floorOf(turns)) * kSize;
         const int i = std::min(int(t), kSize - 1);
         const float f = float(t - i);
         s = sine_[i] + (sine_[i + 1] - sine_[i]) * f;
@@ -413,7 +421,7 @@ bool scriptKaleidoscope(const ScriptSlots& slots, uint8_t* rgba, int32_t width, 
         for (int32_t x = 0; x < width; ++x) {
             const double dx = x - cx;
             double a = turnOf(dy, dx) - first;
-            a -= std::floor(a);
+            a -= floorOf(a);
             const Matrix& m = byWedge[std::min(int32_t(a * wedges), wedges - 1)];
             xs[x] = float(cx + m.xx * dx + m.xy * dy);
             ys[x] = float(cy + m.yx * dx + m.yy * dy);
