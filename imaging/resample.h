@@ -9,7 +9,8 @@ namespace calv {
 bool resamplePicture(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th, int32_t channels);
 
 // Turns a w x h picture of `channels` bytes a pixel about its centre by `degrees`
-// (counter-clockwise), keeping its size; corners that come from outside are zero.
-bool rotatePicture(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, double degrees);
+// (counter-clockwise) and scales it there by `scale`, keeping its size; what comes from
+// outside is zero. Image tips and the numbered rotate effect both turn with this.
+bool rotatePicture(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, double degrees, double scale = 1.0);
 
 }  // namespace calv
