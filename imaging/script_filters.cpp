@@ -14,7 +14,7 @@
 #include "imaging/colour_space.h"
 #include "imaging/numbered_effect_families.h"
 #include "imaging/opencv_setup.h"
-#include "imaging/picture_ops.h"
+#include "imaging/tone_ops.h"
 
 namespace calv {
 namespace {
@@ -26,7 +26,7 @@ std::unique_ptr<uint8_t[]> greyPlane(const uint8_t* rgba, int32_t width, int32_t
     std::unique_ptr<uint8_t[]> grey;
     try {
         grey = allocateBlock<uint8_t>(size_t(width) * size_t(height));
-        greyOf(rgba, width, height, 4, grey.get());
+        toGreyPlane(rgba, width, height, 4, grey.get());
     } catch (const std::bad_alloc&) {
         return nullptr;
     } catch (const cv::Exception&) {

@@ -26,7 +26,9 @@ TEST(ScriptEffectsTest, EveryScriptRowHasItsRecipeAndANumberedEffect) {
                               row.step == StepGenerator;
         const ScriptRecipe* r = findScriptRecipe(row.name);
         EXPECT_EQ(scripted, r != nullptr) << row.name;
-        if (r) EXPECT_NE(findNumberedEffect(r->number), nullptr) << row.name;
+        if (r) {
+            EXPECT_NE(findNumberedEffect(r->number), nullptr) << row.name;
+        }
     }
 }
 
