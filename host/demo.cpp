@@ -343,6 +343,31 @@ int main(int argc, char** argv) {
     step("kit filters through the mask: Hyper Contrast on the left third of the disc, Value Blur on the right "
          "half of the band, a Vignette on the strokes");
 
+    // Effects of the catalogue through the mask, each on one band across the colour disc:
+    // an oil paint, a halftone screen, a twirl and a crackle, from top to bottom.
+    auto selectRows = [](int from, int to) {
+        std::vector<uint8_t> grey(size_t(W) * H * 3, 255);
+        std::memset(&grey[size_t(from) * W * 3], 0, size_t(to - from) * W * 3);
+        CVX_LoadMask(grey.data(), W * 3, W, H);
+        CVX_EnableMask(1);
+    };
+    CVX_SetLayer(2);
+    CVX_IPLAllocSrcBuffer32();
+    CVX_IPLAllocDstBuffer32();
+    const int band = H / 5;
+    selectRows(band / 2, band / 2 + band);
+    effect("Oil Paint", 1000, 800, 0, 0, 0, 0, 0, 0);
+    selectRows(band / 2 + band, band / 2 + 2 * band);
+    effect("Halftone", 160, 0, 0, 0, 0, 0, 0, 0);
+    selectRows(band / 2 + 2 * band, band / 2 + 3 * band);
+    effect("Twirl", 800, 10, 10, 0, 0, 0, 0, 0);  // one cell: the whole band turns
+    selectRows(band / 2 + 3 * band, H);
+    effect("Crackle", 400, 0, 0, 0, 0, 0, 0, 0);
+    CVX_IPLFreeSrcBuffer32();
+    CVX_IPLFreeDstBuffer32();
+    CVX_EnableMask(0);
+    step("catalogue effects through the mask, in bands across the disc: Oil Paint, Halftone, Twirl, Crackle");
+
     // A picture from a file as a layer of its own: the Debian logo, four times across the
     // bottom right, each laid from the transfer image and moved along.
     const char* logo = "/usr/share/pixmaps/debian-logo.png";
