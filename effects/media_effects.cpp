@@ -55,6 +55,12 @@ public:
     void unpremultiply(RGBA32* picture) { UnpremultiplyRGBA32(bytes(picture), w_, h_); }
     // The mask and paper texture scale the picture's alpha before it is composited.
     void weight(RGBA32* picture) { AdjustRGBA32ByMaskAndTexture(t_.canvas, t_.mask, bytes(picture), w_, h_); }
+    // The picture weighted by the mask and texture, then merged over the whole current
+    // layer in a blend mode.
+    void weightedComposite(RGBA32* picture, const char* mode, int32_t opacity) {
+        weight(picture);
+        composite(picture, mode, opacity);
+    }
     // The picture merged over the whole current layer in a blend mode.
     void composite(const RGBA32* picture, const char* mode, int32_t opacity) {
         Layer* layer = t_.layers.currentWithPixels();
@@ -113,6 +119,14 @@ void invertedGrey(Recipe& r, int32_t option = 0) {
     r.kit("Invert", 1, 0, 0, option);
 }
 
+// Outlines: the inverted grey of S, value-blurred (a lower slider keeps more of it), laid
+// over the layer in a texturizing mode.
+void layOutlines(Recipe& r, int32_t option, int32_t blurSlider, const char* mode) {
+    invertedGrey(r, option);
+    r.kit("Value Blur", 1, 1000, 1000 - blurSlider);
+    r.weightedComposite(r.D(), mode, 255);
+}
+
 }  // namespace
 
 double SaturationFactor(double percent) {
@@ -128,8 +142,7 @@ bool StepCharcoal(const EffectCall& call, const FramePictures&) {
     r.refresh();
     r.kit("Invert", 0, 0, 0, p.option1);
     r.kit("Value Blur", 1, p.sliders[0], p.sliders[1]);
-    r.weight(r.D());
-    r.composite(r.D(), "Dodge", 255);
+    r.weightedComposite(r.D(), "Dodge", 255);
     return true;
 }
 
@@ -139,8 +152,7 @@ bool StepColorPencil2(const EffectCall& call, const FramePictures&) {
     const EffectParams& p = call.params;
     invertedGrey(r, p.option1);
     if (r.emboss(int32_t(std::trunc(double(p.percent(0)) * 2.55 + 1)), 180, 90)) r.write(r.S());
-    r.weight(r.D());
-    r.composite(r.D(), "Dodge", 255);
+    r.weightedComposite(r.D(), "Dodge", 255);
     return true;
 }
 
@@ -149,8 +161,7 @@ bool StepGlow(const EffectCall& call, const FramePictures&) {
     if (!r.ready()) return false;
     r.kit("Invert", 0);
     r.kit("Value Blur", 1, 1000 - call.params.sliders[0], 1000);
-    r.weight(r.D());
-    r.composite(r.D(), "Subtract", 255);
+    r.weightedComposite(r.D(), "Subtract", 255);
     return true;
 }
 
@@ -163,8 +174,7 @@ bool StepEdge3(const EffectCall& call, const FramePictures&) {
     r.refresh();
     r.kit("Invert", 0, 0, 0, p.option1);
     r.kit("Value Blur", 1, 1000 - p.sliders[0], 1000 - p.sliders[1]);
-    r.weight(r.D());
-    r.composite(r.D(), "Dodge", 255);
+    r.weightedComposite(r.D(), "Dodge", 255);
     return true;
 }
 
@@ -172,10 +182,7 @@ bool StepOutliner1(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
-    invertedGrey(r, p.option1);
-    r.kit("Value Blur", 1, 1000, 1000 - p.sliders[0]);
-    r.weight(r.D());
-    r.composite(r.D(), "Texturize", 255);
+    layOutlines(r, p.option1, p.sliders[0], "Texturize");
     return true;
 }
 
@@ -187,8 +194,7 @@ bool StepEmboss3(const EffectCall& call, const FramePictures&) {
     if (r.emboss(int32_t(std::trunc(double(p.percent(0)) * 2.559 + 1)), int32_t(std::trunc(double(p.percent(1)) * 3.6)),
                  45))
         r.write(r.S());
-    r.weight(r.D());
-    r.composite(r.D(), "Dodge", 255);
+    r.weightedComposite(r.D(), "Dodge", 255);
     return true;
 }
 
@@ -256,8 +262,7 @@ void contrastMaskRecipe(Recipe& r, bool flagged) {
         r.premultiply(r.D());
         gaussianBlurRGBA(bytes(r.D()), bytes(r.S()), r.width(), r.height(), double(p.percent(0)) * 0.4 + 0.6);
         r.unpremultiply(r.S());
-        r.weight(r.S());
-        r.composite(r.S(), "Soft Light", 255);
+        r.weightedComposite(r.S(), "Soft Light", 255);
         return;
     }
     r.refresh();
@@ -313,8 +318,7 @@ bool StepWatercolorAndInk(const EffectCall& call, const FramePictures&) {
     e.source24.release();
     e.dest24.release();
     r.kit("Value Blur", 1, 1000, 1000 - p.sliders[2]);
-    r.weight(r.D());
-    r.composite(r.D(), "Texturize2", 255);
+    r.weightedComposite(r.D(), "Texturize2", 255);
     return true;
 }
 
@@ -331,10 +335,7 @@ bool StepPhotoDetailer(const EffectCall& call, const FramePictures&) {
     contrastMaskRecipe(r, false);
     r.refresh();
     PhotoPop(call.target, p.sliders[1], double(p.percent(2)), 0);
-    invertedGrey(r);
-    r.kit("Value Blur", 1, 1000, 1000 - p.sliders[3]);
-    r.weight(r.D());
-    r.composite(r.D(), "Texturize", 255);
+    layOutlines(r, 0, p.sliders[3], "Texturize");
     return true;
 }
 
@@ -345,8 +346,7 @@ bool StepRadiant(const EffectCall& call, const FramePictures&) {
     r.premultiply(r.S());
     gaussianBlurRGBA(bytes(r.S()), bytes(r.D()), r.width(), r.height(), double(p.percent(0)) * 0.4 + 0.6);
     r.unpremultiply(r.D());
-    r.weight(r.D());
-    r.composite(r.D(), "Overlay", int32_t(std::trunc(double(p.percent(1)) * 2.5)));
+    r.weightedComposite(r.D(), "Overlay", int32_t(std::trunc(double(p.percent(1)) * 2.5)));
     return true;
 }
 
@@ -355,8 +355,7 @@ bool StepRadiant2(const EffectCall& call, const FramePictures&) {
     if (!r.ready()) return false;
     contrastMask(bytes(r.S()), r.width(), r.height(), false, 4.777777777777778);
     r.kit("Invert", 0);
-    r.weight(r.D());
-    r.composite(r.D(), "Texturize", int32_t(std::trunc(double(call.params.percent(0)) * 2.559)));
+    r.weightedComposite(r.D(), "Texturize", int32_t(std::trunc(double(call.params.percent(0)) * 2.559)));
     return true;
 }
 
@@ -365,10 +364,7 @@ bool StepOutliner2(const EffectCall& call, const FramePictures&) {
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
     PhotoPop(call.target, p.sliders[0], double(p.percent(1)), p.flags[0]);
-    invertedGrey(r, p.option1);
-    r.kit("Value Blur", 1, 1000, 1000 - p.sliders[2]);
-    r.weight(r.D());
-    r.composite(r.D(), "Texturize", 255);
+    layOutlines(r, p.option1, p.sliders[2], "Texturize");
     return true;
 }
 
