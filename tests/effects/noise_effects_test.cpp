@@ -9,22 +9,7 @@
 namespace calv::test {
 namespace {
 
-class NoiseEffectsTest : public EffectTest {
-protected:
-    // The effect run on a fresh sample canvas (the engine seed `seed`), and the layer after.
-    static std::vector<uint8_t> onSample(const char* name, const EffectArgs& args, int32_t seed = 1) {
-        makeSampleCanvas(64, 48);
-        CVX_SetRandomSeed(seed);
-        run(name, args);
-        return layer();
-    }
-};
-
-bool sameAlpha(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    for (std::size_t i = 3; i < a.size(); i += 4)
-        if (a[i] != b[i]) return false;
-    return true;
-}
+class NoiseEffectsTest : public EffectTest {};
 
 bool allGrey(const std::vector<uint8_t>& p) {
     for (std::size_t i = 0; i < p.size(); i += 4)

@@ -9,21 +9,7 @@
 namespace calv::test {
 namespace {
 
-class SharpenEffectsTest : public EffectTest {
-protected:
-    // The effect run on a fresh 64 x 48 sample canvas, and the layer after.
-    static std::vector<uint8_t> onSample(const char* name, const EffectArgs& args) {
-        makeSampleCanvas(64, 48);
-        run(name, args);
-        return layer();
-    }
-};
-
-bool sameAlpha(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    for (std::size_t i = 3; i < a.size(); i += 4)
-        if (a[i] != b[i]) return false;
-    return true;
-}
+class SharpenEffectsTest : public EffectTest {};
 
 // A picture's local contrast, the sum of differences between
 // neighbours.

@@ -46,6 +46,20 @@ protected:
         return CVX_IPLImageProcess(0, name, a.randomValue, s[0], s[1], s[2], s[3], s[4], s[5], a.option1, a.option2,
                                    f[0], f[1], f[2], f[3], f[4], f[5], a.red, a.green, a.blue, a.path);
     }
+    // The effect run on a fresh 64 x 48 sample canvas (engine seed `seed`), and the layer after.
+    static std::vector<uint8_t> onSample(const char* name, const EffectArgs& args, int32_t seed = 1) {
+        makeSampleCanvas(64, 48);
+        CVX_SetRandomSeed(seed);
+        run(name, args);
+        return layer();
+    }
+    // Two RGBA32 pictures of one size hold the same alpha everywhere.
+    static bool sameAlpha(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 3; i < a.size(); i += 4)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     // The current layer read back as RGBA32, rows packed.
     static std::vector<uint8_t> layer() {
         const Engine& e = engine();
