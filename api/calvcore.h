@@ -603,8 +603,7 @@ CALV_API void CVX_WarpPointToPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y
 /* Photo pop on the current layer through the mask: a light sharpen, "Hyper Contrast" at
  * strength (tenths of a per cent; run first at 1 too when the low byte of flag is 1), then
  * the saturation scaled from a percentage (50 leaves it, 0 greys and reverses, 100
- * triples it). Needs both RGBA32 work images. Returns 1, or 0 when the saturation step
- * could not run. */
+ * triples it). Returns 1, or 0 (doing nothing) without both RGBA32 work images. */
 CALV_API int32_t CVX_IPLPhotoPop(int32_t strength, double saturation, int32_t flag);
 
 /* ---- Image files (BMP, PNG, JPEG, GIF, PCX, PSD, TGA, TIFF, bitmap metafiles) ------- */

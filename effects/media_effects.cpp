@@ -85,25 +85,6 @@ private:
 
 int32_t lowByte(int32_t v) { return uint8_t(v); }
 
-// Imaging services of the catalogue the recipes share with its effects.
-bool sharpenRGB24(const uint8_t* source, uint8_t* dest, int32_t w, int32_t h, int32_t amount) {
-    sharpen(source, dest, w, h, 3, amount);
-    return true;
-}
-bool scaleSaturationRGBA(uint8_t* rgba, int32_t w, int32_t h, double factor) {
-    scaleSaturation(rgba, w, h, factor);
-    return true;
-}
-// The amount is in hundredths of a level of spread, as "Add Gaussian Noise" takes it.
-bool addGaussianNoiseRGBA(uint8_t* rgba, int32_t w, int32_t h, int32_t amount, bool monochrome, uint32_t seed) {
-    addNoiseRGBA32(rgba, w, h, NoiseKind::Gaussian, amount / 100.0, monochrome, seed);
-    return true;
-}
-bool gaussianBlurRGBA(const uint8_t* source, uint8_t* dest, int32_t w, int32_t h, double sigma) {
-    GaussianBlur(source, dest, w, h, 4, sigma);
-    return true;
-}
-
 // `top` over `bottom` at `opacity` (0..255) for the bottom, straight alpha.
 RGBA32 over(RGBA32 top, RGBA32 bottom, int32_t opacity) {
     const double ta = top.a / 255.0, ba = bottom.a / 255.0 * opacity / 255.0;
@@ -206,8 +187,8 @@ bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, i
     // A light sharpen of the layer's colour first.
     AllocSrcBuffer24(e, target.canvas, target.layers.currentWithPixels());
     AllocDstBuffer24(e, target.canvas);
-    if (sharpenRGB24(bytes(e.source24.data()), bytes(e.dest24.data()), r.width(), r.height(), 5))
-        r.write(e.dest24.data());
+    sharpen(bytes(e.source24.data()), bytes(e.dest24.data()), r.width(), r.height(), 3, 5);
+    r.write(e.dest24.data());
     e.source24.release();
     e.dest24.release();
     r.refresh();
@@ -219,7 +200,7 @@ bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, i
     r.kit("Hyper Contrast", 0, strength);
     r.write(r.D());
     r.refresh();
-    if (!scaleSaturationRGBA(bytes(r.S()), r.width(), r.height(), SaturationFactor(saturation))) return false;
+    scaleSaturation(bytes(r.S()), r.width(), r.height(), SaturationFactor(saturation));
     r.write(r.S());
     return true;
 }
@@ -231,9 +212,8 @@ bool StepPhotoPop(const EffectCall& call, const FramePictures&) {
 
 namespace {
 
-// "Color Pencil": a bas relief, hyper contrast, then the saturation; true when the
-// saturation step ran.
-bool colorPencil(Recipe& r) {
+// "Color Pencil": a bas relief, hyper contrast, then the saturation.
+void colorPencil(Recipe& r) {
     const EffectParams& p = r.params();
     r.kit("Bas Relief", 0, 300, 0, p.option1);
     r.write(r.D());
@@ -241,9 +221,8 @@ bool colorPencil(Recipe& r) {
     r.kit("Hyper Contrast", 0, p.sliders[0]);
     r.write(r.D());
     r.refresh();
-    if (!scaleSaturationRGBA(bytes(r.S()), r.width(), r.height(), SaturationFactor(double(p.percent(1))))) return false;
+    scaleSaturation(bytes(r.S()), r.width(), r.height(), SaturationFactor(double(p.percent(1))));
     r.write(r.S());
-    return true;
 }
 
 // "Crayon": the pencil, then a value blur of the saturated picture.
@@ -260,7 +239,7 @@ void contrastMaskRecipe(Recipe& r, bool flagged) {
     if (p.option1 != 0) {
         invertedGrey(r, p.option1);
         r.premultiply(r.D());
-        gaussianBlurRGBA(bytes(r.D()), bytes(r.S()), r.width(), r.height(), double(p.percent(0)) * 0.4 + 0.6);
+        GaussianBlur(bytes(r.D()), bytes(r.S()), r.width(), r.height(), 4, double(p.percent(0)) * 0.4 + 0.6);
         r.unpremultiply(r.S());
         r.weightedComposite(r.S(), "Soft Light", 255);
         return;
@@ -290,9 +269,11 @@ bool StepPointillism(const EffectCall& call, const FramePictures&) {
     const EffectParams& p = call.params;
     crayon(r);
     r.refresh();
-    if (addGaussianNoiseRGBA(bytes(r.S()), r.width(), r.height(), int32_t(std::trunc(double(p.percent(3)) * 200)),
-                             lowByte(p.flags[0]) != 0, call.seed()))
-        r.write(r.S());
+    // The amount in hundredths of a level of spread, as "Add Gaussian Noise" takes it.
+    const int32_t amount = int32_t(std::trunc(double(p.percent(3)) * 200));
+    addNoiseRGBA32(bytes(r.S()), r.width(), r.height(), NoiseKind::Gaussian, amount / 100.0, lowByte(p.flags[0]) != 0,
+                   call.seed());
+    r.write(r.S());
     return true;
 }
 
@@ -344,7 +325,7 @@ bool StepRadiant(const EffectCall& call, const FramePictures&) {
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
     r.premultiply(r.S());
-    gaussianBlurRGBA(bytes(r.S()), bytes(r.D()), r.width(), r.height(), double(p.percent(0)) * 0.4 + 0.6);
+    GaussianBlur(bytes(r.S()), bytes(r.D()), r.width(), r.height(), 4, double(p.percent(0)) * 0.4 + 0.6);
     r.unpremultiply(r.D());
     r.weightedComposite(r.D(), "Overlay", int32_t(std::trunc(double(p.percent(1)) * 2.5)));
     return true;
@@ -381,7 +362,7 @@ bool StepDropShadow(const EffectCall& call, const FramePictures&) {
     const size_t n = size_t(w) * size_t(h);
     for (size_t i = 0; i < n; ++i) r.D()[i].r = r.D()[i].g = r.D()[i].b = 0;
     r.premultiply(r.D());
-    gaussianBlurRGBA(bytes(r.D()), bytes(r.S()), w, h, double(p.percent(2)) * 0.4 + 0.6);
+    GaussianBlur(bytes(r.D()), bytes(r.S()), w, h, 4, double(p.percent(2)) * 0.4 + 0.6);
     r.unpremultiply(r.S());
     std::memcpy(r.D(), r.S(), n * sizeof(RGBA32));
     // The layer as it was, over its shadow at the opacity of slider 4, laid back through the

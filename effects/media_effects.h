@@ -10,8 +10,8 @@
 namespace calv {
 
 // Photo pop on the current layer: a light sharpen, "Hyper Contrast" (twice with flag 1),
-// then the saturation scaled by the factor of `saturation` per cent. False when the
-// saturation step could not run.
+// then the saturation scaled by the factor of `saturation` per cent. False, doing nothing,
+// without both RGBA32 work images.
 bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, int32_t flag);
 // The saturation factor from a percentage: -2 at 0, 1 at 50, 3 at 100.
 double SaturationFactor(double percent);
