@@ -11,9 +11,9 @@ namespace calv {
 // The tile a pattern script file rendered last, kept so that moving a slider does not render
 // the file again. It lives as long as the engine; new canvases leave it alone.
 struct PatternCache {
-    std::string path;        // the file whose tile is held; empty before the first render
-    Plane<RGBA32> tile;      // its rendered picture, at the size the file asks for
-    uint64_t renders = 0;    // how many times a file was rendered into the cache
+    std::string path;      // the file whose tile is held; empty before the first render
+    Plane<RGBA32> tile;    // its rendered picture, at the size the file asks for
+    uint64_t renders = 0;  // how many times a file was rendered into the cache
 };
 
 struct EffectsState {

@@ -11,6 +11,7 @@
 #include "imaging/artistic_filters.h"
 #include "imaging/pattern_tiles.h"
 #include "imaging/script_files.h"
+#include "imaging/tone_ops.h"
 #include "layers/blend_modes.h"
 #include "layers/merge.h"
 #include "mask/range_masks.h"
@@ -202,7 +203,7 @@ bool StepTexturizeEmboss(const EffectCall& call, const FramePictures&) {
         if (!textureFromFile(t, a.path, scale, a.flagIsOne(0), texture)) return false;
         Plane<uint8_t> grey;
         grey.allocate(w, h);
-        greyOfRGBA(bytes(texture.data()), grey.data(), w, h);
+        toGreyPlane(bytes(texture.data()), w, h, 4, grey.data());
         texture.release();
         AllocSrcBuffer24(e, t.canvas, t.layers.currentWithPixels());
         AllocDstBuffer24(e, t.canvas);
@@ -228,7 +229,8 @@ bool StepTexturizeBump(const EffectCall& call, const FramePictures&) {
         // The relief shaded as a lit bump map; should it not run, the plain texture is laid.
         ScriptRun bump;
         if (bump.add(27)) {
-            bump.set(3, tr(p(a, 1) * 2.559 + 1)), bump.set(4, tr(p(a, 2) * 0.5 + 1)), bump.set(5, tr(p(a, 3) * 0.5 - 25));
+            bump.set(3, tr(p(a, 1) * 2.559 + 1)), bump.set(4, tr(p(a, 2) * 0.5 + 1)),
+                bump.set(5, tr(p(a, 3) * 0.5 - 25));
             bump.execute(T, w, h);
         }
         makeOpaque(T, pixels(w, h));

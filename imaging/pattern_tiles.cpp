@@ -40,7 +40,8 @@ void tilePicture(const uint8_t* tile, int32_t tw, int32_t th, uint8_t* dst, int3
     for (int32_t y = 0; y < std::min(th, h); ++y) {
         uint8_t* out = dst + std::size_t(y) * rowBytes;
         const uint8_t* in = tile + std::size_t(y) * tileRow;
-        for (int32_t x = 0; x < w; x += tw) std::memcpy(out + std::size_t(x) * 4, in, std::size_t(std::min(tw, w - x)) * 4);
+        for (int32_t x = 0; x < w; x += tw)
+            std::memcpy(out + std::size_t(x) * 4, in, std::size_t(std::min(tw, w - x)) * 4);
     }
     for (int32_t y = th; y < h; ++y)
         std::memcpy(dst + std::size_t(y) * rowBytes, dst + std::size_t(y - th) * rowBytes, rowBytes);
@@ -56,13 +57,6 @@ void invertColoursRGBA(uint8_t* rgba, std::size_t count) {
         rgba[1] = uint8_t(255 - rgba[1]);
         rgba[2] = uint8_t(255 - rgba[2]);
     }
-}
-
-void greyOfRGBA(const uint8_t* rgba, uint8_t* grey, int32_t w, int32_t h) {
-    if (!rgba || !grey || w <= 0 || h <= 0) return;
-    openCVSingleThreaded();
-    cv::Mat out = viewOf(grey, w, h, 1);
-    cv::cvtColor(viewOf(const_cast<uint8_t*>(rgba), w, h, 4), out, cv::COLOR_RGBA2GRAY);
 }
 
 }  // namespace calv

@@ -23,7 +23,4 @@ void makeOpaque(uint8_t* rgba, std::size_t count);
 // R, G and B of `count` RGBA32 pixels become 255 - v; alpha stays.
 void invertColoursRGBA(uint8_t* rgba, std::size_t count);
 
-// The luma of each RGBA32 pixel (0.299 R + 0.587 G + 0.114 B) into one byte a pixel.
-void greyOfRGBA(const uint8_t* rgba, uint8_t* grey, int32_t w, int32_t h);
-
 }  // namespace calv

@@ -84,7 +84,7 @@ TEST(TileChain, RunsOnlyTheStepsTheSlidersAsk) {
     EXPECT_EQ(steps[0].slots[3], -360);
     EXPECT_EQ(steps[1].slots[3], 100);  // 10 % x 10
     EXPECT_EQ(steps[1].slots[4], 20);
-    EXPECT_EQ(steps[2].slots[3], 10);  // 50 % x 0.2
+    EXPECT_EQ(steps[2].slots[3], 10);   // 50 % x 0.2
     EXPECT_EQ(steps[4].slots[3], 100);  // (100 / 50) x 100 - 100
     EXPECT_EQ(steps[4].slots[4], 50);   // (50 / 50) x 100 - 50
     // Half the area: k = 2500, inside the tile.
@@ -205,8 +205,7 @@ TEST_F(PatternEffectsTest, TexturizeEmbossScalesTheTextureOnlyWhenAsked) {
 TEST_F(PatternEffectsTest, TexturizeBumpMergesTheShadedTextureKeepingAlpha) {
     auto bump = [](int32_t opacity, int32_t flag1, const std::string& path) {
         makePictureCanvas(120, 90, halfTransparent(120, 90));
-        run("Texturize Bump Surface",
-            {.sliders = {200, 500, 500, opacity}, .flags = {flag1}, .path = path.c_str()});
+        run("Texturize Bump Surface", {.sliders = {200, 500, 500, opacity}, .flags = {flag1}, .path = path.c_str()});
         return layer();
     };
     const std::vector<uint8_t> original = (makePictureCanvas(120, 90, halfTransparent(120, 90)), layer());
