@@ -39,11 +39,15 @@ void prepareCanvas() {
     CVX_IPLUpdateSrcBuffer32();
 }
 
-// The displacements read their map from a sample script (run from the repository's top
-// folder, as scripts/bench.sh does).
+// The displacements, patterns, backgrounds and textures read a sample script (run from the
+// repository's top folder, as scripts/bench.sh does).
 void BM_Effect(benchmark::State& state, std::string name) {
     prepareCanvas();
-    const char* path = name.rfind("Displacement Bump", 0) == 0 ? "data/scripts/maps/ripples.script" : "";
+    const char* path = name.rfind("Displacement Bump", 0) == 0 ? "data/scripts/maps/ripples.script"
+                       : name == "Pattern Explorer"            ? "data/scripts/patterns/material/bricks.script"
+                       : name.rfind("Backgrounds", 0) == 0     ? "data/scripts/backgrounds/nature/sky.script"
+                       : name.rfind("Texturize", 0) == 0       ? "data/scripts/textures/material/canvas.script"
+                                                               : "";
     for (auto _ : state)
         CVX_IPLImageProcess(0, name.c_str(), 4321, 500, 500, 500, 500, 500, 500, 0, 0, 0, 0, 0, 0, 0, 0, 200, 80, 40,
                             path);

@@ -27,7 +27,11 @@ std::string fileName(const std::string& effect) {
 
 // The file an effect reads, where it reads one.
 const char* pathFor(const std::string& effect) {
-    return effect.rfind("Displacement Bump", 0) == 0 ? "data/scripts/maps/ripples.script" : "";
+    if (effect.rfind("Displacement Bump", 0) == 0) return "data/scripts/maps/ripples.script";
+    if (effect == "Pattern Explorer") return "data/scripts/patterns/material/bricks.script";
+    if (effect.rfind("Backgrounds", 0) == 0) return "data/scripts/backgrounds/nature/sky.script";
+    if (effect.rfind("Texturize", 0) == 0) return "data/scripts/textures/material/canvas.script";
+    return "";
 }
 
 // Every sample script rendered at its own size; its label is its path under data/scripts.
