@@ -71,25 +71,25 @@ bool MoveWarpCorners(const char* name, const EffectParams& params, const WarpRec
         const WarpPoint s2{shift(W, 0.04, p(1)), shift(H, 0.04, p(1))};
         const WarpPoint s3{shift(W, 0.04, p(2)), shift(H, 0.04, p(2))};
         switch (params.option1) {
-            case 0:  // left edge
-                bl.x = tl.x = x0 - s2.x;
-                tl.y = y0 + s1.y - s3.y;
-                bl.y = y1 - s3.y - s1.y;
-                break;
-            case 1:  // top edge
-                tl = {x0 + s1.x - s3.x, y0 + s2.y};
-                tr = {x1 - s3.x - s1.x, y0 + s2.y};
-                break;
-            case 2:  // right edge
-                tr.x = br.x = x1 - s2.x;
-                tr.y = y0 + s1.y - s3.y;
-                br.y = y1 - s3.y - s1.y;
-                break;
-            case 3:  // bottom edge
-                br = {x1 - s3.x - s1.x, y1 - s2.y};
-                bl = {x0 + s1.x - s3.x, y1 - s2.y};
-                break;
-            default: break;
+        case 0:  // left edge
+            bl.x = tl.x = x0 - s2.x;
+            tl.y = y0 + s1.y - s3.y;
+            bl.y = y1 - s3.y - s1.y;
+            break;
+        case 1:  // top edge
+            tl = {x0 + s1.x - s3.x, y0 + s2.y};
+            tr = {x1 - s3.x - s1.x, y0 + s2.y};
+            break;
+        case 2:  // right edge
+            tr.x = br.x = x1 - s2.x;
+            tr.y = y0 + s1.y - s3.y;
+            br.y = y1 - s3.y - s1.y;
+            break;
+        case 3:  // bottom edge
+            br = {x1 - s3.x - s1.x, y1 - s2.y};
+            bl = {x0 + s1.x - s3.x, y1 - s2.y};
+            break;
+        default: break;
         }
     } else if (n == "Warp 3 Point") {
         const WarpPoint k[3] = {{shift(W, 0.04, p(0)), shift(H, 0.04, p(1))},
@@ -122,8 +122,8 @@ bool StepPolygonWarp(const EffectCall& call, const FramePictures& pictures) {
     }
     WarpPoint corners[4];
     if (!MoveWarpCorners(call.row.name, call.params, rect, corners)) return false;
-    return warpQuad(pictures.source, pictures.dest, pictures.width, pictures.height, rect.x0, rect.y0, rect.x1,
-                    rect.y1, corners, effectColour(call.params));
+    return warpQuad(pictures.source, pictures.dest, pictures.width, pictures.height, rect.x0, rect.y0, rect.x1, rect.y1,
+                    corners, effectColour(call.params));
 }
 
 bool MakeDistortionValues(const char* name, const EffectParams& params, int32_t width, int32_t height,
@@ -194,18 +194,30 @@ bool StepDistortion(const EffectCall& call, const FramePictures& pictures) {
     const RGBA32 fill = effectColour(call.params);
     const uint8_t* s = pictures.source;
     uint8_t* d = pictures.dest;
-    if (n == "Elliptical") ellipticalDistort(s, d, w, h, v.a, v.b, v.option, fill);
-    else if (n == "Lens") lensDistort(s, d, w, h, v.radius, fill);
-    else if (n == "Marble") marbleDistort(s, d, w, h, v.a, v.b, v.c, call.seed(), fill);
-    else if (n == "Offset") offsetDistort(s, d, w, h, v.cx, v.cy, v.option, fill);
-    else if (n == "Pinch") pinchDistort(s, d, w, h, v.radius, v.amount, v.cx, v.cy, fill);
-    else if (n == "Ripple") rippleDistort(s, d, w, h, v.radius, v.a, v.b, v.cx, v.cy, v.option, fill);
-    else if (n == "Spin") spinDistort(s, d, w, h, v.radius, v.angle, v.cx, v.cy, fill);
-    else if (n == "Spin Wave") spinWaveDistort(s, d, w, h, v.radius, v.angle, v.count, v.cx, v.cy, fill);
-    else if (n == "Wave") waveDistort(s, d, w, h, v.a, v.b, v.option, fill);
-    else if (n == "Wow") wowDistort(s, d, w, h, v.radius, v.option, fill);
-    else if (n == "Zig Zag") zigZagDistort(s, d, w, h, v.a, v.count, v.option, fill);
-    else frostedGlassDistort(s, d, w, h, v.count, call.seed());
+    if (n == "Elliptical")
+        ellipticalDistort(s, d, w, h, v.a, v.b, v.option, fill);
+    else if (n == "Lens")
+        lensDistort(s, d, w, h, v.radius, fill);
+    else if (n == "Marble")
+        marbleDistort(s, d, w, h, v.a, v.b, v.c, call.seed(), fill);
+    else if (n == "Offset")
+        offsetDistort(s, d, w, h, v.cx, v.cy, v.option, fill);
+    else if (n == "Pinch")
+        pinchDistort(s, d, w, h, v.radius, v.amount, v.cx, v.cy, fill);
+    else if (n == "Ripple")
+        rippleDistort(s, d, w, h, v.radius, v.a, v.b, v.cx, v.cy, v.option, fill);
+    else if (n == "Spin")
+        spinDistort(s, d, w, h, v.radius, v.angle, v.cx, v.cy, fill);
+    else if (n == "Spin Wave")
+        spinWaveDistort(s, d, w, h, v.radius, v.angle, v.count, v.cx, v.cy, fill);
+    else if (n == "Wave")
+        waveDistort(s, d, w, h, v.a, v.b, v.option, fill);
+    else if (n == "Wow")
+        wowDistort(s, d, w, h, v.radius, v.option, fill);
+    else if (n == "Zig Zag")
+        zigZagDistort(s, d, w, h, v.a, v.count, v.option, fill);
+    else
+        frostedGlassDistort(s, d, w, h, v.count, call.seed());
     return true;
 }
 

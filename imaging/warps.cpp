@@ -17,9 +17,7 @@ constexpr int32_t kStripRows = 64;
 constexpr float kOutside = -1.0e6f;
 constexpr double kPi = 3.14159265358979323846;
 
-cv::Mat constView(const uint8_t* pixels, int32_t w, int32_t h) {
-    return viewOf(const_cast<uint8_t*>(pixels), w, h, 4);
-}
+cv::Mat constView(const uint8_t* pixels, int32_t w, int32_t h) { return viewOf(const_cast<uint8_t*>(pixels), w, h, 4); }
 
 // Pixels the resampling left transparent black (uncovered, or covered by transparent black)
 // take the fill colour, still with alpha 0.
@@ -37,8 +35,8 @@ void fillUncovered(uint8_t* rows, std::size_t pixels, RGBA32 fill) {
 // The destination built strip by strip: `rowMap(y, mapX, mapY)` gives the source position of
 // every pixel of row y (kOutside for none); cv::remap resamples each strip.
 template <class RowMap>
-void remapInStrips(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int interpolation,
-                   int border, RGBA32 fill, bool fillAfter, RowMap&& rowMap) {
+void remapInStrips(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int interpolation, int border,
+                   RGBA32 fill, bool fillAfter, RowMap&& rowMap) {
     openCVSingleThreaded();
     const cv::Mat src = constView(source, width, height);
     cv::Mat dst = viewOf(dest, width, height, 4);
@@ -129,8 +127,7 @@ bool isStrictlyConvex(const WarpPoint q[4]) {
     int sign = 0;
     for (int i = 0; i < 4; ++i) {
         const WarpPoint &a = q[i], &b = q[(i + 1) % 4], &c = q[(i + 2) % 4];
-        const int64_t cross =
-            int64_t(b.x - a.x) * int64_t(c.y - b.y) - int64_t(b.y - a.y) * int64_t(c.x - b.x);
+        const int64_t cross = (int64_t(b.x) - a.x) * (int64_t(c.y) - b.y) - (int64_t(b.y) - a.y) * (int64_t(c.x) - b.x);
         const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
         if (s == 0 || (sign != 0 && s != sign)) return false;
         sign = s;
@@ -142,8 +139,8 @@ double cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 
 // (u, v) in [0, 1]^2 with p = bilinear blend of a (0, 0), b (1, 0), c (1, 1), d (0, 1); false
 // when p lies outside the quadrilateral.
-bool inverseBilinear(double px, double py, const double a[2], const double b[2], const double c[2],
-                     const double d[2], double& u, double& v) {
+bool inverseBilinear(double px, double py, const double a[2], const double b[2], const double c[2], const double d[2],
+                     double& u, double& v) {
     const double ex = b[0] - a[0], ey = b[1] - a[1];
     const double fx = d[0] - a[0], fy = d[1] - a[1];
     const double gx = a[0] - b[0] + c[0] - d[0], gy = a[1] - b[1] + c[1] - d[1];
@@ -388,8 +385,8 @@ void pinchDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t h
     radialScale(source, dest, width, height, centreOf(width, height, cx, cy), r, scale, fill);
 }
 
-void rippleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius,
-                   double amplitude, double wavelength, int32_t cx, int32_t cy, int32_t option, RGBA32 fill) {
+void rippleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double amplitude,
+                   double wavelength, int32_t cx, int32_t cy, int32_t option, RGBA32 fill) {
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     const double a = std::clamp(amplitude, 0.0, 1000.0) / 4, length = std::max(wavelength, 4.0);
     if (r <= 0 || a <= 0) {
@@ -419,8 +416,8 @@ void spinDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t he
     radialTurn(source, dest, width, height, centreOf(width, height, cx, cy), r, cosine, sine, fill);
 }
 
-void spinWaveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius,
-                     double degrees, int32_t waves, int32_t cx, int32_t cy, RGBA32 fill) {
+void spinWaveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double degrees,
+                     int32_t waves, int32_t cx, int32_t cy, RGBA32 fill) {
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0 || degrees == 0 || waves <= 0) {
         std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
@@ -486,8 +483,8 @@ void wowDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t hei
                   });
 }
 
-void zigZagDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double amplitude,
-                   int32_t count, int32_t option, RGBA32 fill) {
+void zigZagDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double amplitude, int32_t count,
+                   int32_t option, RGBA32 fill) {
     const float a = float(std::clamp(amplitude, -1000.0, 1000.0));
     if (a == 0 || count <= 0) {
         std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
@@ -516,7 +513,8 @@ void zigZagDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
                           const float across = shift[std::size_t(y)];
                           for (int32_t x = 0; x < width; ++x) mx[x] = float(x) + across, my[x] = float(y);
                       } else {
-                          for (int32_t x = 0; x < width; ++x) mx[x] = float(x), my[x] = float(y) + shift[std::size_t(x)];
+                          for (int32_t x = 0; x < width; ++x)
+                              mx[x] = float(x), my[x] = float(y) + shift[std::size_t(x)];
                       }
                   });
 }

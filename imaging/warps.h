@@ -62,8 +62,8 @@ void pinchDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t h
 // amplitude / 4 pixels x sin(2 pi d / wavelength) (wavelength at least 4 pixels), fading
 // to nothing at r (`option` 0; unknown values) or at full strength up to r (1). Neutral:
 // r or amplitude at most 0.
-void rippleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius,
-                   double amplitude, double wavelength, int32_t cx, int32_t cy, int32_t option, RGBA32 fill);
+void rippleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double amplitude,
+                   double wavelength, int32_t cx, int32_t cy, int32_t option, RGBA32 fill);
 
 // A spin within radius r of the centre: the picture turns by `degrees` at the centre
 // (clockwise on the screen for positive angles), falling off as (1 - d / r)^2 to nothing
@@ -73,8 +73,8 @@ void spinDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t he
 
 // A spin whose angle swings back and forth `waves` times between the centre and r:
 // degrees x sin(2 pi waves d / r) x (1 - d / r). Neutral: angle 0, no waves or r at most 0.
-void spinWaveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius,
-                     double degrees, int32_t waves, int32_t cx, int32_t cy, RGBA32 fill);
+void spinWaveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double degrees,
+                     int32_t waves, int32_t cx, int32_t cy, RGBA32 fill);
 
 // Sine waves of `amplitude` pixels and `length` pixels (at least 2): `option` 0 (unknown
 // values) shifts rows sideways by a wave running down the picture, 1 shifts columns up and
@@ -92,8 +92,8 @@ void wowDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t hei
 // shifts rows sideways (`option` 0; unknown values), columns up and down (1), or moves
 // pixels along the radius about the centre in rings (2). Neutral: amplitude 0 or count at
 // most 0.
-void zigZagDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double amplitude,
-                   int32_t count, int32_t option, RGBA32 fill);
+void zigZagDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double amplitude, int32_t count,
+                   int32_t option, RGBA32 fill);
 
 // Frosted glass: each pixel takes a whole pixel chosen at random within `spread` pixels
 // across and down (held inside the picture), drawn from `seed`. Neutral: spread at most 0.

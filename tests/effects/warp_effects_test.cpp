@@ -54,10 +54,18 @@ TEST(WarpCorners, FollowEachWarpsArithmetic) {
         {"Warp Edge", params({0, 0, 0}, 7), {10, 219}, {10, 20}, {109, 20}, {109, 219}},
         // k0 = (d(99, 45), d(199, 40)) = (19, 79), k1 = (d(99, 60), d(199, 55)) = (-39, -39),
         // k2 = (d(99, 50), d(199, 30)) = (0, 159); all four chosen: BR stays.
-        {"Warp 3 Point", params({45, 40, 60, 55, 50, 30}, 0, {0, 1, 1, 1, 1}), {-9, 140}, {49, 59}, {109, -139},
+        {"Warp 3 Point",
+         params({45, 40, 60, 55, 50, 30}, 0, {0, 1, 1, 1, 1}),
+         {-9, 140},
+         {49, 59},
+         {109, -139},
          {109, 219}},
         // Only TR and BR chosen: they take k0 and k1; a flag of 2 is not 1.
-        {"Warp 3 Point", params({45, 40, 60, 55, 50, 30}, 0, {0, 2, 0, 1, 1}), {10, 219}, {10, 20}, {90, -59},
+        {"Warp 3 Point",
+         params({45, 40, 60, 55, 50, 30}, 0, {0, 2, 0, 1, 1}),
+         {10, 219},
+         {10, 20},
+         {90, -59},
          {148, 258}},
     };
     for (const Case& c : cases) {
@@ -73,9 +81,9 @@ TEST(WarpCorners, FollowEachWarpsArithmetic) {
     for (const char* name : kWarps) {
         const bool pivot = std::string(name).find("Pivot") != std::string::npos;
         WarpPoint q[4];
-        ASSERT_TRUE(MoveWarpCorners(name, params(pivot ? std::vector<float>{50, 0, 50, 100} : std::vector<float>(6, 50),
-                                                 0, {0, 1, 1, 1, 1}),
-                                    r, q));
+        ASSERT_TRUE(MoveWarpCorners(
+            name, params(pivot ? std::vector<float>{50, 0, 50, 100} : std::vector<float>(6, 50), 0, {0, 1, 1, 1, 1}), r,
+            q));
         EXPECT_TRUE(q[0] == (WarpPoint{10, 219}) && q[1] == (WarpPoint{10, 20}) && q[2] == (WarpPoint{109, 20}) &&
                     q[3] == (WarpPoint{109, 219}))
             << name;
@@ -127,11 +135,12 @@ TEST_F(WarpEffectsTest, PerspectiveSqueezesTheLeftEdgeToAPoint) {
     const std::vector<uint8_t> after = layer();
     auto px = [&](const std::vector<uint8_t>& p, int x, int y) { return &p[std::size_t((y * 65 + x) * 4)]; };
     // The left corners met at (0, 24): left-hand corners of the canvas are uncovered.
-    for (int y : {0, 48}) EXPECT_EQ(std::vector<uint8_t>(px(after, 0, y), px(after, 0, y) + 4),
-                                    (std::vector<uint8_t>{9, 8, 7, 0}));
+    for (int y : {0, 48})
+        EXPECT_EQ(std::vector<uint8_t>(px(after, 0, y), px(after, 0, y) + 4), (std::vector<uint8_t>{9, 8, 7, 0}));
     // The right edge stays where it was.
-    for (int y : {0, 24, 48}) EXPECT_EQ(std::vector<uint8_t>(px(after, 64, y), px(after, 64, y) + 4),
-                                        std::vector<uint8_t>(px(before, 64, y), px(before, 64, y) + 4));
+    for (int y : {0, 24, 48})
+        EXPECT_EQ(std::vector<uint8_t>(px(after, 64, y), px(after, 64, y) + 4),
+                  std::vector<uint8_t>(px(before, 64, y), px(before, 64, y) + 4));
     EXPECT_EQ(px(after, 1, 24)[3], 255);
 }
 
@@ -140,8 +149,9 @@ TEST_F(WarpEffectsTest, StretchWithinTheDataExtentsScalesTheShapeInItsBox) {
     // W = 19: a = d(19, 25) = 4, so the square's columns 10..29 land on 14..25.
     run("Stretch", {.sliders = {250, 500}, .flags = {1}, .red = 200, .green = 100, .blue = 0});
     const std::vector<uint8_t> after = layer();
-    auto px = [&](int x, int y) { return std::vector<uint8_t>(&after[std::size_t((y * 64 + x) * 4)],
-                                                              &after[std::size_t((y * 64 + x) * 4)] + 4); };
+    auto px = [&](int x, int y) {
+        return std::vector<uint8_t>(&after[std::size_t((y * 64 + x) * 4)], &after[std::size_t((y * 64 + x) * 4)] + 4);
+    };
     EXPECT_EQ(px(14, 20), (std::vector<uint8_t>{80, 100, 200, 255}));   // the square's left column
     EXPECT_EQ(px(25, 20), (std::vector<uint8_t>{232, 100, 200, 255}));  // its right column
     for (auto [x, y] : std::vector<std::pair<int, int>>{{12, 20}, {27, 20}, {50, 40}, {0, 0}})
@@ -212,9 +222,12 @@ TEST_F(WarpEffectsTest, DistortionsAtTheirNeutralSettingsKeepThePicture) {
         std::vector<int32_t> sliders;
     };
     const Case cases[] = {
-        {"Elliptical", {0, 500}}, {"Lens", {0}},           {"Offset", {500, 500}},      {"Offset", {0, 1000}},
-        {"Pinch", {500, 0}},      {"Ripple", {500, 0, 300}}, {"Spin", {800, 500}},      {"Spin Wave", {800, 500, 50}},
-        {"Wave", {0, 300}},       {"Wow", {0}},            {"Zig Zag", {0, 300}},       {"Frosted Glass", {0}},
+        {"Elliptical", {0, 500}}, {"Lens", {0}},
+        {"Offset", {500, 500}},   {"Offset", {0, 1000}},
+        {"Pinch", {500, 0}},      {"Ripple", {500, 0, 300}},
+        {"Spin", {800, 500}},     {"Spin Wave", {800, 500, 50}},
+        {"Wave", {0, 300}},       {"Wow", {0}},
+        {"Zig Zag", {0, 300}},    {"Frosted Glass", {0}},
     };
     for (const Case& c : cases) {
         makePictureCanvas(64, 48, opaqueSample(64, 48));
@@ -236,7 +249,8 @@ TEST_F(WarpEffectsTest, DistortionsAtTheirNeutralSettingsKeepThePicture) {
 TEST_F(WarpEffectsTest, FrostedGlassReadsTheSourceAsHeld) {
     makeFlatCanvas(32, 24, RGBA32{10, 20, 30, 255});
     std::vector<uint8_t> host(32 * 24 * 4);
-    for (std::size_t i = 0; i < host.size(); i += 4) host[i] = 200, host[i + 1] = 150, host[i + 2] = 100, host[i + 3] = 255;
+    for (std::size_t i = 0; i < host.size(); i += 4)
+        host[i] = 200, host[i + 1] = 150, host[i + 2] = 100, host[i + 3] = 255;
     CVX_IPLSetSrcBuffer32(host.data());
     run("Frosted Glass", {.sliders = {400}});
     EXPECT_EQ(layer(), host);

@@ -64,9 +64,9 @@ TEST(WarpQuad, CornerPixelsLandOnTheMovedCorners) {
         WarpPoint bl, tl, tr, br;
     };
     // A convex quadrilateral (projective map), a triangle and a concave one (bilinear map).
-    for (const Case& c : {Case{"convex", {8, 45}, {3, 6}, {50, 10}, {57, 40}},
-                          Case{"triangle", {5, 25}, {5, 25}, {55, 2}, {55, 47}},
-                          Case{"concave", {2, 47}, {2, 2}, {57, 2}, {20, 20}}}) {
+    for (const Case& c :
+         {Case{"convex", {8, 45}, {3, 6}, {50, 10}, {57, 40}}, Case{"triangle", {5, 25}, {5, 25}, {55, 2}, {55, 47}},
+          Case{"concave", {2, 47}, {2, 2}, {57, 2}, {20, 20}}}) {
         const Bytes out = warp(src, w, h, c.bl, c.tl, c.tr, c.br);
         EXPECT_EQ(at(out, w, c.tr.x, c.tr.y), at(src, w, w - 1, 0)) << c.what;
         EXPECT_EQ(at(out, w, c.br.x, c.br.y), at(src, w, w - 1, h - 1)) << c.what;
@@ -94,9 +94,9 @@ TEST(WarpQuad, DegenerateCornersAndRectanglesDoNotBreakIt) {
     const int32_t w = 32, h = 24;
     const Bytes src = coordinates(w, h);
     const WarpPoint corners[][4] = {
-        {{10, 10}, {10, 10}, {10, 10}, {10, 10}},                        // one point
-        {{0, 10}, {5, 10}, {20, 10}, {31, 10}},                          // one line
-        {{0, 0}, {0, 23}, {31, 0}, {31, 23}},                            // folded (a bow tie)
+        {{10, 10}, {10, 10}, {10, 10}, {10, 10}},  // one point
+        {{0, 10}, {5, 10}, {20, 10}, {31, 10}},    // one line
+        {{0, 0}, {0, 23}, {31, 0}, {31, 23}},      // folded (a bow tie)
         {{INT_MIN, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}},
         {{-100000, 5}, {3, -7}, {100000, 100000}, {2, 2}},
     };
@@ -118,7 +118,8 @@ TEST(WarpQuad, DegenerateCornersAndRectanglesDoNotBreakIt) {
     }
     // A rectangle without width or height, or outside the picture: nothing done.
     const WarpPoint same[4] = {{0, 23}, {0, 0}, {31, 0}, {31, 23}};
-    for (const auto& r : std::vector<std::array<int32_t, 4>>{{5, 0, 5, 23}, {0, 7, 31, 7}, {-1, 0, 31, 23}, {0, 0, 32, 23}}) {
+    for (const auto& r :
+         std::vector<std::array<int32_t, 4>>{{5, 0, 5, 23}, {0, 7, 31, 7}, {-1, 0, 31, 23}, {0, 0, 32, 23}}) {
         Bytes out(src.size(), 0xAB);
         EXPECT_FALSE(warpQuad(src.data(), out.data(), w, h, r[0], r[1], r[2], r[3], same, kFill));
         EXPECT_EQ(out, Bytes(src.size(), 0xAB));
@@ -155,10 +156,10 @@ TEST(Distortions, NeutralSettingsCopyThePicture) {
 TEST(Distortions, OffsetWrapsOrLeavesTheFillColour) {
     const int32_t w = 20, h = 12;
     const Bytes src = coordinates(w, h);
-    const Bytes wrapped = apply([](auto s, auto d, auto cw, auto ch) { offsetDistort(s, d, cw, ch, 3, -2, 0, kFill); },
-                                src, w, h);
-    const Bytes cut = apply([](auto s, auto d, auto cw, auto ch) { offsetDistort(s, d, cw, ch, 3, -2, 1, kFill); }, src,
-                            w, h);
+    const Bytes wrapped =
+        apply([](auto s, auto d, auto cw, auto ch) { offsetDistort(s, d, cw, ch, 3, -2, 0, kFill); }, src, w, h);
+    const Bytes cut =
+        apply([](auto s, auto d, auto cw, auto ch) { offsetDistort(s, d, cw, ch, 3, -2, 1, kFill); }, src, w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             EXPECT_EQ(at(wrapped, w, x, y), at(src, w, (x - 3 + w) % w, (y + 2) % h));
@@ -190,7 +191,8 @@ TEST(Distortions, RadialOnesMoveInTheirDirectionAndStaySymmetric) {
         {"elliptical bowl", [](auto s, auto d, auto cw, auto ch) { ellipticalDistort(s, d, cw, ch, 35, 30, 1, kFill); },
          +1},
         {"pinch", [](auto s, auto d, auto cw, auto ch) { pinchDistort(s, d, cw, ch, 35, 80, 0, 0, kFill); }, +1},
-        {"ripple", [](auto s, auto d, auto cw, auto ch) { rippleDistort(s, d, cw, ch, 35, 20, 12, 0, 0, 0, kFill); }, 0},
+        {"ripple", [](auto s, auto d, auto cw, auto ch) { rippleDistort(s, d, cw, ch, 35, 20, 12, 0, 0, 0, kFill); },
+         0},
         {"wow", [](auto s, auto d, auto cw, auto ch) { wowDistort(s, d, cw, ch, 35, 0, kFill); }, 0},
         {"spin", [](auto s, auto d, auto cw, auto ch) { spinDistort(s, d, cw, ch, 35, 90, 0, 0, kFill); }, 0},
     };
@@ -236,8 +238,8 @@ TEST(Distortions, SpinTurnsClockwiseForPositiveAngles) {
         return std::pair{sx / n, sy / n};
     };
     for (double degrees : {60.0, -60.0}) {
-        const Bytes out =
-            apply([&](auto s, auto d, auto cw, auto ch) { spinDistort(s, d, cw, ch, 40, degrees, 0, 0, kFill); }, src, w, h);
+        const Bytes out = apply(
+            [&](auto s, auto d, auto cw, auto ch) { spinDistort(s, d, cw, ch, 40, degrees, 0, 0, kFill); }, src, w, h);
         const auto [mx, my] = markCentre(out);
         EXPECT_LT(mx, 38.5) << degrees;
         if (degrees > 0) {
@@ -274,7 +276,8 @@ TEST(Distortions, FrostedGlassPicksNearbyPixelsForItsSeed) {
     const int32_t w = 50, h = 40, spread = 3;
     const Bytes src = coordinates(w, h);
     auto frost = [&](uint32_t seed) {
-        return apply([&](auto s, auto d, auto cw, auto ch) { frostedGlassDistort(s, d, cw, ch, spread, seed); }, src, w, h);
+        return apply([&](auto s, auto d, auto cw, auto ch) { frostedGlassDistort(s, d, cw, ch, spread, seed); }, src, w,
+                     h);
     };
     const Bytes a = frost(5);
     EXPECT_EQ(a, frost(5));
@@ -295,8 +298,8 @@ TEST(Distortions, MarbleMovesPixelsWithinItsReachForItsSeed) {
     const int32_t w = 64, h = 48;
     const Bytes src = coordinates(w, h);
     auto marble = [&](uint32_t seed) {
-        return apply([&](auto s, auto d, auto cw, auto ch) { marbleDistort(s, d, cw, ch, 2, 10, 10, seed, kFill); }, src,
-                     w, h);
+        return apply([&](auto s, auto d, auto cw, auto ch) { marbleDistort(s, d, cw, ch, 2, 10, 10, seed, kFill); },
+                     src, w, h);
     };
     const Bytes a = marble(3);
     EXPECT_EQ(a, marble(3));
