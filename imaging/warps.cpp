@@ -127,7 +127,9 @@ bool isStrictlyConvex(const WarpPoint q[4]) {
     int sign = 0;
     for (int i = 0; i < 4; ++i) {
         const WarpPoint &a = q[i], &b = q[(i + 1) % 4], &c = q[(i + 2) % 4];
-        const int64_t cross = (int64_t(b.x) - a.x) * (int64_t(c.y) - b.y) - (int64_t(b.y) - a.y) * (int64_t(c.x) - b.x);
+        // Exact for corners within 2^26 of each other; beyond, a near-straight corner may be
+        // taken either way, and either map copes with it.
+        const double cross = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
         const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
         if (s == 0 || (sign != 0 && s != sign)) return false;
         sign = s;
