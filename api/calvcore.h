@@ -570,9 +570,10 @@ CALV_API void CVX_BlurMoreBufferRGB24(uint8_t* buffer, int32_t width, int32_t he
  * six flags (low bytes), a colour (0..255) and a path. The result is written through the
  * mask. Names are matched exactly. The filter-kit effects ("Value Blur", "Noise Reduction",
  * "Hyper Contrast", "Vignette", ...), "Mask Generate HSL", the library catalogue (blurs,
- * tone and colour, noise, sharpening, relief and artistic effects, flips) and the
- * displacements run here; the natural-media, script, pattern, warp and Lua effects of the
- * host's effect menu are known and run nothing yet; unknown names run nothing. Random
+ * tone and colour, noise, sharpening, relief and artistic effects, flips), the
+ * displacements, the script effects and generators, the natural-media recipes, the
+ * pattern and texture families, the polygon warps and the distortions run here; "Lua
+ * Filter" is known and runs nothing yet; unknown names run nothing. Random
  * effects draw from the seed of CVX_SetRandomSeed and randomValue: the same seed and
  * parameters give the same picture. */
 CALV_API int32_t CVX_IPLImageProcess(int32_t reserved, const char* effectName, int32_t randomValue, int32_t slider1,

@@ -19,8 +19,8 @@
 namespace calv {
 namespace {
 
-// The 176 effects of the host's menu. Rows without a step belong to families still to
-// come (patterns, warps, Lua).
+// The 176 effects of the host's menu. "Lua Filter" has no step yet: the Lua host is still
+// to come.
 constexpr EffectRow kEffects[] = {
     {"Charcoal", Frame::Own, StepCharcoal, 0},
     {"Color Pencil", Frame::Own, StepColorPencil, 0},

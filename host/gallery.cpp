@@ -34,6 +34,18 @@ const char* pathFor(const std::string& effect) {
     return "";
 }
 
+// The sliders an effect runs at: mid-range, except for the geometric effects, which are
+// neutral at 50 % (their corners and centres do not move there).
+std::vector<int32_t> slidersFor(const std::string& effect) {
+    static const char* const kMovedAway[] = {"Perspective", "Warp", "Warp Edge", "Warp 3 Point", "Stretch",
+                                             "Stretch Edge", "Vertical Pivot", "Horizontal Pivot", "Skew",
+                                             "Elliptical", "Lens", "Marble", "Offset", "Pinch", "Ripple", "Spin",
+                                             "Spin Wave", "Wave", "Wow", "Zig Zag"};
+    for (const char* name : kMovedAway)
+        if (effect == name) return {300, 750, 700, 300, 650, 400};
+    return {500, 500, 500, 500, 500, 500};
+}
+
 // Every sample script rendered at its own size; its label is its path under data/scripts.
 int renderSampleScripts(const std::string& out) {
     const std::filesystem::path root = "data/scripts";
@@ -104,8 +116,9 @@ int main(int argc, char** argv) {
         CVX_ClearMask(0, 0, 0);
         CVX_IPLAllocSrcBuffer32();
         CVX_IPLAllocDstBuffer32();
-        CVX_IPLImageProcess(0, name.c_str(), 4321, 500, 500, 500, 500, 500, 500, 0, 0, 0, 0, 0, 0, 0, 0, 200, 80, 40,
-                            pathFor(name));
+        const std::vector<int32_t> s = slidersFor(name);
+        CVX_IPLImageProcess(0, name.c_str(), 4321, s[0], s[1], s[2], s[3], s[4], s[5], 0, 0, 0, 0, 0, 0, 0, 0, 200, 80,
+                            40, pathFor(name));
         if (!writeLayer(out + "/" + fileName(name))) ++failures;
         std::printf("%s\n", name.c_str());
     }
