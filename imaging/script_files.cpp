@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <opencv2/imgproc.hpp>
+#include <sys/stat.h>
 
 #include "core/random.h"
 #include "imaging/numbered_effects.h"
@@ -338,8 +338,8 @@ bool loadScriptFile(const char* path, Script& script, ScriptError& error) {
         return false;
     }
     // Only a regular file: a pipe or a device could block or never end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    struct stat status {};
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
         error.message = "not a file";
         return false;
     }
