@@ -1,6 +1,8 @@
 // What every effect recipe is handed: the parameter block of the effect entry and the
 // parts of the engine an effect reads and writes.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "core/canvas_state.h"
@@ -10,6 +12,13 @@
 #include "mask/mask_state.h"
 
 namespace calv {
+
+// A recipe's formula, evaluated in floating point, truncated toward zero and held to the
+// int32 range (NaN gives 0): the integer arguments recipes pass on.
+inline int32_t truncated(double v) {
+    if (!(v == v)) return 0;
+    return int32_t(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+}
 
 struct EffectParams {
     int32_t randomValue = 0;

@@ -22,11 +22,6 @@ namespace {
 uint8_t* bytes(RGBA32* p) { return reinterpret_cast<uint8_t*>(p); }
 uint8_t* bytes(RGB24* p) { return reinterpret_cast<uint8_t*>(p); }
 
-// A formula in floating point truncated toward zero, held to int32.
-int32_t tr(double v) {
-    if (!(v == v)) return 0;
-    return int32_t(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
-}
 double p(const EffectParams& a, int k) { return double(a.percent(k - 1)); }
 std::size_t pixels(int32_t w, int32_t h) { return std::size_t(w) * std::size_t(h); }
 
@@ -78,7 +73,7 @@ bool textureFromFile(const EffectTarget& t, const char* path, double scale, bool
     Plane<RGBA32> native;
     if (!renderFile(path, native)) return false;
     const int32_t w0 = native.width(), h0 = native.height();
-    const int32_t tw = std::max(4, tr(scale * w0)), th = std::max(4, tr(scale * h0));
+    const int32_t tw = std::max(4, truncated(scale * w0)), th = std::max(4, truncated(scale * h0));
     if (invert) invertColoursRGBA(bytes(native.data()), pixels(w0, h0));
     texture.allocate(t.canvas.width, t.canvas.height);
     return tileOver(t, bytes(native.data()), w0, h0, tw, th, bytes(texture.data()));
@@ -104,14 +99,14 @@ std::vector<TileChainStep> TileChainSteps(const EffectParams& a, int32_t tileWid
         steps.push_back(step);
     };
     const int32_t J = std::max(tileWidth, 1), I = std::max(tileHeight, 1);
-    if (p(a, 4) != 50) add(51, {{3, tr(p(a, 4) * 7.2 - 360)}, {4, 100}});
-    if (p(a, 1) > 0 || p(a, 2) > 0) add(16, {{3, tr(p(a, 1) * 10)}, {4, tr(p(a, 2))}, {6, 0}, {5, 1}});
+    if (p(a, 4) != 50) add(51, {{3, truncated(p(a, 4) * 7.2 - 360)}, {4, 100}});
+    if (p(a, 1) > 0 || p(a, 2) > 0) add(16, {{3, truncated(p(a, 1) * 10)}, {4, truncated(p(a, 2))}, {6, 0}, {5, 1}});
     if (p(a, 3) > 0) {
-        const int32_t v = tr(p(a, 3) * 0.2);
+        const int32_t v = truncated(p(a, 3) * 0.2);
         add(13, {{3, v}, {4, v}, {5, 4}, {6, 4}, {7, 0}, {8, 0}, {9, 1}});
     }
     if (a.flagIsOne(1)) add(6, {{3, 360}, {4, 3}, {5, 3}, {7, 1}});
-    if (p(a, 5) != 50) add(54, {{3, tr(double(J / 50) * p(a, 5) - J)}, {4, tr(double(I / 50) * p(a, 5) - I)}});
+    if (p(a, 5) != 50) add(54, {{3, truncated(double(J / 50) * p(a, 5) - J)}, {4, truncated(double(I / 50) * p(a, 5) - I)}});
     // The kaleidoscope's centre: the random value (0..32767) as a share of the tile's area.
     const int64_t area = int64_t(J) * I;
     const int64_t k = int64_t(std::clamp(a.randomValue, 0, 32767) * 0.000030518509475997192 * double(area));
@@ -135,7 +130,7 @@ bool StepPatternizer(const EffectCall& call, const FramePictures&) {
         if (!sourceFits(t)) return false;
         const int32_t w = t.canvas.width, h = t.canvas.height;
         int32_t tw = w, th = h;
-        if (p(a, 6) < 100) tw = std::max(5, tr(p(a, 6) * 0.01 * w)), th = std::max(5, tr(p(a, 6) * 0.01 * h));
+        if (p(a, 6) < 100) tw = std::max(5, truncated(p(a, 6) * 0.01 * w)), th = std::max(5, truncated(p(a, 6) * 0.01 * h));
         Plane<RGBA32> tile;
         tile.allocate(tw, th);
         if (!scaleTile(bytes(t.effects.source32.data()), w, h, tw, th, bytes(tile.data()), tw, th)) return false;
@@ -169,7 +164,7 @@ bool StepPatternExplorer(const EffectCall& call, const FramePictures&) {
         std::memcpy(tile.data(), cache.tile.data(), pixels(tw, th) * 4);
         RunTileChain(bytes(tile.data()), tw, th, a);
         const int32_t w0 = tw, h0 = th;
-        if (p(a, 6) < 100) tw = std::max(5, tr(tw * p(a, 6) * 0.01)), th = std::max(5, tr(th * p(a, 6) * 0.01));
+        if (p(a, 6) < 100) tw = std::max(5, truncated(tw * p(a, 6) * 0.01)), th = std::max(5, truncated(th * p(a, 6) * 0.01));
         if (!tileOver(t, bytes(tile.data()), w0, h0, tw, th, bytes(t.effects.source32.data()))) return false;
         writeTiledSource(t);
         return true;
@@ -185,7 +180,7 @@ bool StepBackgrounds(const EffectCall& call, const FramePictures&) {
         if (!renderFile(a.path, native)) return false;
         const int32_t w0 = native.width(), h0 = native.height();
         // No lower bound: a scale that leaves no pixel lays nothing.
-        const int32_t tw = tr(p(a, 1) * 0.01 * w0), th = tr(p(a, 1) * 0.01 * h0);
+        const int32_t tw = truncated(p(a, 1) * 0.01 * w0), th = truncated(p(a, 1) * 0.01 * h0);
         if (!tileOver(t, bytes(native.data()), w0, h0, tw, th, bytes(t.effects.source32.data()))) return false;
         writeTiledSource(t);
         return true;
@@ -209,7 +204,7 @@ bool StepTexturizeEmboss(const EffectCall& call, const FramePictures&) {
         AllocDstBuffer24(e, t.canvas);
         const float azimuth = float(p(a, 1) * 3.6 / 360 * 6.28), elevation = float(p(a, 2) * 3.6 / 360 * 3.14);
         embossRGB24(grey.data(), bytes(e.source24.data()), bytes(e.dest24.data()), w, h, azimuth, elevation,
-                    tr(p(a, 3) * 0.5));
+                    truncated(p(a, 3) * 0.5));
         MaskedWriteBackRGB24(t, e.dest24.data());
         e.source24.release();
         e.dest24.release();
@@ -229,8 +224,8 @@ bool StepTexturizeBump(const EffectCall& call, const FramePictures&) {
         // The relief shaded as a lit bump map; should it not run, the plain texture is laid.
         ScriptRun bump;
         if (bump.add(27)) {
-            bump.set(3, tr(p(a, 1) * 2.559 + 1)), bump.set(4, tr(p(a, 2) * 0.5 + 1)),
-                bump.set(5, tr(p(a, 3) * 0.5 - 25));
+            bump.set(3, truncated(p(a, 1) * 2.559 + 1)), bump.set(4, truncated(p(a, 2) * 0.5 + 1)),
+                bump.set(5, truncated(p(a, 3) * 0.5 - 25));
             bump.execute(T, w, h);
         }
         makeOpaque(T, pixels(w, h));
@@ -238,7 +233,7 @@ bool StepTexturizeBump(const EffectCall& call, const FramePictures&) {
         Layer* layer = t.layers.currentWithPixels();
         if (!layer) return false;
         const int32_t mode = blendModeId(uint8_t(a.flags[0]) != 0 ? "Texturize2" : "Texturize");
-        BlendImageIntoLayer(t.canvas, t.layers, T, *layer, mode, 0, tr(p(a, 4) * 2.559), true);
+        BlendImageIntoLayer(t.canvas, t.layers, T, *layer, mode, 0, truncated(p(a, 4) * 2.559), true);
         return true;
     });
 }

@@ -13,11 +13,6 @@
 namespace calv {
 namespace {
 
-// A slot value: the formula in floating point, truncated toward zero (held to int32).
-int32_t tr(double v) {
-    if (!(v == v)) return 0;
-    return int32_t(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
-}
 double p(const EffectParams& a, int k) { return double(a.percent(k - 1)); }
 // p / 3 and p / 4 as the recipes write them: products with a 32-bit float constant.
 double third(const EffectParams& a, int k) { return double(a.percent(k - 1) * 0.33333334f); }
@@ -40,116 +35,116 @@ void colourSlots(SlotWriter& w, const EffectParams& a, int32_t first) {
 }
 // Area units times a percentage: (double) units x the float p, truncated.
 int32_t units(int32_t w, int32_t h, int64_t per, const EffectParams& a, int k) {
-    return tr(double(AreaUnits(w, h, per)) * double(a.percent(k - 1)));
+    return truncated(double(AreaUnits(w, h, per)) * double(a.percent(k - 1)));
 }
 
 using A = const EffectParams&;
 
 // Distortions that carry the alpha along.
 ScriptSlots twirl(A a, int32_t, int32_t) {
-    return SlotWriter{}(3, tr(p(a, 1) * 7.2 - 360))(4, tr(std::max(p(a, 2), 1.0)))(5, tr(std::max(p(a, 3), 1.0)))(
+    return SlotWriter{}(3, truncated(p(a, 1) * 7.2 - 360))(4, truncated(std::max(p(a, 2), 1.0)))(5, truncated(std::max(p(a, 3), 1.0)))(
                7, flag(a, 1))
         .s;
 }
 ScriptSlots sineDistortion(A a, int32_t w, int32_t h) {
-    return SlotWriter{}(3, tr(w * 0.01 * p(a, 1)))(4, tr(h * 0.01 * p(a, 2)))(5, tr(third(a, 3)))(6, tr(third(a, 4)))(
-               7, tr(w * 0.01 * p(a, 5) - 1))(8, tr(h * 0.01 * p(a, 6) - 1))(9, flag(a, 1))
+    return SlotWriter{}(3, truncated(w * 0.01 * p(a, 1)))(4, truncated(h * 0.01 * p(a, 2)))(5, truncated(third(a, 3)))(6, truncated(third(a, 4)))(
+               7, truncated(w * 0.01 * p(a, 5) - 1))(8, truncated(h * 0.01 * p(a, 6) - 1))(9, flag(a, 1))
         .s;
 }
 ScriptSlots kaleidoscope(A a, int32_t w, int32_t h) {
-    return SlotWriter{}(3, tr(w * 0.01 * p(a, 1)))(4, tr(h * 0.01 * p(a, 2)))(5, tr(third(a, 3)))(6, a.option1).s;
+    return SlotWriter{}(3, truncated(w * 0.01 * p(a, 1)))(4, truncated(h * 0.01 * p(a, 2)))(5, truncated(third(a, 3)))(6, a.option1).s;
 }
 ScriptSlots scratch(A a, int32_t, int32_t) {
-    return SlotWriter{}(3, a.randomValue)(4, tr(p(a, 1)))(5, tr(p(a, 2) * 4))(6, tr(p(a, 3) * 3.6))(7, flag(a, 1))(
+    return SlotWriter{}(3, a.randomValue)(4, truncated(p(a, 1)))(5, truncated(p(a, 2) * 4))(6, truncated(p(a, 3) * 3.6))(7, flag(a, 1))(
                9, flag(a, 2))
         .s;
 }
 ScriptSlots waves(A a, int32_t, int32_t) {
-    return SlotWriter{}(3, tr(p(a, 1) * 10))(4, tr(p(a, 2) * 5))(6, tr(p(a, 3) * 3.6))(5, flag(a, 1)).s;
+    return SlotWriter{}(3, truncated(p(a, 1) * 10))(4, truncated(p(a, 2) * 5))(6, truncated(p(a, 3) * 3.6))(5, flag(a, 1)).s;
 }
-ScriptSlots divider(A a, int32_t, int32_t) { return SlotWriter{}(3, tr(p(a, 1)))(4, tr(p(a, 2))).s; }
-ScriptSlots carpet(A a, int32_t, int32_t) { return SlotWriter{}(3, tr(p(a, 1) * 5))(4, tr(p(a, 2) * 5)).s; }
+ScriptSlots divider(A a, int32_t, int32_t) { return SlotWriter{}(3, truncated(p(a, 1)))(4, truncated(p(a, 2))).s; }
+ScriptSlots carpet(A a, int32_t, int32_t) { return SlotWriter{}(3, truncated(p(a, 1) * 5))(4, truncated(p(a, 2) * 5)).s; }
 ScriptSlots glass(A a, int32_t, int32_t) {
-    return SlotWriter{}(3, a.randomValue)(4, tr(p(a, 1) * 10))(5, tr(quarter(a, 2))).s;
+    return SlotWriter{}(3, a.randomValue)(4, truncated(p(a, 1) * 10))(5, truncated(quarter(a, 2))).s;
 }
-ScriptSlots voxel(A a, int32_t, int32_t) { return SlotWriter{}(3, tr(p(a, 1) + 4)).s; }
+ScriptSlots voxel(A a, int32_t, int32_t) { return SlotWriter{}(3, truncated(p(a, 1) + 4)).s; }
 ScriptSlots zoom(A a, int32_t, int32_t) {
-    return SlotWriter{}(3, tr(p(a, 1) * 10 + 1))(4, tr(p(a, 2) * 20 - 1000))(5, tr(p(a, 3) * 20 - 1000))(7, flag(a, 1))
+    return SlotWriter{}(3, truncated(p(a, 1) * 10 + 1))(4, truncated(p(a, 2) * 20 - 1000))(5, truncated(p(a, 3) * 20 - 1000))(7, flag(a, 1))
         .s;
 }
-ScriptSlots rotate(A a, int32_t, int32_t) { return SlotWriter{}(3, tr(p(a, 1) * 7.2 - 360))(4, tr(p(a, 2) * 10)).s; }
+ScriptSlots rotate(A a, int32_t, int32_t) { return SlotWriter{}(3, truncated(p(a, 1) * 7.2 - 360))(4, truncated(p(a, 2) * 10)).s; }
 ScriptSlots tilt(A a, int32_t, int32_t) {
-    return SlotWriter{}(3, tr(p(a, 1) * 20 - 1000))(4, tr(p(a, 2) * 20 - 1000)).s;
+    return SlotWriter{}(3, truncated(p(a, 1) * 20 - 1000))(4, truncated(p(a, 2) * 20 - 1000)).s;
 }
-ScriptSlots seamless(A a, int32_t, int32_t) { return SlotWriter{}(3, tr(p(a, 1) * 3)).s; }
+ScriptSlots seamless(A a, int32_t, int32_t) { return SlotWriter{}(3, truncated(p(a, 1) * 3)).s; }
 
 // Filters.
 ScriptSlots colorize(A a, int32_t, int32_t) {
-    return SlotWriter{}(3, tr(p(a, 1) * 2.559))(4, tr(p(a, 2) * 2.559))(5, tr(p(a, 3) * 2.559)).s;
+    return SlotWriter{}(3, truncated(p(a, 1) * 2.559))(4, truncated(p(a, 2) * 2.559))(5, truncated(p(a, 3) * 2.559)).s;
 }
-ScriptSlots edge(A a, int32_t, int32_t) { return SlotWriter{}(3, tr(p(a, 1) * 2.559))(4, tr(p(a, 2)))(5, tr(p(a, 3))).s; }
+ScriptSlots edge(A a, int32_t, int32_t) { return SlotWriter{}(3, truncated(p(a, 1) * 2.559))(4, truncated(p(a, 2)))(5, truncated(p(a, 3))).s; }
 ScriptSlots bump(A a, int32_t, int32_t) {
-    return SlotWriter{}(3, tr(p(a, 1) * 2.559 + 1))(4, tr(p(a, 2) * 0.5 + 1))(5, tr(p(a, 3) * 0.5 - 25)).s;
+    return SlotWriter{}(3, truncated(p(a, 1) * 2.559 + 1))(4, truncated(p(a, 2) * 0.5 + 1))(5, truncated(p(a, 3) * 0.5 - 25)).s;
 }
 ScriptSlots emboss2(A a, int32_t, int32_t) {
-    return SlotWriter{}(3, tr(p(a, 1) * 2.559 + 1))(4, tr(p(a, 2) * 3.6))(5, tr(p(a, 3) * 1.8))(7, tr(p(a, 4))).s;
+    return SlotWriter{}(3, truncated(p(a, 1) * 2.559 + 1))(4, truncated(p(a, 2) * 3.6))(5, truncated(p(a, 3) * 1.8))(7, truncated(p(a, 4))).s;
 }
-ScriptSlots rankRadius(A a, int32_t, int32_t) { return SlotWriter{}(3, tr(quarter(a, 1) + 1)).s; }
+ScriptSlots rankRadius(A a, int32_t, int32_t) { return SlotWriter{}(3, truncated(quarter(a, 1) + 1)).s; }
 
 // Generators: the remapped choice goes to the slot each names first.
 SlotWriter generator(A a, int32_t choiceSlot) { return SlotWriter{}(choiceSlot, RemapGeneratorChoice(a.option2)); }
 ScriptSlots lines(A a, int32_t w, int32_t h) {
     SlotWriter s = generator(a, 14);
-    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, tr(p(a, 2) * 10))(18, tr(p(a, 3)))(6, tr(p(a, 4) * 0.01 * 360))(
-        7, tr(quarter(a, 5)))(17, tr(p(a, 6)))(15, flag(a, 1))(16, flag(a, 2));
+    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, truncated(p(a, 2) * 10))(18, truncated(p(a, 3)))(6, truncated(p(a, 4) * 0.01 * 360))(
+        7, truncated(quarter(a, 5)))(17, truncated(p(a, 6)))(15, flag(a, 1))(16, flag(a, 2));
     colourSlots(s, a, 8);
     return s.s;
 }
 ScriptSlots points(A a, int32_t w, int32_t h) {
     SlotWriter s = generator(a, 12);
-    s(3, a.randomValue)(4, units(w, h, 1000, a, 1))(5, tr(quarter(a, 2)))(14, tr(p(a, 3)))(13, flag(a, 1));
+    s(3, a.randomValue)(4, units(w, h, 1000, a, 1))(5, truncated(quarter(a, 2)))(14, truncated(p(a, 3)))(13, flag(a, 1));
     colourSlots(s, a, 6);
     return s.s;
 }
 ScriptSlots circles(A a, int32_t w, int32_t h) {
     SlotWriter s = generator(a, 14);
-    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, tr(p(a, 2) * 10))(18, tr(p(a, 3)))(7, tr(quarter(a, 4)))(
-        17, tr(p(a, 5)))(15, flag(a, 1))(16, flag(a, 2));
+    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, truncated(p(a, 2) * 10))(18, truncated(p(a, 3)))(7, truncated(quarter(a, 4)))(
+        17, truncated(p(a, 5)))(15, flag(a, 1))(16, flag(a, 2));
     colourSlots(s, a, 8);
     return s.s;
 }
 ScriptSlots rectangles(A a, int32_t w, int32_t h) {
     SlotWriter s = generator(a, 14);
-    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, tr(p(a, 2) * 10))(6, tr(p(a, 3) * 10))(18, tr(p(a, 4)))(
-        7, tr(quarter(a, 5)))(17, tr(p(a, 6)))(15, flag(a, 1))(16, flag(a, 2));
+    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, truncated(p(a, 2) * 10))(6, truncated(p(a, 3) * 10))(18, truncated(p(a, 4)))(
+        7, truncated(quarter(a, 5)))(17, truncated(p(a, 6)))(15, flag(a, 1))(16, flag(a, 2));
     colourSlots(s, a, 8);
     return s.s;
 }
 ScriptSlots splines(A a, int32_t w, int32_t h) {
     SlotWriter s = generator(a, 15);
-    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, tr(p(a, 2) * 0.64))(7, tr(p(a, 3) * 10))(18, tr(p(a, 4)))(
-        8, tr(quarter(a, 5)))(17, tr(p(a, 6)))(16, flag(a, 1));
+    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, truncated(p(a, 2) * 0.64))(7, truncated(p(a, 3) * 10))(18, truncated(p(a, 4)))(
+        8, truncated(quarter(a, 5)))(17, truncated(p(a, 6)))(16, flag(a, 1));
     colourSlots(s, a, 9);
     return s.s;
 }
 ScriptSlots worms(A a, int32_t w, int32_t h) {
     SlotWriter s = generator(a, 14);
-    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, tr(p(a, 2) * 10))(6, tr(p(a, 3) * 10))(7, tr(quarter(a, 4)))(
-        16, tr(p(a, 5)))(15, flag(a, 1));
+    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, truncated(p(a, 2) * 10))(6, truncated(p(a, 3) * 10))(7, truncated(quarter(a, 4)))(
+        16, truncated(p(a, 5)))(15, flag(a, 1));
     colourSlots(s, a, 8);
     return s.s;
 }
 ScriptSlots fibers(A a, int32_t, int32_t) {
     SlotWriter s = generator(a, 16);
-    s(3, a.randomValue)(4, tr(p(a, 1) + 4))(5, tr(p(a, 2) * 10))(6, tr(quarter(a, 3)))(12, tr(p(a, 4)))(
-        7, tr(quarter(a, 5)))(11, tr(p(a, 6)));
+    s(3, a.randomValue)(4, truncated(p(a, 1) + 4))(5, truncated(p(a, 2) * 10))(6, truncated(quarter(a, 3)))(12, truncated(p(a, 4)))(
+        7, truncated(quarter(a, 5)))(11, truncated(p(a, 6)));
     colourSlots(s, a, 8);
     return s.s;
 }
 ScriptSlots trees(A a, int32_t w, int32_t h) {
     SlotWriter s = generator(a, 15);
-    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(19, tr(p(a, 2)))(5, tr(p(a, 3) * 10))(6, tr(p(a, 4) * 0.1))(
-        8, tr(quarter(a, 5)))(17, tr(p(a, 6)))(16, flag(a, 1));
+    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(19, truncated(p(a, 2)))(5, truncated(p(a, 3) * 10))(6, truncated(p(a, 4) * 0.1))(
+        8, truncated(quarter(a, 5)))(17, truncated(p(a, 6)))(16, flag(a, 1));
     colourSlots(s, a, 9);
     return s.s;
 }
@@ -157,28 +152,28 @@ ScriptSlots noise(A a, int32_t w, int32_t h) {
     SlotWriter s = generator(a, 13);
     s(3, a.randomValue);
     if (flag(a, 2) != 0)
-        s(4, tr(p(a, 1) * 0.01 * w + 1))(5, tr(p(a, 2) * 0.01 * h + 1));
+        s(4, truncated(p(a, 1) * 0.01 * w + 1))(5, truncated(p(a, 2) * 0.01 * h + 1));
     else
-        s(4, tr(p(a, 1) + 1))(5, tr(p(a, 2) + 1));
-    s(6, tr(p(a, 3)))(14, flag(a, 1));
+        s(4, truncated(p(a, 1) + 1))(5, truncated(p(a, 2) + 1));
+    s(6, truncated(p(a, 3)))(14, flag(a, 1));
     colourSlots(s, a, 7);
     return s.s;
 }
 ScriptSlots blobs(A a, int32_t w, int32_t h) {
     SlotWriter s = generator(a, 13);
-    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, tr(p(a, 2) * 10))(14, flag(a, 1));
+    s(3, a.randomValue)(4, units(w, h, 10000, a, 1))(5, truncated(p(a, 2) * 10))(14, flag(a, 1));
     colourSlots(s, a, 7);
     return s.s;
 }
 ScriptSlots plasma(A a, int32_t, int32_t) {
     SlotWriter s = generator(a, 11);
-    s(3, a.randomValue)(4, tr(p(a, 1) * 5))(12, flag(a, 1));
+    s(3, a.randomValue)(4, truncated(p(a, 1) * 5))(12, flag(a, 1));
     colourSlots(s, a, 5);
     return s.s;
 }
 ScriptSlots sinePlasma(A a, int32_t, int32_t) {
     SlotWriter s = generator(a, 13);
-    s(3, tr(third(a, 1)))(4, tr(third(a, 2)))(5, tr(p(a, 3) * 2.5))(6, tr(p(a, 4) * 2.5));
+    s(3, truncated(third(a, 1)))(4, truncated(third(a, 2)))(5, truncated(p(a, 3) * 2.5))(6, truncated(p(a, 4) * 2.5));
     colourSlots(s, a, 7);
     return s.s;
 }
@@ -190,13 +185,13 @@ ScriptSlots fractalPlasma(A a, int32_t, int32_t) {
 }
 ScriptSlots perlinNoise(A a, int32_t, int32_t) {
     SlotWriter s = generator(a, 12);
-    s(3, a.randomValue)(4, tr(p(a, 1) + 1))(5, tr(p(a, 2) + 1))(13, flag(a, 1));
+    s(3, a.randomValue)(4, truncated(p(a, 1) + 1))(5, truncated(p(a, 2) + 1))(13, flag(a, 1));
     colourSlots(s, a, 6);
     return s.s;
 }
 ScriptSlots pattern(A a, int32_t, int32_t) {
     // No colour: option 1 is passed as a value.
-    return generator(a, 10)(3, tr(p(a, 1)))(4, tr(p(a, 2)))(12, tr(p(a, 3)))(5, tr(quarter(a, 4)))(11, tr(p(a, 5)))(
+    return generator(a, 10)(3, truncated(p(a, 1)))(4, truncated(p(a, 2)))(12, truncated(p(a, 3)))(5, truncated(quarter(a, 4)))(11, truncated(p(a, 5)))(
                6, a.option1)(13, flag(a, 1))
         .s;
 }
