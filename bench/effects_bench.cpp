@@ -64,6 +64,16 @@ void BM_OpenCVGaussianBlur(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCVGaussianBlur)->Unit(benchmark::kMillisecond);
 
+// "Patternizer" at its heaviest: a tile the size of the canvas through every distortion of
+// the tile chain (turn, waves, sine, twirl, tilt, kaleidoscope).
+void BM_PatternizerWholeChain(benchmark::State& state) {
+    prepareCanvas();
+    for (auto _ : state)
+        CVX_IPLImageProcess(0, "Patternizer", 4321, 300, 300, 300, 700, 700, 1000, 0, 0, 0, 1, 0, 0, 0, 0, 200, 80, 40,
+                            "");
+}
+BENCHMARK(BM_PatternizerWholeChain)->Unit(benchmark::kMillisecond);
+
 const bool registered = [] {
     for (const calv::EffectRow& row : calv::effectTable())
         if (row.step)

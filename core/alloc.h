@@ -11,6 +11,9 @@ namespace calv {
 // Throws std::bad_alloc when a block of `bytes` must be refused.
 void admitBlock(std::size_t bytes);
 
+// Large blocks are backed by large pages where the system allows it.
+void adviseBlock(void* block, std::size_t bytes);
+
 // Test hook: the next `count` blocks admitted after `skip` further ones are refused.
 void failBlocksForTesting(int skip, int count);
 
@@ -18,7 +21,9 @@ template <class T>
 std::unique_ptr<T[]> allocateBlock(std::size_t count) {
     if (count > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
     admitBlock(count * sizeof(T));
-    return std::make_unique_for_overwrite<T[]>(count);
+    std::unique_ptr<T[]> block = std::make_unique_for_overwrite<T[]>(count);
+    adviseBlock(block.get(), count * sizeof(T));
+    return block;
 }
 
 }  // namespace calv

@@ -115,6 +115,7 @@ std::vector<TileChainStep> TileChainSteps(const EffectParams& a, int32_t tileWid
 }
 
 void RunTileChain(uint8_t* tile, int32_t tileWidth, int32_t tileHeight, const EffectParams& params) {
+    const KeepScriptCopies oneCopyForTheChain;
     for (const TileChainStep& step : TileChainSteps(params, tileWidth, tileHeight)) {
         ScriptRun run;
         if (!run.add(step.number)) continue;

@@ -46,4 +46,15 @@ private:
     ScriptSlots slots_;
 };
 
+// While one of these lives, the distortions of this thread keep the copy of the picture
+// they read from between runs instead of asking the system for a fresh one each time: a
+// chain of distortions on one picture then takes the block once.
+class KeepScriptCopies {
+public:
+    KeepScriptCopies();
+    ~KeepScriptCopies();
+    KeepScriptCopies(const KeepScriptCopies&) = delete;
+    KeepScriptCopies& operator=(const KeepScriptCopies&) = delete;
+};
+
 }  // namespace calv

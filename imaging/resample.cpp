@@ -1,8 +1,12 @@
 #include "imaging/resample.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "core/alloc.h"
 #include "imaging/opencv_setup.h"
 
 namespace calv {
@@ -20,12 +24,23 @@ bool resamplePicture(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int
 bool rotatePicture(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, double degrees, double scale) {
     if (!pixels || w <= 0 || h <= 0 || channels < 1 || channels > 4 || !(scale > 0)) return false;
     openCVSingleThreaded();
-    cv::Mat picture = viewOf(pixels, w, h, channels);
-    const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(float(w - 1) / 2, float(h - 1) / 2), degrees, scale);
-    cv::Mat turned;
-    cv::warpAffine(picture, turned, turn, picture.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
-    turned.copyTo(picture);
-    return true;
+    // The turn reads from a copy and writes straight into the picture; without room for the
+    // copy the picture stays as it was.
+    const std::size_t bytes = std::size_t(w) * std::size_t(h) * std::size_t(channels);
+    try {
+        const std::unique_ptr<uint8_t[]> copy = allocateBlock<uint8_t>(bytes);
+        std::memcpy(copy.get(), pixels, bytes);
+        const cv::Mat original = viewOf(copy.get(), w, h, channels);
+        cv::Mat picture = viewOf(pixels, w, h, channels);
+        const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(float(w - 1) / 2, float(h - 1) / 2), degrees, scale);
+        cv::warpAffine(original, picture, turn, picture.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar::all(0));
+        return picture.data == pixels;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const cv::Exception&) {
+        return false;
+    }
 }
 
 }  // namespace calv

@@ -10,7 +10,8 @@ bool resamplePicture(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int
 
 // Turns a w x h picture of `channels` bytes a pixel about its centre by `degrees`
 // (counter-clockwise) and scales it there by `scale`, keeping its size; what comes from
-// outside is zero. Image tips and the numbered rotate effect both turn with this.
+// outside is zero. False, the picture unchanged, when there is no room for the turn.
+// Image tips and the numbered rotate effect both turn with this.
 bool rotatePicture(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, double degrees, double scale = 1.0);
 
 }  // namespace calv

@@ -39,17 +39,45 @@ int borderOf(Outside o) {
     }
 }
 
+// The copy of the picture a map reads from, kept between runs while a KeepScriptCopies
+// lives on this thread.
+struct KeptCopy {
+    std::unique_ptr<uint8_t[]> block;
+    size_t bytes = 0;
+    int keepers = 0;
+};
+thread_local KeptCopy keptCopy;
+
+// A copy of the picture: the kept block when there is one to keep, else `own`.
+uint8_t* copyOf(const uint8_t* rgba, size_t bytes, std::unique_ptr<uint8_t[]>& own) {
+    uint8_t* copy;
+    if (keptCopy.keepers > 0) {
+        if (keptCopy.bytes < bytes) {
+            keptCopy.block.reset();
+            keptCopy.bytes = 0;
+            keptCopy.block = allocateBlock<uint8_t>(bytes);
+            keptCopy.bytes = bytes;
+        }
+        copy = keptCopy.block.get();
+    } else {
+        own = allocateBlock<uint8_t>(bytes);
+        copy = own.get();
+    }
+    std::memcpy(copy, rgba, bytes);
+    return copy;
+}
+
 // Resamples the picture through a map: fillRow(y, xs, ys) gives, for each x of row y, the
 // point of the original picture that lands there. Rows are mapped in strips of about 64K
 // pixels. False (picture untouched) when the copy of the picture cannot be made.
 template <class FillRow>
 bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&& fillRow, bool nearest = false) {
-    std::unique_ptr<uint8_t[]> original;
+    std::unique_ptr<uint8_t[]> own;
+    const uint8_t* original;
     cv::Mat xs, ys;
     const int32_t strip = std::clamp(65536 / w, 1, h);
     try {
-        original = allocateBlock<uint8_t>(pictureBytes(w, h));
-        std::memcpy(original.get(), rgba, pictureBytes(w, h));
+        original = copyOf(rgba, pictureBytes(w, h), own);
         xs.create(strip, w, CV_32F);
         ys.create(strip, w, CV_32F);
     } catch (const std::bad_alloc&) {
@@ -58,7 +86,7 @@ bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&
         return false;
     }
     openCVSingleThreaded();
-    const cv::Mat source = viewOf(original.get(), w, h, 4);
+    const cv::Mat source = viewOf(const_cast<uint8_t*>(original), w, h, 4);
     // Points far outside all read the same border; keeping them near the picture keeps
     // OpenCV's fixed-point arithmetic in range, and a NaN never reaches it.
     const float reach = 4.0f * float(std::max(w, h)) + 8.0f;
@@ -79,70 +107,58 @@ bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&
                       nearest ? cv::INTER_NEAREST : cv::INTER_LINEAR, borderOf(outside), cv::Scalar::all(0));
         }
     } catch (const cv::Exception&) {
-        std::memcpy(rgba, original.get(), pictureBytes(w, h));  // as it was
+        std::memcpy(rgba, original, pictureBytes(w, h));  // as it was
         return false;
     }
     return true;
 }
 
-// floor() inline for the per-pixel maps (without SSE4.1 the library call dominates them);
-// values beyond 2^52 are whole already.
-inline double floorOf(double v) {
-    if (!(std::abs(v) < 4503599627370496.0)) return v;
-    const double t = double(int64_t(v));
-    return t > v ? t - 1 : t;
+// The per-pixel arithmetic of the maps is written in float without branches or table
+// look-ups, so that the compiler can work on several pixels at once.
+
+// t less its whole part rounded toward minus infinity (0 <= result < 1); |t| below 2^31.
+inline float fractionOf(float t) {
+    const float whole = float(int32_t(t));
+    return t - (whole > t ? whole - 1 : whole);
 }
 
-// sin and cos of an angle in turns (1 = a full circle) from a table: the per-pixel
-// trigonometry of the maps, at well under a hundredth of a pixel of error at these sizes.
-class TurnTable {
-public:
-    TurnTable() {
-        for (int i = 0; i < kSize + kQuarter + 2; ++i) sine_[i] = float(std::sin(kTwoPi * i / kSize));
-    }
-    float sin(double turns) const {
-        float s, c;
-        sinCos(turns, s, c);
-        return s;
-    }
-    float cos(double turns) const {
-        float s, c;
-        sinCos(turns, s, c);
-        return c;
-    }
-    void sinCos(double turns, float& s, float& c) const {
-        const double t = (turns - floorOf(turns)) * kSize;
-        const int i = std::min(int(t), kSize - 1);
-        const float f = float(t - i);
-        s = sine_[i] + (sine_[i + 1] - sine_[i]) * f;
-        c = sine_[i + kQuarter] + (sine_[i + kQuarter + 1] - sine_[i + kQuarter]) * f;
-    }
-
-private:
-    static constexpr int kSize = 4096, kQuarter = kSize / 4;
-    float sine_[kSize + kQuarter + 2];
-};
-
-// The angle of (x, y) in turns, -0.5..0.5, as atan2 does, from a polynomial: within 1e-5
-// radians, a few hundredths of a pixel at the far corner of the largest canvas.
-inline double turnOf(double y, double x) {
-    const double ax = std::abs(x), ay = std::abs(y);
-    const double big = std::max(ax, ay);
-    if (big == 0) return 0;
-    const double a = std::min(ax, ay) / big, s = a * a;
-    double r = a * (0.9998660 + s * (-0.3302995 + s * (0.1801410 + s * (-0.0851330 + s * 0.0208351))));
-    if (ay > ax) r = std::numbers::pi / 2 - r;
-    if (x < 0) r = std::numbers::pi - r;
-    if (y < 0) r = -r;
-    return r / kTwoPi;
+// sin of an angle in turns (1 = a full circle), |turns| below 2^31: folded into the first
+// quarter turn and taken from a polynomial there, within 4e-6.
+inline float sinTurns(float turns) {
+    float u = fractionOf(turns);                    // 0..1
+    u = u > 0.5f ? u - 1 : u;                       // -0.5..0.5, same sine
+    const float a = std::abs(u);
+    const float q = (a > 0.25f ? 0.5f - a : a) * float(kTwoPi);  // 0..pi/2, same |sine|
+    const float q2 = q * q;
+    const float s = q * (1 + q2 * (-1.0f / 6 + q2 * (1.0f / 120 + q2 * (-1.0f / 5040 + q2 * (1.0f / 362880)))));
+    return u < 0 ? -s : s;
 }
 
-const TurnTable& turns() {
-    static const TurnTable table;
-    return table;
+inline float cosTurns(float turns) { return sinTurns(turns + 0.25f); }
+
+// The angle of (x, y) in turns, -0.5..0.5, as atan2 gives it, from a polynomial: within
+// 1e-5 radians, a few hundredths of a pixel at the far corner of the largest canvas.
+inline float turnOf(float y, float x) {
+    const float ax = std::abs(x), ay = std::abs(y);
+    const float big = std::max(ax, ay), small = std::min(ax, ay);
+    const float a = big > 0 ? small / big : 0, s = a * a;
+    float r = a * (0.9998660f + s * (-0.3302995f + s * (0.1801410f + s * (-0.0851330f + s * 0.0208351f))));
+    r = ay > ax ? float(std::numbers::pi / 2) - r : r;
+    r = x < 0 ? float(std::numbers::pi) - r : r;
+    r = y < 0 ? -r : r;
+    return r * float(1 / kTwoPi);
 }
 
 }  // namespace
+
+KeepScriptCopies::KeepScriptCopies() { ++keptCopy.keepers; }
+
+KeepScriptCopies::~KeepScriptCopies() {
+    if (--keptCopy.keepers == 0) {
+        keptCopy.block.reset();
+        keptCopy.bytes = 0;
+    }
+}
 
 // Twirl: the picture is cut into cells (slot 4 across, slot 5 down; one cell is the whole
 // picture) and each cell's inscribed ellipse is turned clockwise about its centre by the
@@ -156,34 +172,35 @@ bool scriptTwirl(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
     const bool alternate = slots[7] != 0;
     const double cw = double(width) / across, ch = double(height) / down;
     const double rx = cw / 2, ry = ch / 2;
-    const TurnTable& t = turns();
-    // Each column's cell and its place across the cell, -1..1.
-    std::vector<int32_t> cell;
-    std::vector<double> placeAcross;
+    // Each column's place across its cell (-1..1) and the turn at its cells' centres
+    // (reading from counter-clockwise turns the picture clockwise).
+    std::vector<float> placeAcross, turnAcross;
     try {
-        cell.resize(size_t(width));
         placeAcross.resize(size_t(width));
+        turnAcross.resize(size_t(width));
     } catch (const std::bad_alloc&) {
         return false;
     }
     for (int32_t x = 0; x < width; ++x) {
-        cell[x] = std::min(int32_t((x + 0.5) / cw), across - 1);
-        placeAcross[x] = (x - ((cell[x] + 0.5) * cw - 0.5)) / rx;
+        const int32_t cell = std::min(int32_t((x + 0.5) / cw), across - 1);
+        placeAcross[x] = float((x - ((cell + 0.5) * cw - 0.5)) / rx);
+        turnAcross[x] = float(alternate && cell % 2 ? angleTurns : -angleTurns);
     }
     return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const int32_t j = std::min(int32_t((y + 0.5) / ch), down - 1);
-        const double cy = (j + 0.5) * ch - 0.5, v = (y - cy) / ry;
+        const double cy = (j + 0.5) * ch - 0.5;
+        const float v = float((y - cy) / ry), rowTurn = alternate && j % 2 ? -1.0f : 1.0f;
+        const float fx = float(rx), fy = float(ry), fcy = float(cy);
+        const float* u = placeAcross.data();
+        const float* turn = turnAcross.data();
         for (int32_t x = 0; x < width; ++x) {
-            const double u = placeAcross[x], r2 = u * u + v * v;
-            xs[x] = float(x), ys[x] = float(y);
-            if (r2 >= 1) continue;
-            const double fall = 1 - std::sqrt(r2);
-            double a = -angleTurns * fall * fall;  // reading from counter-clockwise turns the picture clockwise
-            if (alternate && (cell[x] + j) % 2) a = -a;
-            float sa, ca;
-            t.sinCos(a, sa, ca);
-            xs[x] = float(x + (u * ca - v * sa - u) * rx);
-            ys[x] = float(cy + (u * sa + v * ca) * ry);
+            const float r2 = u[x] * u[x] + v * v;
+            const float fall = 1 - std::sqrt(std::min(r2, 1.0f));
+            const float a = rowTurn * turn[x] * fall * fall;
+            const float sa = sinTurns(a), ca = cosTurns(a);
+            const bool inside = r2 < 1;
+            xs[x] = inside ? float(x) + (u[x] * ca - v * sa - u[x]) * fx : float(x);
+            ys[x] = inside ? fcy + (u[x] * sa + v * ca) * fy : float(y);
         }
     });
 }
@@ -231,25 +248,27 @@ bool scriptWaves(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
     const double amplitude = std::min<double>(clampSlot(slots[4], 0, 1 << 16), wavelength / kTwoPi);
     const bool parallel = slots[5] != 0;
     const double directionTurns = (slots[6] % 360) / 360.0;
-    const TurnTable& t = turns();
     if (parallel) {
-        const double dx = t.cos(directionTurns), dy = t.sin(directionTurns);
+        const float dx = cosTurns(float(directionTurns)), dy = sinTurns(float(directionTurns));
+        const float amp = float(amplitude), perPixel = float(1 / wavelength);
         return remapPicture(rgba, width, height, Outside::wrap, [&](int32_t y, float* xs, float* ys) {
+            const float along = float(y) * dy;
             for (int32_t x = 0; x < width; ++x) {
-                const double push = amplitude * t.sin((x * dx + y * dy) / wavelength);
-                xs[x] = float(x - dy * push);
-                ys[x] = float(y + dx * push);
+                const float push = amp * sinTurns((float(x) * dx + along) * perPixel);
+                xs[x] = float(x) - dy * push;
+                ys[x] = float(y) + dx * push;
             }
         });
     }
-    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+    const float cx = float(width - 1) / 2, cy = float(height - 1) / 2;
+    const float amp = float(amplitude), perPixel = float(1 / wavelength), phase = float(directionTurns);
     return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
-        const double vy = y - cy;
+        const float vy = float(y) - cy;
         for (int32_t x = 0; x < width; ++x) {
-            const double vx = x - cx, r = std::sqrt(vx * vx + vy * vy);
-            const double push = r > 0 ? amplitude * t.sin(r / wavelength + directionTurns) / r : 0;
-            xs[x] = float(x + vx * push);
-            ys[x] = float(y + vy * push);
+            const float vx = float(x) - cx, r = std::sqrt(vx * vx + vy * vy);
+            const float push = amp * sinTurns(r * perPixel + phase) / std::max(r, 1e-6f);  // 0 x finite at the centre
+            xs[x] = float(x) + vx * push;
+            ys[x] = float(y) + vy * push;
         }
     });
 }
@@ -399,32 +418,36 @@ bool scriptKaleidoscope(const ScriptSlots& slots, uint8_t* rgba, int32_t width, 
     // Wedge k shows the first one turned back by k wedges, or, mirrored, reflected about the
     // line halfway between them: one 2 x 2 matrix a wedge.
     struct Matrix {
-        double xx, xy, yx, yy;
+        float xx, xy, yx, yy;
     };
     std::vector<Matrix> byWedge;
+    std::vector<int32_t> wedgeOf;  // of each pixel of a row
     try {
         byWedge.resize(size_t(wedges));
+        wedgeOf.resize(size_t(width));
     } catch (const std::bad_alloc&) {
         return false;
     }
     for (int32_t k = 0; k < wedges; ++k) {
         if (mirror && k % 2) {
             const double twice = kTwoPi * (2 * first + (k + 1) * wedge);
-            byWedge[k] = {std::cos(twice), std::sin(twice), std::sin(twice), -std::cos(twice)};
+            byWedge[k] = {float(std::cos(twice)), float(std::sin(twice)), float(std::sin(twice)), float(-std::cos(twice))};
         } else {
             const double back = -kTwoPi * k * wedge;
-            byWedge[k] = {std::cos(back), -std::sin(back), std::sin(back), std::cos(back)};
+            byWedge[k] = {float(std::cos(back)), float(-std::sin(back)), float(std::sin(back)), float(std::cos(back))};
         }
     }
+    const float fWedges = float(wedges), fFirst = float(first), fcx = float(cx), fcy = float(cy);
     return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
-        const double dy = y - cy;
+        const float dy = float(y) - fcy;
+        int32_t* k = wedgeOf.data();
+        for (int32_t x = 0; x < width; ++x)  // the angles, several pixels at a time
+            k[x] = std::min(int32_t(fractionOf(turnOf(dy, float(x) - fcx) - fFirst) * fWedges), wedges - 1);
         for (int32_t x = 0; x < width; ++x) {
-            const double dx = x - cx;
-            double a = turnOf(dy, dx) - first;
-            a -= floorOf(a);
-            const Matrix& m = byWedge[std::min(int32_t(a * wedges), wedges - 1)];
-            xs[x] = float(cx + m.xx * dx + m.xy * dy);
-            ys[x] = float(cy + m.yx * dx + m.yy * dy);
+            const Matrix& m = byWedge[size_t(k[x])];
+            const float dx = float(x) - fcx;
+            xs[x] = fcx + m.xx * dx + m.xy * dy;
+            ys[x] = fcy + m.yx * dx + m.yy * dy;
         }
     });
 }
@@ -457,13 +480,7 @@ bool scriptZoom(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t 
 bool scriptRotate(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
     const double degrees = slots[3] % 360;
     const double scale = clampSlot(slots[4], 1, 1000) / 100.0;
-    try {
-        return rotatePicture(rgba, width, height, 4, -degrees, scale);
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const cv::Exception&) {
-        return false;
-    }
+    return rotatePicture(rgba, width, height, 4, -degrees, scale);
 }
 
 // Seamless: the picture blended with a copy of itself moved by half its size (wrapping
@@ -544,7 +561,6 @@ bool scriptScratch(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32
     const uint8_t target = slots[7] != 0 ? 0 : 255;
     const bool anyDirection = slots[9] != 0;
     RandomGenerator random{uint32_t(slots[3])};
-    const TurnTable& t = turns();
     int64_t budget = 8 * area + 4096;  // pixel steps in all: bounded time whatever the slots
     auto lay = [&](int32_t x, int32_t y, double weight) {
         if (x < 0 || y < 0 || x >= width || y >= height) return;
@@ -556,14 +572,14 @@ bool scriptScratch(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32
         const double length = longest * (0.3 + 0.7 * random.unit());
         const double a = anyDirection ? random.unit() : direction + (random.unit() - 0.5) / 18;
         const double strength = 0.35 + 0.55 * random.unit();
-        const double dx = t.cos(a), dy = t.sin(a);
+        const double dx = cosTurns(float(a)), dy = sinTurns(float(a));
         // One step along the longer axis per pixel; the line shared between the two pixels
         // across it by how near it passes.
         const bool steep = std::abs(dy) > std::abs(dx);
         const int32_t steps = int32_t(length * std::max(std::abs(dx), std::abs(dy)));
         for (int32_t s = 0; s <= steps && budget > 0; ++s, --budget) {
             const double f = steps ? double(s) / steps : 0.5;
-            const double taper = strength * t.sin(f / 2);
+            const double taper = strength * sinTurns(float(f / 2));
             const double px = midX + (f - 0.5) * length * dx, py = midY + (f - 0.5) * length * dy;
             if (steep) {
                 const double fx = std::floor(px), w = px - fx;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace calv::platform {
 namespace {
@@ -34,5 +35,16 @@ MemoryStatus memoryStatus() {
 }
 
 uint64_t availableMemoryBytes() { return memoryStatus().withSwapBytes; }
+
+void adviseLargePages(void* block, std::size_t bytes) {
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kLargePage - 1);
+#ifdef MADV_HUGEPAGE
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)start, (void)end;
+#endif
+}
 
 }  // namespace calv::platform

@@ -1,5 +1,6 @@
 // Memory the system can still give this process.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace calv::platform {
@@ -14,5 +15,10 @@ struct MemoryStatus {
     uint64_t withSwapBytes = 0;
 };
 MemoryStatus memoryStatus();
+
+// Asks the system to back the whole 2 MB stretches of a large block with large pages, so
+// that filling a fresh picture takes a few hundred page faults instead of tens of
+// thousands. Only advice: the block works the same when the system declines.
+void adviseLargePages(void* block, std::size_t bytes);
 
 }  // namespace calv::platform
