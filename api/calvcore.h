@@ -573,7 +573,8 @@ CALV_API void CVX_BlurMoreBufferRGB24(uint8_t* buffer, int32_t width, int32_t he
  * tone and colour, noise, sharpening, relief and artistic effects, flips), the
  * displacements, the script effects and generators, the natural-media recipes, the
  * pattern and texture families, the polygon warps and the distortions run here; "Lua
- * Filter" is known and runs nothing yet; unknown names run nothing. Random
+ * Filter" refreshes the source image and runs the script `path` with CVX_LuaFilterRun
+ * (sliders, option1 and option2 as styles, flags); unknown names run nothing. Random
  * effects draw from the seed of CVX_SetRandomSeed and randomValue: the same seed and
  * parameters give the same picture. */
 CALV_API int32_t CVX_IPLImageProcess(int32_t reserved, const char* effectName, int32_t randomValue, int32_t slider1,
@@ -657,6 +658,36 @@ CALV_API void CVX_GetResizedNewRGBA24(uint8_t* dst, int32_t width, int32_t heigh
 CALV_API uint8_t* CVX_CreateTexture(int32_t slot);
 /* Frees the paper texture. */
 CALV_API void CVX_DeleteTexture(void);
+
+/* ---- Lua filter scripts ------------------------------------------------------------ */
+
+/* Runs the Lua 5.1 script file `path` over the canvas: it reads the source work image,
+ * writes the destination work image (both RGBA32 images must exist; nothing happens
+ * otherwise), may read and write the mask, read the brush colours, merge into the current
+ * layer and write the paint script scripts/luapaint.srp under the start directory. The
+ * script sees sliders (per mille) x 0.001 as sliderVal1..6, flags (low byte) as booleans
+ * flagVal1..6 and the two zero-based styles plus 1 as styleVal1..2. When it ends without
+ * error the destination image is laid into the current layer through the mask; a script
+ * that cannot be loaded or fails sends "Lua Script Error" with Lua's message to the
+ * message callback and leaves it as the last-error text. */
+CALV_API void CVX_LuaFilterRun(const char* path, int32_t slider1, int32_t slider2, int32_t slider3, int32_t slider4,
+                               int32_t slider5, int32_t slider6, int32_t style1, int32_t style2, int32_t flag1,
+                               int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5, int32_t flag6);
+
+/* Extensions for hosts (the engine shows no windows and reads no keyboard). */
+
+/* What scripts say to the user: kind 0 a message box (text and caption), 1 a script error
+ * (caption "Lua Script Error"), 2 a debug line. Called on the engine's thread while the
+ * script runs. A null callback sends messages to standard error, as before any is set. */
+typedef void (*CVX_MessageCallback)(int32_t kind, const char* caption, const char* text, void* user);
+CALV_API void CVX_SetMessageCallback(CVX_MessageCallback callback, void* user);
+/* Asks a running filter script to stop, as the Escape key would: is_escape answers 1 once;
+ * a script that does not ask is stopped about a third of a second later with an error.
+ * The one export that may be called from another thread while the engine works. */
+CALV_API void CVX_LuaCancel(void);
+/* Flag 1: later scripts run without the io, os, package and debug libraries and without
+ * loading files; 0 (the default): with every standard library. */
+CALV_API void CVX_SetLuaSandbox(int32_t flag);
 
 #ifdef __cplusplus
 }

@@ -19,8 +19,8 @@
 namespace calv {
 namespace {
 
-// The 176 effects of the host's menu. "Lua Filter" has no step yet: the Lua host is still
-// to come.
+// The 176 effects of the host's menu. "Lua Filter" has no step here: the effect entry hands
+// it to the Lua host, which stands above the effects.
 constexpr EffectRow kEffects[] = {
     {"Charcoal", Frame::Own, StepCharcoal, 0},
     {"Color Pencil", Frame::Own, StepColorPencil, 0},

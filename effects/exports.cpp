@@ -70,6 +70,13 @@ int32_t CVX_IPLImageProcess(int32_t, const char* effectName, int32_t randomValue
                             int32_t option2, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5,
                             int32_t flag6, int32_t red, int32_t green, int32_t blue, const char* path) {
     Engine& e = globalEngine();
+    if (effectName && std::strcmp(effectName, "Lua Filter") == 0) {
+        if (effects().source32.empty() || effects().dest32.empty()) return 0;
+        CVX_IPLUpdateSrcBuffer32();
+        CVX_LuaFilterRun(path, slider1, slider2, slider3, slider4, slider5, slider6, option1, option2, flag1, flag2,
+                         flag3, flag4, flag5, flag6);
+        return 1;
+    }
     // Sliders are tenths of a per cent and the colour 8-bit: held to their ranges, so that
     // no effect's arithmetic overflows or runs away on them.
     auto slider = [](int32_t v) { return bounded(v, 0, 1000); };

@@ -14,6 +14,7 @@
 #include "layers/layer_state.h"
 #include "layers/layer_table.h"
 #include "mask/mask_state.h"
+#include "script/script_state.h"
 
 namespace calv {
 
@@ -33,6 +34,7 @@ struct Engine {
     HistoryState history;
     EffectsState effects;
     TransferState transfer;
+    ScriptState script;
     ProcessState process;
 };
 

@@ -1,0 +1,638 @@
+#include "script/lua_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+#ifdef CALV_LUAJIT
+#include <luajit.h>
+#endif
+}
+
+#include "effects/frames.h"
+#include "layers/canvas_io.h"
+#include "layers/merge.h"
+#include "mask/adjust.h"
+#include "platform/memory_status.h"
+#include "platform/message_sink.h"
+#include "script/lua_cancel.h"
+#include "script/lua_compiled_pixels.h"
+#include "script/lua_pixels.h"
+#include "script/paint_script.h"
+
+namespace calv {
+namespace {
+
+// Everything a run's script functions work on; each function finds it in its upvalue.
+struct Run {
+    const EffectTarget& target;
+    ScriptState& state;
+    const LuaFilterSetup& setup;
+    uint8_t* source;
+    uint8_t* dest;
+    int32_t width, height;
+    uint16_t* mask;  // null without a canvas-sized mask
+    uint8_t singleBuffer = 0;
+    PaintScriptWriter paint;
+    int64_t instructionsLeft = 0;  // with a budget: counts down in steps of kHookInterval
+
+    const uint8_t* reads() const { return singleBuffer ? dest : source; }
+};
+
+Run& runOf(lua_State* L) { return *static_cast<Run*>(lua_touserdata(L, lua_upvalueindex(1))); }
+
+// Stops the script once the host's cancel has waited long enough.
+void checkCancel(lua_State* L) {
+    if (*LuaCancelWord() != 0 && LuaCancelDue()) {
+        lua_pushstring(L, "the host cancelled the script");
+        lua_error(L);
+    }
+}
+
+int cancelled(lua_State* L) {
+    checkCancel(L);
+    return 0;
+}
+
+// The instruction hook: the host's cancel, and the budget when there is one.
+constexpr int kHookInterval = 1000;
+
+Run* hookedRun = nullptr;  // the run on this thread; the engine runs one script at a time
+
+void instructionHook(lua_State* L, lua_Debug*) {
+    checkCancel(L);
+    Run* r = hookedRun;
+    if (r && r->state.instructionBudget > 0 && (r->instructionsLeft -= kHookInterval) < 0)
+        luaL_error(L, "the script ran longer than its instruction budget");
+}
+
+// The index of pixel (x, y) of arguments `at` and `at` + 1, coordinates truncated toward
+// zero; -1 outside the canvas. Missing arguments are 0.
+int64_t pixelIndex(lua_State* L, const Run& r, int at) {
+    const double x = lua_tonumber(L, at), y = lua_tonumber(L, at + 1);
+    if (!(x > -1 && x < r.width && y > -1 && y < r.height)) return -1;
+    return int64_t(int32_t(y)) * r.width + int32_t(x);
+}
+
+const uint8_t kZeroPixel[4] = {};
+
+// The pixel a read sees: the zero pixel outside the canvas.
+const uint8_t* readPixel(lua_State* L, const Run& r) {
+    const int64_t i = pixelIndex(L, r, 1);
+    return i < 0 ? kZeroPixel : r.reads() + i * 4;
+}
+uint8_t* writePixel(lua_State* L, const Run& r) {
+    const int64_t i = pixelIndex(L, r, 1);
+    return i < 0 ? nullptr : r.dest + i * 4;
+}
+
+uint8_t byteArg(lua_State* L, int at) { return fractionToByte(lua_tonumber(L, at)); }
+
+int pushFractions(lua_State* L, const uint8_t* p, int count) {
+    const double* f = luapix::byteFractions();
+    for (int c = 0; c < count; ++c) lua_pushnumber(L, f[p[c]]);
+    return count;
+}
+
+// The plain pixel functions. With LuaJIT the compiled ones replace them.
+int getValue(lua_State* L) {
+    checkCancel(L);
+    const uint8_t* p = readPixel(L, runOf(L));
+    const double* f = luapix::byteFractions();
+    lua_pushnumber(L, (f[p[0]] + f[p[1]] + f[p[2]]) / 3);
+    return 1;
+}
+int setValue(lua_State* L) {
+    checkCancel(L);
+    if (uint8_t* p = writePixel(L, runOf(L))) p[0] = p[1] = p[2] = byteArg(L, 3);
+    return 0;
+}
+int getRGB(lua_State* L) {
+    checkCancel(L);
+    return pushFractions(L, readPixel(L, runOf(L)), 3);
+}
+int setRGB(lua_State* L) {
+    checkCancel(L);
+    if (uint8_t* p = writePixel(L, runOf(L))) p[0] = byteArg(L, 3), p[1] = byteArg(L, 4), p[2] = byteArg(L, 5);
+    return 0;
+}
+int getAlpha(lua_State* L) {
+    checkCancel(L);
+    return pushFractions(L, readPixel(L, runOf(L)) + 3, 1);
+}
+int setAlpha(lua_State* L) {
+    checkCancel(L);
+    if (uint8_t* p = writePixel(L, runOf(L))) p[3] = byteArg(L, 3);
+    return 0;
+}
+int getRGBA(lua_State* L) {
+    checkCancel(L);
+    return pushFractions(L, readPixel(L, runOf(L)), 4);
+}
+int setRGBA(lua_State* L) {
+    checkCancel(L);
+    if (uint8_t* p = writePixel(L, runOf(L)))
+        p[0] = byteArg(L, 3), p[1] = byteArg(L, 4), p[2] = byteArg(L, 5), p[3] = byteArg(L, 6);
+    return 0;
+}
+
+template <void (*Reading)(const uint8_t*, double*), int Count>
+int getSpace(lua_State* L) {
+    checkCancel(L);
+    double out[4];
+    Reading(readPixel(L, runOf(L)), out);
+    for (int c = 0; c < Count; ++c) lua_pushnumber(L, out[c]);
+    return Count;
+}
+template <void (*Writing)(uint8_t*, double, double, double)>
+int setSpace(lua_State* L) {
+    checkCancel(L);
+    if (uint8_t* p = writePixel(L, runOf(L))) Writing(p, lua_tonumber(L, 3), lua_tonumber(L, 4), lua_tonumber(L, 5));
+    return 0;
+}
+int setCMYK(lua_State* L) {
+    checkCancel(L);
+    if (uint8_t* p = writePixel(L, runOf(L)))
+        luapix::setCmyk(p, lua_tonumber(L, 3), lua_tonumber(L, 4), lua_tonumber(L, 5), lua_tonumber(L, 6));
+    return 0;
+}
+
+int getMask(lua_State* L) {
+    checkCancel(L);
+    const Run& r = runOf(L);
+    const int64_t i = pixelIndex(L, r, 1);
+    lua_pushnumber(L, i < 0 || !r.mask ? 0.0 : r.mask[i] / 65535.0);
+    return 1;
+}
+int setMask(lua_State* L) {
+    checkCancel(L);
+    const Run& r = runOf(L);
+    const int64_t i = pixelIndex(L, r, 1);
+    if (i >= 0 && r.mask) r.mask[i] = luapix::maskValueOf(lua_tonumber(L, 3));
+    return 0;
+}
+
+int pushColour(lua_State* L, const std::array<uint8_t, 3>& c) {
+    return pushFractions(L, c.data(), 3);
+}
+int getColour(lua_State* L) { return pushColour(L, runOf(L).setup.colour); }
+template <int Bank>
+int getBank(lua_State* L) {
+    return pushColour(L, runOf(L).setup.banks[Bank]);
+}
+
+// The destination picture into the current layer through the mask; then it is also the
+// source picture.
+int flush(lua_State* L) {
+    checkCancel(L);
+    Run& r = runOf(L);
+    bool failed = false;
+    try {
+        MaskedWriteBack(r.target, reinterpret_cast<const RGBA32*>(r.dest));
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    if (failed) return luaL_error(L, "not enough memory to lay the picture into the layer");
+    std::memcpy(r.source, r.dest, size_t(r.width) * size_t(r.height) * 4);
+    return 0;
+}
+
+// The destination picture, weighted by mask and texture, laid into the current layer under
+// a blend mode at trunc(opacity) x 255; the source picture then reads the layer back.
+int merge(lua_State* L) {
+    checkCancel(L);
+    Run& r = runOf(L);
+    const double mode = lua_tonumber(L, 1), opacity = lua_tonumber(L, 2);
+    const auto whole = [](double v) { return v > -1e9 && v < 1e9 ? int32_t(v) : 0; };  // NaN gives 0
+    const int32_t blendMode = whole(mode), strength = std::clamp(whole(opacity) * 255, 0, 255);
+    Layer* layer = r.target.layers.currentWithPixels();
+    if (!layer) return 0;
+    bool failed = false;
+    try {
+        AdjustRGBA32ByMaskAndTexture(r.target.canvas, r.target.mask, r.dest, r.width, r.height);
+        BlendImageIntoLayer(r.target.canvas, r.target.layers, r.dest, *layer, blendMode, 0, strength, layer->keepAlpha);
+        GetRGBA32(r.target.canvas, *layer, r.source, r.width * 4);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    if (failed) return luaL_error(L, "not enough memory to merge the picture into the layer");
+    return 0;
+}
+
+int singleBuffer(lua_State* L) {
+    runOf(L).singleBuffer = lua_toboolean(L, 1) ? 1 : 0;
+    return 0;
+}
+
+int progress(lua_State*) { return 0; }
+
+// Strings and numbers as Lua writes them; anything else as nothing.
+const char* textArg(lua_State* L, int at) {
+    const int type = lua_type(L, at);
+    return type == LUA_TSTRING || type == LUA_TNUMBER ? lua_tostring(L, at) : "";
+}
+
+int messageBox(lua_State* L) {
+    platform::postMessage(platform::MessageKind::box, textArg(L, 2), textArg(L, 1));
+    return 0;
+}
+int outputDebugString(lua_State* L) {
+    platform::postMessage(platform::MessageKind::debug, "", textArg(L, 1));
+    return 0;
+}
+
+int isEscape(lua_State* L) {
+    lua_pushnumber(L, TakeLuaCancel() ? 1 : 0);
+    return 1;
+}
+
+int32_t word(lua_State* L, int at) { return luapix::bitWord(lua_tonumber(L, at)); }
+int pushWord(lua_State* L, uint32_t v) {
+    lua_pushnumber(L, int32_t(v));
+    return 1;
+}
+int bitNot(lua_State* L) { return pushWord(L, ~uint32_t(word(L, 1))); }
+int bitAnd(lua_State* L) { return pushWord(L, uint32_t(word(L, 1)) & uint32_t(word(L, 2))); }
+int bitOr(lua_State* L) { return pushWord(L, uint32_t(word(L, 1)) | uint32_t(word(L, 2))); }
+int bitXor(lua_State* L) { return pushWord(L, uint32_t(word(L, 1)) ^ uint32_t(word(L, 2))); }
+int bitShiftRight(lua_State* L) { return pushWord(L, uint32_t(word(L, 1) >> (word(L, 2) & 31))); }
+int bitShiftLeft(lua_State* L) { return pushWord(L, uint32_t(word(L, 1)) << (word(L, 2) & 31)); }
+
+// The paint-script functions. Values pass as Lua writes them (a missing value as 0);
+// colours become 0..255 integers. Numbers are turned into text on the Lua stack before
+// anything else, so a memory error there leaves nothing half made.
+std::string_view valueAt(lua_State* L, int at) {
+    const int type = lua_type(L, at);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) return "0";
+    size_t length = 0;
+    const char* text = lua_tolstring(L, at, &length);
+    return {text, length};
+}
+
+template <size_t Count>
+std::array<std::string_view, Count> valuesFrom(lua_State* L, int first) {
+    std::array<std::string_view, Count> values;
+    for (size_t i = 0; i < Count; ++i) values[i] = valueAt(L, first + int(i));
+    return values;
+}
+
+// trunc(fraction x 255) as decimal text.
+struct ColourText {
+    char text[24];
+    ColourText(lua_State* L, int at) {
+        const double c = lua_tonumber(L, at) * 255;
+        std::snprintf(text, sizeof text, "%lld", c > -9e18 && c < 9e18 ? static_cast<long long>(c) : 0LL);
+    }
+};
+
+PaintScriptWriter* openPaint(lua_State* L) {
+    PaintScriptWriter& paint = runOf(L).paint;
+    return paint.isOpen() ? &paint : nullptr;
+}
+
+template <size_t Count>
+int paintRecord(lua_State* L, const char* keyword) {
+    if (PaintScriptWriter* paint = openPaint(L)) paint->record(keyword, valuesFrom<Count>(L, 1));
+    return 0;
+}
+
+int paintOpen(lua_State* L) {
+    Run& r = runOf(L);
+    const std::string_view seed = valueAt(L, 1);
+    try {
+        r.paint.open(PaintScriptPath(r.setup.startDir.c_str()), seed);
+    } catch (const std::bad_alloc&) {
+        r.paint.close(false);
+    }
+    return 0;
+}
+int paintClose(lua_State* L) {
+    runOf(L).paint.close(true);
+    return 0;
+}
+int paintStrokeStart(lua_State* L) {
+    if (PaintScriptWriter* paint = openPaint(L)) {
+        const auto at = valuesFrom<2>(L, 1);
+        paint->record("DrawStart", {at[0], at[1], "-1"});
+        paint->record("SmoothPlot2", {"0", "0", "0", "1", "0"});
+    }
+    return 0;
+}
+int paintStrokePos(lua_State* L) {
+    if (PaintScriptWriter* paint = openPaint(L)) {
+        const auto point = valuesFrom<3>(L, 1);
+        paint->record("SmoothPlot2", {point[0], point[1], point[2], "0", "0"});
+    }
+    return 0;
+}
+int paintStrokeStop(lua_State* L) {
+    if (PaintScriptWriter* paint = openPaint(L)) {
+        paint->record("SmoothPlot2", {"0", "0", "0", "0", "1"});
+        paint->record("DrawStop", {"1"});
+    }
+    return 0;
+}
+int paintSelectBrush(lua_State* L) { return paintRecord<3>(L, "SelectBrush"); }
+int paintBrushSize(lua_State* L) { return paintRecord<1>(L, "SetBrushSize"); }
+int paintBrushDensity(lua_State* L) { return paintRecord<1>(L, "SetBrushDensity"); }
+int paintBrushOpacity(lua_State* L) { return paintRecord<1>(L, "SetBrushOpacity"); }
+int paintBrushColour(lua_State* L) {
+    if (PaintScriptWriter* paint = openPaint(L)) {
+        const ColourText r(L, 1), g(L, 2), b(L, 3);
+        paint->record("SetColor", {r.text, g.text, b.text});
+    }
+    return 0;
+}
+int paintSetColourBanks(lua_State* L) {
+    if (PaintScriptWriter* paint = openPaint(L)) {
+        const std::string_view first = valueAt(L, 1);
+        const ColourText c[12] = {{L, 2}, {L, 3}, {L, 4},  {L, 5},  {L, 6},  {L, 7},
+                                  {L, 8}, {L, 9}, {L, 10}, {L, 11}, {L, 12}, {L, 13}};
+        std::array<std::string_view, 13> values{first};
+        for (size_t i = 0; i < 12; ++i) values[i + 1] = c[i].text;
+        paint->record("SetColorBanks", values);
+    }
+    return 0;
+}
+int paintLine(lua_State* L) { return paintRecord<4>(L, "Line2"); }
+int paintSpline(lua_State* L) { return paintRecord<8>(L, "Spline"); }
+int paintDab(lua_State* L) { return paintRecord<3>(L, "Dab"); }
+int paintFilter(lua_State* L) { return paintRecord<20>(L, "Filter"); }
+
+// The script functions in the order they are made globals.
+const luaL_Reg kFunctions[] = {
+    {"get_value", getValue},
+    {"set_value", setValue},
+    {"get_rgb", getRGB},
+    {"set_rgb", setRGB},
+    {"get_alpha", getAlpha},
+    {"set_alpha", setAlpha},
+    {"get_rgba", getRGBA},
+    {"set_rgba", setRGBA},
+    {"get_hsv", getSpace<luapix::hsvOf, 3>},
+    {"set_hsv", setSpace<luapix::setHsv>},
+    {"get_hsl", getSpace<luapix::hslOf, 3>},
+    {"set_hsl", setSpace<luapix::setHsl>},
+    {"get_lab", getSpace<luapix::labOf, 3>},
+    {"set_lab", setSpace<luapix::setLab>},
+    {"get_cmyk", getSpace<luapix::cmykOf, 4>},
+    {"set_cmyk", setCMYK},
+    {"get_mask", getMask},
+    {"set_mask", setMask},
+    {"get_color", getColour},
+    {"get_color1", getBank<0>},
+    {"get_color2", getBank<1>},
+    {"get_color3", getBank<2>},
+    {"get_color4", getBank<3>},
+    {"flush", flush},
+    {"merge", merge},
+    {"single_buffer", singleBuffer},
+    {"progress", progress},
+    {"message_box", messageBox},
+    {"is_escape", isEscape},
+    {"bit_not", bitNot},
+    {"bit_and", bitAnd},
+    {"bit_or", bitOr},
+    {"bit_xor", bitXor},
+    {"bit_shfr", bitShiftRight},
+    {"bit_shfl", bitShiftLeft},
+    {"paint_open", paintOpen},
+    {"paint_close", paintClose},
+    {"paint_stroke_start", paintStrokeStart},
+    {"paint_stroke_stop", paintStrokeStop},
+    {"paint_stroke_pos", paintStrokePos},
+    {"paint_select_brush", paintSelectBrush},
+    {"paint_brush_size", paintBrushSize},
+    {"paint_brush_density", paintBrushDensity},
+    {"paint_brush_opacity", paintBrushOpacity},
+    {"paint_brush_color", paintBrushColour},
+    {"paint_set_color_banks", paintSetColourBanks},
+    {"paint_line", paintLine},
+    {"paint_spline", paintSpline},
+    {"paint_dab", paintDab},
+    {"paint_filter", paintFilter},
+    {"output_debug_string", outputDebugString},
+};
+
+// The blend-mode numbers a script passes to merge.
+const std::pair<const char*, int32_t> kMergeModes[] = {
+    {"MERGE_NORMAL", 0},      {"MERGE_MULTIPLY", 1},    {"MERGE_SCREEN", 2},      {"MERGE_DARKEN", 3},
+    {"MERGE_LIGHTEN", 4},     {"MERGE_DIFFERENCE", 5},  {"MERGE_NEGATION", 6},    {"MERGE_EXCLUSIO", 7},
+    {"MERGE_OVERLAY", 8},     {"MERGE_HARD_LIGHT", 9},  {"MERGE_SOFT_LIGHT", 10}, {"MERGE_DODGE", 11},
+    {"MERGE_BURN", 12},       {"MERGE_REFLECT", 13},    {"MERGE_GLOW", 14},       {"MERGE_ADD", 15},
+    {"MERGE_SUBTRACT", 16},   {"MERGE_TEXTURIZE", 17},  {"MERGE_TEXTURIZE2", 18}, {"MERGE_TEXTURIZE3", 19},
+};
+
+void setNumber(lua_State* L, const char* name, double v) {
+    lua_pushnumber(L, v);
+    lua_setglobal(L, name);
+}
+
+void setGlobals(lua_State* L, const Run& r, const LuaFilterArgs& a) {
+    setNumber(L, "width", r.width);
+    setNumber(L, "height", r.height);
+    setNumber(L, "bound_x0", 0);
+    setNumber(L, "bound_y0", 0);
+    setNumber(L, "bound_x1", r.width - 1);
+    setNumber(L, "bound_y1", r.height - 1);
+    char name[16];
+    for (int i = 0; i < 6; ++i) {
+        std::snprintf(name, sizeof name, "sliderVal%d", i + 1);
+        setNumber(L, name, a.sliders[size_t(i)] * 0.001);
+    }
+    for (int i = 0; i < 6; ++i) {
+        std::snprintf(name, sizeof name, "flagVal%d", i + 1);
+        lua_pushboolean(L, uint8_t(a.flags[size_t(i)]) != 0);
+        lua_setglobal(L, name);
+    }
+    setNumber(L, "styleVal1", double(a.styles[0]) + 1);
+    setNumber(L, "styleVal2", double(a.styles[1]) + 1);
+    for (const auto& [modeName, number] : kMergeModes) setNumber(L, modeName, number);
+}
+
+#ifdef CALV_LUAJIT
+template <class F>
+void pushPointer(lua_State* L, F* function) {
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(function));
+}
+
+// Replaces the pixel functions with ones LuaJIT compiles into the script's loops. Without
+// the FFI library the plain ones stay.
+void compilePixelFunctions(lua_State* L, Run& r) {
+    const char* chunk = compiledPixelFunctions();
+    if (luaL_loadbuffer(L, chunk, std::strlen(chunk), "=pixel functions") != 0) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushlightuserdata(L, r.source);
+    lua_pushlightuserdata(L, r.dest);
+    if (r.mask)
+        lua_pushlightuserdata(L, r.mask);
+    else
+        lua_pushnil(L);
+    lua_pushlightuserdata(L, &r.singleBuffer);
+    lua_pushlightuserdata(L, const_cast<int32_t*>(LuaCancelWord()));
+    lua_pushlightuserdata(L, const_cast<double*>(luapix::byteFractions()));
+    lua_pushlightuserdata(L, const_cast<uint8_t*>(kZeroPixel));
+    lua_pushnumber(L, r.width);
+    lua_pushnumber(L, r.height);
+    pushPointer(L, luapix::hsvOf);
+    pushPointer(L, luapix::hslOf);
+    pushPointer(L, luapix::labOf);
+    pushPointer(L, luapix::cmykOf);
+    pushPointer(L, luapix::setHsv);
+    pushPointer(L, luapix::setHsl);
+    pushPointer(L, luapix::setLab);
+    pushPointer(L, luapix::setCmyk);
+    lua_pushcfunction(L, cancelled);
+    if (lua_pcall(L, 18, 0, 0) != 0) lua_pop(L, 1);
+}
+#endif
+
+// The sandbox: no files, processes, modules or introspection.
+void closeSandbox(lua_State* L) {
+    for (const char* name : {"io", "os", "package", "debug", "require", "module", "dofile", "loadfile"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+}
+
+// Lua's memory, held to a budget so that a script that allocates without end fails with
+// "not enough memory" instead of taking the machine.
+struct LuaMemory {
+    size_t used = 0;
+    size_t limit = 0;
+};
+
+void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+    LuaMemory& m = *static_cast<LuaMemory*>(data);
+    const size_t old = block ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        m.used -= old;
+        return nullptr;
+    }
+    if (newSize > old && newSize - old > m.limit - m.used) return nullptr;
+    void* grown = std::realloc(block, newSize);
+    if (grown) m.used = m.used - old + newSize;
+    return grown;
+}
+
+size_t memoryBudget(const ScriptState& state) {
+    if (state.memoryBudget > 0) return state.memoryBudget;
+    constexpr size_t kMost = size_t(2) << 30;
+    const uint64_t available = platform::availableMemoryBytes();
+    return available == 0 ? kMost : size_t(std::min<uint64_t>(kMost, available / 2));
+}
+
+struct PreparedRun {
+    Run* run;
+    const LuaFilterArgs* args;
+};
+
+// The libraries, the script functions and the globals, with the pixel functions compiled
+// where LuaJIT can, and the sandbox closed when asked for.
+int prepareState(lua_State* L) {
+    const PreparedRun& p = *static_cast<PreparedRun*>(lua_touserdata(L, 1));
+    luaL_openlibs(L);
+    for (const luaL_Reg& f : kFunctions) {
+        lua_pushlightuserdata(L, p.run);
+        lua_pushcclosure(L, f.func, 1);
+        lua_setglobal(L, f.name);
+    }
+    setGlobals(L, *p.run, *p.args);
+#ifdef CALV_LUAJIT
+    if (p.run->state.compiledPixels) compilePixelFunctions(L, *p.run);
+    if (p.run->state.instructionBudget > 0) luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+#endif
+    if (p.run->state.sandbox) closeSandbox(L);
+    return 0;
+}
+
+std::string errorText(lua_State* L) {
+    const char* text = lua_tostring(L, -1);
+    return text ? text : "(error object is not a string)";
+}
+
+}  // namespace
+
+const char* LuaEngineName() {
+#ifdef CALV_LUAJIT
+    return "LuaJIT";
+#else
+    return "Lua 5.1";
+#endif
+}
+
+LuaFilterOutcome RunLuaFilter(const EffectTarget& t, ScriptState& state, const LuaFilterArgs& args,
+                              const LuaFilterSetup& setup) {
+    LuaFilterOutcome outcome;
+    EffectsState& e = t.effects;
+    const int32_t w = t.canvas.width, h = t.canvas.height;
+    auto fits = [&](const Plane<RGBA32>& p) { return !p.empty() && p.width() == w && p.height() == h; };
+    if (!fits(e.source32) || !fits(e.dest32)) return outcome;
+    outcome.ran = true;
+
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    uint8_t* source = reinterpret_cast<uint8_t*>(e.source32.data());
+    uint8_t* dest = reinterpret_cast<uint8_t*>(e.dest32.data());
+    std::memcpy(dest, source, bytes);
+    state.singleBuffer = false;
+    ClearLuaCancel();
+
+    const Plane<G16>& maskPlane = t.mask.plane;
+    const bool maskFits = maskPlane.width() == w && maskPlane.height() == h && !maskPlane.empty();
+    Run run{t, state, setup, source, dest, w, h, maskFits ? const_cast<uint16_t*>(maskPlane.data()) : nullptr, 0, {}};
+
+    LuaMemory memory{0, memoryBudget(state)};
+    const std::unique_ptr<lua_State, void (*)(lua_State*)> lua(lua_newstate(allocate, &memory), lua_close);
+    lua_State* L = lua.get();
+    if (!L) {
+        outcome.error = "not enough memory";
+        platform::postMessage(platform::MessageKind::error, kLuaErrorCaption, outcome.error.c_str());
+        return outcome;
+    }
+    auto fail = [&] {
+        outcome.error = errorText(L);
+        platform::postMessage(platform::MessageKind::error, kLuaErrorCaption, outcome.error.c_str());
+        lua_pop(L, 1);
+    };
+    // Everything that can fail inside Lua runs protected: a failure in the set-up is
+    // reported like a script's own error.
+    PreparedRun prepared{&run, &args};
+    lua_pushcfunction(L, prepareState);
+    lua_pushlightuserdata(L, &prepared);
+    bool ready = lua_pcall(L, 1, 0, 0) == 0;
+    if (!ready) fail();
+    run.instructionsLeft = state.instructionBudget;
+    struct Hooked {
+        explicit Hooked(Run* r) { hookedRun = r; }
+        ~Hooked() { hookedRun = nullptr; }
+    } hooked(&run);
+    lua_sethook(L, instructionHook, LUA_MASKCOUNT, kHookInterval);
+
+    if (ready && luaL_loadfile(L, args.path ? args.path : "") != 0) {
+        fail();
+    } else if (ready && lua_pcall(L, 0, 1, 0) != 0) {
+        fail();
+    } else if (ready) {
+        lua_pop(L, 1);
+        MaskedWriteBack(t, reinterpret_cast<const RGBA32*>(dest));
+        outcome.succeeded = true;
+    }
+    state.singleBuffer = run.singleBuffer != 0;
+    if (state.singleBuffer) std::memcpy(source, dest, bytes);
+    return outcome;  // the paint script closes without its end line, then the Lua state
+
+}
+
+}  // namespace calv

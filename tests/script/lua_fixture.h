@@ -1,0 +1,69 @@
+// Filter scripts run as a host runs them: the script text written to a file, run with
+// CVX_LuaFilterRun on a small canvas, and what the script said to the host captured.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/effect_fixture.h"
+
+namespace calv::test {
+
+struct HostMessage {
+    int32_t kind;
+    std::string caption, text;
+};
+
+// The arguments of a run; unset values are 0.
+struct ScriptArgs {
+    std::vector<int32_t> sliders = {};  // per mille
+    int32_t style1 = 0, style2 = 0;
+    std::vector<int32_t> flags = {};
+};
+
+class LuaTest : public EffectTest {
+protected:
+    void SetUp() override {
+        EffectTest::SetUp();
+        messages().clear();
+        CVX_SetMessageCallback(
+            [](int32_t kind, const char* caption, const char* text, void*) {
+                messages().push_back({kind, caption, text});
+            },
+            nullptr);
+    }
+    void TearDown() override {
+        CVX_SetMessageCallback(nullptr, nullptr);
+        EffectTest::TearDown();
+    }
+    static std::vector<HostMessage>& messages() {
+        static std::vector<HostMessage> m;
+        return m;
+    }
+    // The text of the script file `name` in the test's temporary folder.
+    static std::string writeScript(const std::string& code, const std::string& name = "filter.lua") {
+        const std::string path = ::testing::TempDir() + name;
+        std::ofstream(path, std::ios::binary) << code;
+        return path;
+    }
+    static void runFile(const std::string& path, ScriptArgs a = {}) {
+        a.sliders.resize(6);
+        a.flags.resize(6);
+        CVX_LuaFilterRun(path.c_str(), a.sliders[0], a.sliders[1], a.sliders[2], a.sliders[3], a.sliders[4],
+                         a.sliders[5], a.style1, a.style2, a.flags[0], a.flags[1], a.flags[2], a.flags[3], a.flags[4],
+                         a.flags[5]);
+    }
+    static void runScript(const std::string& code, const ScriptArgs& a = {}) { runFile(writeScript(code), a); }
+    // The errors the runs reported ("Lua Script Error" messages), in order.
+    static std::vector<std::string> errors() {
+        std::vector<std::string> out;
+        for (const HostMessage& m : messages())
+            if (m.kind == 1 && m.caption == "Lua Script Error") out.push_back(m.text);
+        return out;
+    }
+    static std::string lastError() { return CVX_GetLastError(); }
+};
+
+}  // namespace calv::test
