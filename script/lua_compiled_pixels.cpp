@@ -25,9 +25,8 @@ setHsv, setHsl, setLab = ffi.cast(write3, setHsv), ffi.cast(write3, setHsl), ffi
 setCmyk = ffi.cast("void (*)(uint8_t*, double, double, double, double)", setCmyk)
 local out = ffi.new("double[4]")
 
--- The host's cancel. Reads look at it every 4096 calls (the compiler would read it only
--- once, before a loop that stores nothing); writes look at it each time, which a loop's
--- stores keep it from moving.
+-- The host's cancel, looked at every 4096 calls through a counter kept in memory: the
+-- compiler would read the cancel word itself only once, before a loop.
 local ticks = ffi.new("int32_t[1]", 4096)
 local function poll()
   local t = ticks[0] - 1
@@ -70,7 +69,7 @@ function get_value(x, y)
 end
 
 function set_value(x, y, v)
-  if cancel[0] ~= 0 then cancelled() end
+  poll()
   local i = at(x, y)
   if i < 0 then return end
   local o, b = i * 4, byte(v)
@@ -86,7 +85,7 @@ function get_rgb(x, y)
 end
 
 function set_rgb(x, y, r, g, b)
-  if cancel[0] ~= 0 then cancelled() end
+  poll()
   local i = at(x, y)
   if i < 0 then return end
   local o = i * 4
@@ -101,7 +100,7 @@ function get_alpha(x, y)
 end
 
 function set_alpha(x, y, a)
-  if cancel[0] ~= 0 then cancelled() end
+  poll()
   local i = at(x, y)
   if i < 0 then return end
   D[i * 4 + 3] = byte(a)
@@ -116,7 +115,7 @@ function get_rgba(x, y)
 end
 
 function set_rgba(x, y, r, g, b, a)
-  if cancel[0] ~= 0 then cancelled() end
+  poll()
   local i = at(x, y)
   if i < 0 then return end
   local o = i * 4
@@ -136,7 +135,7 @@ function get_hsv(x, y)
 end
 
 function set_hsv(x, y, h, s, v)
-  if cancel[0] ~= 0 then cancelled() end
+  poll()
   local i = at(x, y)
   if i >= 0 then setHsv(D + i * 4, n(h), n(s), n(v)) end
 end
@@ -148,7 +147,7 @@ function get_hsl(x, y)
 end
 
 function set_hsl(x, y, h, s, l)
-  if cancel[0] ~= 0 then cancelled() end
+  poll()
   local i = at(x, y)
   if i >= 0 then setHsl(D + i * 4, n(h), n(s), n(l)) end
 end
@@ -160,7 +159,7 @@ function get_lab(x, y)
 end
 
 function set_lab(x, y, l, a, b)
-  if cancel[0] ~= 0 then cancelled() end
+  poll()
   local i = at(x, y)
   if i >= 0 then setLab(D + i * 4, n(l), n(a), n(b)) end
 end
@@ -172,7 +171,7 @@ function get_cmyk(x, y)
 end
 
 function set_cmyk(x, y, c, m, ye, k)
-  if cancel[0] ~= 0 then cancelled() end
+  poll()
   local i = at(x, y)
   if i >= 0 then setCmyk(D + i * 4, n(c), n(m), n(ye), n(k)) end
 end
@@ -185,7 +184,7 @@ function get_mask(x, y)
 end
 
 function set_mask(x, y, v)
-  if cancel[0] ~= 0 then cancelled() end
+  poll()
   local i = at(x, y)
   if i < 0 or not M then return end
   v = n(v) * 65535
