@@ -76,7 +76,7 @@ constexpr int64_t kMaxHostBytes = kMaxPixels * 8;
 
 // ---- The header ------------------------------------------------------------------------
 
-enum class Kind { Int, IntPtr, Float, Double, Text, Buffer, Result, Handle };
+enum class Kind { Int, IntPtr, Float, Double, Text, Buffer, Result, Handle, Callback };
 
 struct Param {
     std::string type, name;
@@ -108,6 +108,7 @@ Kind kindOf(const std::string& type, const std::string& name, int& align) {
     if (type == "double") return Kind::Double;
     if (type == "const char*") return Kind::Text;
     if (type == "int32_t*") return Kind::Result;
+    if (type == "CVX_MessageCallback") return Kind::Callback;  // a host function: null is the only bad value to try
     if (type == "void*" && (name == "hostWindow" || name == "window" || name == "block")) return Kind::Handle;
     if (type == "uint16_t*" || type == "const uint16_t*") {
         align = 2;
@@ -129,6 +130,7 @@ ffi_type* ffiTypeOf(const std::string& type) {
     if (type == "float") return &ffi_type_float;
     if (type == "double") return &ffi_type_double;
     if (!type.empty() && type.back() == '*') return &ffi_type_pointer;
+    if (type == "CVX_MessageCallback") return &ffi_type_pointer;
     std::fprintf(stderr, "hostile: cannot call with type '%s'\n", type.c_str());
     std::exit(2);
 }
@@ -704,7 +706,8 @@ std::vector<Value> valuesFor(const Param& p, const Texts& t) {
         v.push_back(s);
         break;
     }
-    case Kind::Result: {
+    case Kind::Result:
+    case Kind::Callback: {
         Value n;
         n.label = "null";
         v.push_back(n);
@@ -732,7 +735,8 @@ Value defaultValue(const Export& e, const Param& p, const Texts& t, std::vector<
         break;
     }
     case Kind::Buffer: break;  // placed per call
-    case Kind::Handle: break;  // null
+    case Kind::Handle: break;    // null
+    case Kind::Callback: break;  // null
     }
     return v;
 }
