@@ -1,0 +1,6 @@
+paint_open(3) paint_brush_color(1, 0.5, 0) paint_stroke_start(1, 2) paint_stroke_pos(3, 4, 0.5)
+paint_stroke_stop() paint_set_color_banks(0, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0) paint_close()
+local v = bit_xor(bit_shfl(get_value(1, 1) * 255, 3), bit_not(7))
+set_mask(2, 2, v / 1000) single_buffer(0) flush() merge(MERGE_SCREEN, 1)
+message_box(tostring(is_escape()), "x") output_debug_string(v)
+local c, m, y, k = get_cmyk(-1, 0) set_cmyk(0, 0, c, m, y, k) set_lab(1, 1, get_lab(2, 2))
