@@ -240,8 +240,11 @@ public:
     Player(int32_t width, int32_t height, std::vector<std::string>& problems)
         : width_(width), height_(height), problems_(problems) {}
 
+    // The brush before any record: the hard round tip, 20 pixels, black, full opacity and
+    // density.
     void start(int32_t seed) {
         CVX_SetRandomSeed(seed);
+        CVX_SetDensity(256);
         selectTool();
     }
 

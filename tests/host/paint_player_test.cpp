@@ -129,7 +129,7 @@ TEST_F(PaintPlayerTest, BrushRecordsChangeWhatADabLays) {
     struct Case {
         const char* name;
         std::initializer_list<const char*> lines;
-        Colour want;  // at (100, 75); r < 0: paper
+        Colour want;  // at (100, 75); r = -1: paper, r = -2: painted
     } cases[] = {
         {"half opacity over paper", {"SetColor", "0", "0", "255", "SetBrushOpacity", "0.5", "Dab", "100", "75", "1"},
          {128, 128, 255}},
@@ -143,14 +143,18 @@ TEST_F(PaintPlayerTest, BrushRecordsChangeWhatADabLays) {
          {10, 200, 30}},
         {"no density lays no chalk", {"SelectBrush", "2", "1", "0", "SetBrushDensity", "0", "Dab", "100", "75", "1"},
          {-1, 0, 0}},
+        {"chalk at the starting density lays paint", {"SelectBrush", "2", "1", "0", "Dab", "100", "75", "1"},
+         {-2, 0, 0}},
         {"a colour beyond 255 is held to it", {"SetColor", "300", "-4", "0.9", "Dab", "100", "75", "1"}, {255, 0, 0}},
     };
     for (const Case& c : cases) {
         SetUp();
         EXPECT_EQ(play(script(c.lines)), std::vector<std::string>{}) << c.name;
         const Colour got = at(100, 75);
-        if (c.want.r < 0)
+        if (c.want.r == -1)
             EXPECT_TRUE(paper(got)) << c.name << ": " << describe(got);
+        else if (c.want.r == -2)
+            EXPECT_FALSE(paper(got)) << c.name;
         else
             EXPECT_TRUE(near(got, c.want, 2)) << c.name << ": " << describe(got);
     }
