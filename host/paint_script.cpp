@@ -370,6 +370,7 @@ private:
         if (preset_->blendStrength > 0)
             CVX_CopyBlendBufferSurface(int32_t(std::lround(p.x)), int32_t(std::lround(p.y)), 0, 0);
         inStroke_ = true;
+        strokeDirect_ = direct();
         started_ = havePressure_ = false;
         points_.assign(1, p);
         dabs_ = 0;
@@ -415,7 +416,7 @@ private:
     void endStroke() {
         if (points_.size() >= 2) laySegment(points_.size() - 2);
         ensureStarted();
-        if (!direct()) CVX_MergePaintLayer(1);
+        if (!strokeDirect_) CVX_MergePaintLayer(1);
         inStroke_ = false;
         points_.clear();
     }
@@ -489,6 +490,7 @@ private:
     int32_t colour_[3] = {0, 0, 0};
 
     bool inStroke_ = false;
+    bool strokeDirect_ = false;  // the stroke's dabs go straight into the canvas
     bool started_ = false;       // the stroke's first dab is laid
     bool havePressure_ = false;  // the start point has taken the first point's pressure
     std::vector<Point> points_;  // the stroke's points so far, repeats left out
