@@ -21,13 +21,20 @@ struct Keyword {
 };
 
 constexpr std::array kKeywords = {
-    Keyword{"DrawStart", Op::DrawStart, 3},       Keyword{"SmoothPlot2", Op::SmoothPlot, 5},
-    Keyword{"DrawStop", Op::DrawStop, 1},         Keyword{"SelectBrush", Op::SelectBrush, 3},
-    Keyword{"SetBrushSize", Op::SetBrushSize, 1}, Keyword{"SetBrushDensity", Op::SetBrushDensity, 1},
-    Keyword{"SetBrushOpacity", Op::SetBrushOpacity, 1}, Keyword{"SetColor", Op::SetColor, 3},
-    Keyword{"SetColorBanks", Op::SetColorBanks, 13}, Keyword{"Line2", Op::Line, 4},
-    Keyword{"Spline", Op::Spline, 8},             Keyword{"Dab", Op::Dab, 3},
-    Keyword{"Filter", Op::Filter, 20},            Keyword{"ScriptEnd", Op::End, 0},
+    Keyword{"DrawStart", Op::DrawStart, 3},
+    Keyword{"SmoothPlot2", Op::SmoothPlot, 5},
+    Keyword{"DrawStop", Op::DrawStop, 1},
+    Keyword{"SelectBrush", Op::SelectBrush, 3},
+    Keyword{"SetBrushSize", Op::SetBrushSize, 1},
+    Keyword{"SetBrushDensity", Op::SetBrushDensity, 1},
+    Keyword{"SetBrushOpacity", Op::SetBrushOpacity, 1},
+    Keyword{"SetColor", Op::SetColor, 3},
+    Keyword{"SetColorBanks", Op::SetColorBanks, 13},
+    Keyword{"Line2", Op::Line, 4},
+    Keyword{"Spline", Op::Spline, 8},
+    Keyword{"Dab", Op::Dab, 3},
+    Keyword{"Filter", Op::Filter, 20},
+    Keyword{"ScriptEnd", Op::End, 0},
 };
 constexpr int kFilterValues = 20;
 
@@ -84,7 +91,7 @@ size_t readHeader(const std::vector<std::string_view>& lines, Script& script) {
         if (i + 1 < lines.size() && parseNumber(lines[i + 1], n) && n >= 0) {
             i += 2 + size_t(std::min(n, double(lines.size())));
         } else {
-            script.problems.push_back(at(int(i + 2), "the description's line count is not a number"));
+            script.problems.push_back(at(int(i + 1), "the description has no line count"));
             i += 2;
         }
     }
@@ -93,7 +100,7 @@ size_t readHeader(const std::vector<std::string_view>& lines, Script& script) {
         if (i + 1 < lines.size() && parseNumber(lines[i + 1], seed))
             script.seed = int32_t(std::clamp(std::trunc(seed), -2147483648.0, 2147483647.0));
         else
-            script.problems.push_back(at(int(i + 2), "the random seed is not a number"));
+            script.problems.push_back(at(int(i + 1), "the random seed is not a number"));
         i += 2;
     }
     return std::min(i, lines.size());
@@ -154,8 +161,7 @@ Script ParsePaintScript(std::string_view text) {
                 record.effectName = std::string(trim(value));
                 continue;
             }
-            script.problems.push_back(
-                at(int(next + 1), keyword + " value \"" + shown(value) + "\" is not a number"));
+            script.problems.push_back(at(int(next + 1), keyword + " value \"" + shown(value) + "\" is not a number"));
             whole = false;
             next = i + 1 + size_t(k->values);  // the record's lines are passed over
             break;
@@ -194,14 +200,10 @@ struct Preset {
 };
 
 constexpr std::array kPresets = {
-    Preset{1, 0, "round", 0, 0, 0, 0, 0, 0, 0, 0},
-    Preset{1, 1, "soft round", 0, 0, 0, 140, 0, 0, 0, 0},
-    Preset{1, 2, "airbrush", 0, 0, 0, 255, 0, 0, 0, 0},
-    Preset{2, 0, "fine chalk", 2, 110, 170, 40, 8, 4, 0, 0},
-    Preset{2, 1, "chalk", 3, 110, 170, 40, 12, 4, 0, 0},
-    Preset{2, 2, "coarse chalk", 5, 100, 160, 60, 16, 6, 0, 0},
-    Preset{3, 0, "smear", 0, 0, 0, 100, 0, 0, 200, 0},
-    Preset{3, 1, "wet paint", 0, 0, 0, 100, 0, 0, 200, 128},
+    Preset{1, 0, "round", 0, 0, 0, 0, 0, 0, 0, 0},       Preset{1, 1, "soft round", 0, 0, 0, 140, 0, 0, 0, 0},
+    Preset{1, 2, "airbrush", 0, 0, 0, 255, 0, 0, 0, 0},  Preset{2, 0, "fine chalk", 2, 110, 170, 40, 8, 4, 0, 0},
+    Preset{2, 1, "chalk", 3, 110, 170, 40, 12, 4, 0, 0}, Preset{2, 2, "coarse chalk", 5, 100, 160, 60, 16, 6, 0, 0},
+    Preset{3, 0, "smear", 0, 0, 0, 100, 0, 0, 200, 0},   Preset{3, 1, "wet paint", 0, 0, 0, 100, 0, 0, 200, 128},
 };
 
 const Preset* findPreset(double kind, double variant) {
@@ -212,9 +214,7 @@ const Preset* findPreset(double kind, double variant) {
 
 constexpr int32_t kMixNormal = 32;
 
-bool knownMixMode(double m) {
-    return m == std::trunc(m) && ((m >= 32 && m <= 48) || (m >= 249 && m <= 262));
-}
+bool knownMixMode(double m) { return m == std::trunc(m) && ((m >= 32 && m <= 48) || (m >= 249 && m <= 262)); }
 
 // Coordinates far off the canvas are held to a bound, so walking a stroke stays finite.
 constexpr double kCoordinateBound = 100000;
@@ -255,9 +255,7 @@ public:
                                  r.op == Op::SetBrushOpacity || r.op == Op::SetColorBanks;
         if (inStroke_ && !strokeRecord && !brushChange) endStroke();
         switch (r.op) {
-        case Op::DrawStart:
-            beginStroke({coord(v[0]), coord(v[1]), 1});
-            return;
+        case Op::DrawStart: beginStroke({coord(v[0]), coord(v[1]), 1}); return;
         case Op::SmoothPlot:
             if (!inStroke_) return report(r.line, "stroke point outside a stroke");
             if (v[4] != 0) return endStroke();
@@ -279,12 +277,8 @@ public:
             CVX_SetSize(size_);
             CVX_SetBrushShape("", 0);
             return;
-        case Op::SetBrushDensity:
-            CVX_SetDensity(int32_t(std::lround(std::clamp(v[0], 0.0, 1.0) * 256)));
-            return;
-        case Op::SetBrushOpacity:
-            opacity_ = std::clamp(v[0], 0.0, 1.0);
-            return;
+        case Op::SetBrushDensity: CVX_SetDensity(int32_t(std::lround(std::clamp(v[0], 0.0, 1.0) * 256))); return;
+        case Op::SetBrushOpacity: opacity_ = std::clamp(v[0], 0.0, 1.0); return;
         case Op::SetColor:
             for (int c = 0; c < 3; ++c) colour_[c] = channel(v[size_t(c)]);
             CVX_SetColor(colour_[0], colour_[1], colour_[2]);
@@ -306,8 +300,10 @@ public:
             walkTo({coord(v[2]), coord(v[3]), 1});
             return endStroke();
         case Op::Spline: {
-            const Point c[4] = {{coord(v[0]), coord(v[1]), 1}, {coord(v[2]), coord(v[3]), 1},
-                                {coord(v[4]), coord(v[5]), 1}, {coord(v[6]), coord(v[7]), 1}};
+            const Point c[4] = {{coord(v[0]), coord(v[1]), 1},
+                                {coord(v[2]), coord(v[3]), 1},
+                                {coord(v[4]), coord(v[5]), 1},
+                                {coord(v[6]), coord(v[7]), 1}};
             beginStroke(c[0]);
             const int n = piecesFor(distance(c[0], c[1]) + distance(c[1], c[2]) + distance(c[2], c[3]));
             for (int k = 1; k <= n; ++k) {
@@ -318,13 +314,9 @@ public:
             }
             return endStroke();
         }
-        case Op::Dab:
-            beginStroke({coord(v[0]), coord(v[1]), pressure(v[2])});
-            return endStroke();
-        case Op::Filter:
-            return filter(r);
-        case Op::End:
-            return;
+        case Op::Dab: beginStroke({coord(v[0]), coord(v[1]), pressure(v[2])}); return endStroke();
+        case Op::Filter: return filter(r);
+        case Op::End: return;
         }
     }
 
@@ -470,12 +462,13 @@ private:
             return report(r.line, "no effect named \"" + shown(name) + "\"");
         }
         int32_t a[18];
-        for (int j = 0; j < 18; ++j) a[j] = int32_t(std::clamp(std::lround(std::clamp(v[k + size_t(j)], -1e9, 1e9)), -1000000000L, 1000000000L));
+        for (int j = 0; j < 18; ++j)
+            a[j] = int32_t(std::clamp(std::lround(std::clamp(v[k + size_t(j)], -1e9, 1e9)), -1000000000L, 1000000000L));
         CVX_IPLAllocSrcBuffer32();
         CVX_IPLAllocDstBuffer32();
-        const int32_t done = CVX_IPLImageProcess(0, name.c_str(), a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
-                                                 a[9], a[10], a[11], a[12], a[13], a[14], a[15], a[16], a[17],
-                                                 r.path.c_str());
+        const int32_t done =
+            CVX_IPLImageProcess(0, name.c_str(), a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10],
+                                a[11], a[12], a[13], a[14], a[15], a[16], a[17], r.path.c_str());
         CVX_IPLFreeSrcBuffer32();
         CVX_IPLFreeDstBuffer32();
         if (!done) report(r.line, "effect \"" + name + "\" did not run");

@@ -10,20 +10,20 @@
 namespace calv::paint {
 
 enum class Op {
-    DrawStart,      // x y layer: a stroke begins at (x, y)
-    SmoothPlot,     // x y pressure begin end: a point of the stroke, or its opening or closing mark
-    DrawStop,       // flag: the stroke ends
-    SelectBrush,    // kind variant mixMode
-    SetBrushSize,   // side in pixels
+    DrawStart,        // x y layer: a stroke begins at (x, y)
+    SmoothPlot,       // x y pressure begin end: a point of the stroke, or its opening or closing mark
+    DrawStop,         // flag: the stroke ends
+    SelectBrush,      // kind variant mixMode
+    SetBrushSize,     // side in pixels
     SetBrushDensity,  // 0..1
     SetBrushOpacity,  // 0..1
-    SetColor,       // r g b, 0..255
-    SetColorBanks,  // bankMode, then four bank colours r g b, 0..255
-    Line,           // x1 y1 x2 y2
-    Spline,         // x0 y0 x1 y1 x2 y2 x3 y3: a cubic Bezier curve
-    Dab,            // x y pressure
-    Filter,         // effect, randomValue, six sliders, two options, six flags, r g b, path
-    End,            // the script's last record
+    SetColor,         // r g b, 0..255
+    SetColorBanks,    // bankMode, then four bank colours r g b, 0..255
+    Line,             // x1 y1 x2 y2
+    Spline,           // x0 y0 x1 y1 x2 y2 x3 y3: a cubic Bezier curve
+    Dab,              // x y pressure
+    Filter,           // effect, randomValue, six sliders, two options, six flags, r g b, path
+    End,              // the script's last record
 };
 
 struct Record {

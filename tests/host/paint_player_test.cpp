@@ -78,20 +78,28 @@ TEST_F(PaintPlayerTest, FixtureStrokesLandWhereTheFilePutsThem) {
         Colour want;  // r < 0: untouched paper
     } probes[] = {
         // The smoothed stroke at y = 30 from x = 20 to 180, 12 pixels wide.
-        {20, 30, "stroke start", red},       {100, 30, "stroke middle", red},
-        {180, 30, "stroke end", red},        {100, 25, "stroke's upper edge", red},
-        {100, 35, "stroke's lower edge", red}, {100, 22, "above the stroke", {-1, 0, 0}},
-        {100, 38, "below the stroke", {-1, 0, 0}}, {10, 30, "before the stroke's start", {-1, 0, 0}},
+        {20, 30, "stroke start", red},
+        {100, 30, "stroke middle", red},
+        {180, 30, "stroke end", red},
+        {100, 25, "stroke's upper edge", red},
+        {100, 35, "stroke's lower edge", red},
+        {100, 22, "above the stroke", {-1, 0, 0}},
+        {100, 38, "below the stroke", {-1, 0, 0}},
+        {10, 30, "before the stroke's start", {-1, 0, 0}},
         {190, 30, "after the stroke's end", {-1, 0, 0}},
         // The vertical line at x = 100 from y = 60 to 140.
-        {100, 62, "line start", blue},       {100, 100, "line middle", blue},
-        {100, 138, "line end", blue},        {92, 100, "left of the line", {-1, 0, 0}},
+        {100, 62, "line start", blue},
+        {100, 100, "line middle", blue},
+        {100, 138, "line end", blue},
+        {92, 100, "left of the line", {-1, 0, 0}},
         {107, 100, "right of the line", {-1, 0, 0}},
         // The 20-pixel dab at (40, 110).
-        {40, 110, "dab centre", green},      {32, 110, "dab's left side", green},
+        {40, 110, "dab centre", green},
+        {32, 110, "dab's left side", green},
         {40, 122, "below the dab", {-1, 0, 0}},
         // Paper far from everything.
-        {60, 70, "open paper", {-1, 0, 0}},  {190, 5, "top right corner", {-1, 0, 0}},
+        {60, 70, "open paper", {-1, 0, 0}},
+        {190, 5, "top right corner", {-1, 0, 0}},
     };
     for (const Probe& p : probes) {
         const Colour c = at(p.x, p.y);
@@ -110,10 +118,11 @@ TEST_F(PaintPlayerTest, FixtureStrokesLandWhereTheFilePutsThem) {
 // Pressure scales the dab: a stroke from full pressure down to a quarter narrows from the
 // brush's side to a quarter of it.
 TEST_F(PaintPlayerTest, PressureNarrowsTheStroke) {
-    ASSERT_EQ(play(script({"SetBrushSize", "40", "DrawStart", "20", "75", "-1", "SmoothPlot2", "0", "0", "0", "1", "0",
-                           "SmoothPlot2", "20", "75", "1", "0", "0", "SmoothPlot2", "180", "75", "0.25", "0", "0",
-                           "SmoothPlot2", "0", "0", "0", "0", "1", "DrawStop", "1"})),
-              std::vector<std::string>{});
+    ASSERT_EQ(
+        play(script({"SetBrushSize", "40", "DrawStart", "20", "75", "-1", "SmoothPlot2", "0",   "0",  "0",    "1", "0",
+                     "SmoothPlot2",  "20", "75",        "1",  "0",  "0",  "SmoothPlot2", "180", "75", "0.25", "0", "0",
+                     "SmoothPlot2",  "0",  "0",         "0",  "0",  "1",  "DrawStop",    "1"})),
+        std::vector<std::string>{});
     auto thickness = [](int32_t x) {
         int n = 0;
         for (int32_t y = 0; y < H; ++y) n += !paper(at(x, y));
@@ -131,19 +140,22 @@ TEST_F(PaintPlayerTest, BrushRecordsChangeWhatADabLays) {
         std::initializer_list<const char*> lines;
         Colour want;  // at (100, 75); r = -1: paper, r = -2: painted
     } cases[] = {
-        {"half opacity over paper", {"SetColor", "0", "0", "255", "SetBrushOpacity", "0.5", "Dab", "100", "75", "1"},
+        {"half opacity over paper",
+         {"SetColor", "0", "0", "255", "SetBrushOpacity", "0.5", "Dab", "100", "75", "1"},
          {128, 128, 255}},
         {"multiply over red paint",
-         {"SetColor", "200", "0", "0", "Dab", "100", "75", "1", "SelectBrush", "1", "0", "33", "SetColor", "128",
-          "128", "255", "Dab", "100", "75", "1"},
+         {"SetColor", "200", "0",        "0",   "Dab", "100", "75",  "1",   "SelectBrush", "1",
+          "0",        "33",  "SetColor", "128", "128", "255", "Dab", "100", "75",          "1"},
          {100, 0, 0}},
         {"a bank mode lays bank 0 for dark paint",
-         {"SetColorBanks", "249", "10", "200", "30", "250", "250", "250", "0", "0", "0", "0", "0", "0", "SetColor",
-          "0", "0", "0", "Dab", "100", "75", "1"},
+         {"SetColorBanks", "249", "10", "200", "30",  "250", "250", "250", "0", "0", "0", "0", "0", "0",
+          "SetColor",      "0",   "0",  "0",   "Dab", "100", "75",  "1"},
          {10, 200, 30}},
-        {"no density lays no chalk", {"SelectBrush", "2", "1", "0", "SetBrushDensity", "0", "Dab", "100", "75", "1"},
+        {"no density lays no chalk",
+         {"SelectBrush", "2", "1", "0", "SetBrushDensity", "0", "Dab", "100", "75", "1"},
          {-1, 0, 0}},
-        {"chalk at the starting density lays paint", {"SelectBrush", "2", "1", "0", "Dab", "100", "75", "1"},
+        {"chalk at the starting density lays paint",
+         {"SelectBrush", "2", "1", "0", "Dab", "100", "75", "1"},
          {-2, 0, 0}},
         {"a colour beyond 255 is held to it", {"SetColor", "300", "-4", "0.9", "Dab", "100", "75", "1"}, {255, 0, 0}},
     };
@@ -169,9 +181,9 @@ TEST_F(PaintPlayerTest, FilterRunsTheEffectByNameOrNumber) {
     const std::string number = std::to_string(negative - names.begin() + 1);
     for (const char* effect : {"Negative", number.c_str()}) {
         SetUp();
-        const std::string text = script({"SetColor", "200", "30", "30", "Dab", "50", "50", "1", "Filter", effect, "0",
-                                         "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-                                         "0", "0", ""});
+        const std::string text =
+            script({"SetColor", "200", "30", "30", "Dab", "50", "50", "1", "Filter", effect, "0", "0", "0", "0", "0",
+                    "0",        "0",   "0",  "0",  "0",   "0",  "0",  "0", "0",      "0",    "0", "0", "0", ""});
         ASSERT_EQ(play(text), std::vector<std::string>{}) << effect;
         EXPECT_TRUE(near(at(150, 100), {0, 0, 0}, 0)) << effect << ": " << describe(at(150, 100));
         EXPECT_TRUE(near(at(50, 50), {55, 225, 225}, 1)) << effect << ": " << describe(at(50, 50));
@@ -191,18 +203,22 @@ TEST_F(PaintPlayerTest, BrokenRecordsAreReportedAndSkipped) {
         {"value not a number", {"SetBrushSize", "big"}, "line 8: SetBrushSize value \"big\" is not a number", true},
         {"not a finite number", {"Dab", "10", "nan", "1"}, "line 9: Dab value \"nan\" is not a number", true},
         {"record short of values", {"Dab", "10"}, "line 7: Dab record has 1 of its 3 values", true},
-        {"point outside a stroke", {"SmoothPlot2", "5", "5", "1", "0", "0"}, "line 7: stroke point outside a stroke",
+        {"point outside a stroke",
+         {"SmoothPlot2", "5", "5", "1", "0", "0"},
+         "line 7: stroke point outside a stroke",
          true},
         {"unknown brush", {"SelectBrush", "9", "0", "0"}, "line 7: no brush of kind 9 variant 0", true},
         {"unknown mix mode", {"SelectBrush", "1", "0", "7"}, "line 7: no mix mode 7", true},
         {"unknown effect number",
-         {"Filter", "100000", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-          ""},
-         "line 7: no effect number 100000", true},
+         {"Filter", "100000", "0", "0", "0", "0", "0", "0", "0", "0", "0",
+          "0",      "0",      "0", "0", "0", "0", "0", "0", "0", ""},
+         "line 7: no effect number 100000",
+         true},
         {"unknown effect name",
-         {"Filter", "Wobble", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-          ""},
-         "line 7: no effect named \"Wobble\"", true},
+         {"Filter", "Wobble", "0", "0", "0", "0", "0", "0", "0", "0", "0",
+          "0",      "0",      "0", "0", "0", "0", "0", "0", "0", ""},
+         "line 7: no effect named \"Wobble\"",
+         true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -213,22 +229,35 @@ TEST_F(PaintPlayerTest, BrokenRecordsAreReportedAndSkipped) {
     }
     // A file cut inside a record, and a file that is not a paint script at all.
     SetUp();
-    EXPECT_EQ(play(script({"Dab", "10"})), std::vector<std::string>{"line 7: Dab record cut short by the end of the file"});
+    EXPECT_EQ(play(script({"Dab", "10"})),
+              std::vector<std::string>{"line 7: Dab record cut short by the end of the file"});
     SetUp();
     EXPECT_EQ(play("Dab\r\n150\r\n100\r\n1\r\n"),
               std::vector<std::string>{"line 1: not a paint script (the first line is not 1554)"});
     EXPECT_TRUE(paper(at(150, 100)));
 }
 
+// Every report names a line the text has.
+void expectLinesWithin(const std::vector<std::string>& problems, const std::string& text, const std::string& what) {
+    const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
+    for (const std::string& problem : problems) {
+        ASSERT_EQ(problem.rfind("line ", 0), 0u) << what << ": " << problem;
+        const int line = std::atoi(problem.c_str() + 5);
+        EXPECT_TRUE(line >= 1 && line <= lines) << what << ": " << problem;
+    }
+}
+
 // A file may stop anywhere: every cut of the fixture plays what came before it and reports
-// at most the one record it cut into. Garbage and damaged copies play without harm and
-// report only lines the file has.
+// at most the one record it cut into. Garbage and damaged copies play without harm. Every
+// report names a line the file has.
 TEST_F(PaintPlayerTest, TruncatedAndGarbageFilesNeverStopThePlayer) {
     const std::string whole = fixture();
-    for (size_t cut = 0; cut <= whole.size(); cut += 3) {
+    for (size_t cut = 0; cut <= whole.size(); ++cut) {
         SetUp();
-        const std::vector<std::string> problems = play(whole.substr(0, cut));
+        const std::string text = whole.substr(0, cut);
+        const std::vector<std::string> problems = play(text);
         EXPECT_LE(problems.size(), 1u) << "cut at " << cut << ": " << (problems.empty() ? "" : problems[0]);
+        expectLinesWithin(problems, text, "cut at " + std::to_string(cut));
     }
     std::mt19937 random(5);
     for (int round = 0; round < 200; ++round) {
@@ -240,12 +269,7 @@ TEST_F(PaintPlayerTest, TruncatedAndGarbageFilesNeverStopThePlayer) {
             for (int k = 0; k < 1 + round % 8; ++k) text[random() % text.size()] = char(random());
         }
         SetUp();
-        const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
-        for (const std::string& problem : play(text)) {
-            ASSERT_EQ(problem.rfind("line ", 0), 0u) << problem;
-            const int line = std::atoi(problem.c_str() + 5);
-            EXPECT_TRUE(line >= 1 && line <= lines) << "round " << round << ": " << problem;
-        }
+        expectLinesWithin(play(text), text, "round " + std::to_string(round));
     }
 }
 
