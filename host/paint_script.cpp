@@ -142,7 +142,7 @@ Script ParsePaintScript(std::string_view text) {
             }
             const std::string_view value = lines[next];
             double number = 0;
-            if (k->op == Op::Filter && v == kFilterValues - 1) {
+            if (k->op == Op::Filter && v == kFilterValues - 1 && !findKeyword(trim(value))) {
                 record.path = std::string(value);
                 continue;
             }
@@ -163,7 +163,9 @@ Script ParsePaintScript(std::string_view text) {
             }
             script.problems.push_back(at(int(next + 1), keyword + " value \"" + shown(value) + "\" is not a number"));
             whole = false;
-            next = i + 1 + size_t(k->values);  // the record's lines are passed over
+            // The rest of the record's lines are passed over, up to a keyword.
+            const size_t end = std::min(i + 1 + size_t(k->values), lines.size());
+            for (++next; next < end && !findKeyword(trim(lines[next]));) ++next;
             break;
         }
         i = std::min(next, lines.size());
