@@ -261,8 +261,8 @@ void expectLinesWithin(const std::vector<std::string>& problems, const std::stri
 // report names a line the file has.
 TEST_F(PaintPlayerTest, TruncatedAndGarbageFilesNeverStopThePlayer) {
     const std::string whole = fixture();
+    // One canvas takes every play: what a play reports does not depend on what is painted.
     for (size_t cut = 0; cut <= whole.size(); ++cut) {
-        SetUp();
         const std::string text = whole.substr(0, cut);
         const std::vector<std::string> problems = play(text);
         EXPECT_LE(problems.size(), 1u) << "cut at " << cut << ": " << (problems.empty() ? "" : problems[0]);
@@ -277,7 +277,6 @@ TEST_F(PaintPlayerTest, TruncatedAndGarbageFilesNeverStopThePlayer) {
         } else {
             for (int k = 0; k < 1 + round % 8; ++k) text[random() % text.size()] = char(random());
         }
-        SetUp();
         expectLinesWithin(play(text), text, "round " + std::to_string(round));
     }
 }
