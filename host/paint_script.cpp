@@ -464,8 +464,7 @@ private:
             return report(r.line, "no effect named \"" + shown(name) + "\"");
         }
         int32_t a[18];
-        for (int j = 0; j < 18; ++j)
-            a[j] = int32_t(std::clamp(std::lround(std::clamp(v[k + size_t(j)], -1e9, 1e9)), -1000000000L, 1000000000L));
+        for (int j = 0; j < 18; ++j) a[j] = int32_t(std::lround(std::clamp(v[k + size_t(j)], -1e9, 1e9)));
         CVX_IPLAllocSrcBuffer32();
         CVX_IPLAllocDstBuffer32();
         const int32_t done =
