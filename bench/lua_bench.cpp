@@ -4,6 +4,7 @@
 // column reads in pixels a second. Run from the repository's top folder.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,9 @@ void BM_LuaScript(benchmark::State& state, std::string script, bool compiled) {
 // laying the result into the layer through the mask.
 void BM_LuaEmptyScript(benchmark::State& state) {
     prepareCanvas();
-    for (auto _ : state) CVX_LuaFilterRun("data/lua/empty.lua", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const std::string path = "build-bench/empty.lua";
+    std::ofstream(path) << "-- nothing\n";
+    for (auto _ : state) CVX_LuaFilterRun(path.c_str(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
 }
 BENCHMARK(BM_LuaEmptyScript)->Unit(benchmark::kMillisecond);

@@ -1,17 +1,21 @@
 // The effect gallery: runs effects on the sample picture through the C API, one PNG each
 // (the current layer, alpha kept), named after the effect, and renders every sample script
-// file under data/scripts. With names after the output folder it runs those effects only.
+// file under data/scripts and every sample Lua filter under data/lua. With names after the
+// output folder it runs those effects only.
 // It prints each picture's name; scripts/gallery.sh lays them out as a labelled contact
 // sheet. Run from the repository's top folder (the displacement effects read their maps
 // from data/scripts/maps).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "api/calvcore.h"
 #include "effects/effect_table.h"
+#include "host/paint_script.h"
 #include "host/sample_picture.h"
 #include "imaging/script_files.h"
 
@@ -77,6 +81,12 @@ int renderSampleScripts(const std::string& out) {
     return failures;
 }
 
+// Every sample Lua filter of data/lua through the effect entry ("Lua Filter"), on the sample
+// picture with slider 1 at 25 % and the rest at 50 %; a filter that paints has its paint
+// script played onto a white canvas as well, and one that only sets the mask is shown by
+// its mask.
+int runSampleFilters(const std::string& out, const std::vector<uint8_t>& picture);
+
 bool writeLayer(const std::string& path) {
     std::vector<uint8_t> p(size_t(W) * H * 4);
     CVX_GetRGBA32Layer(p.data(), W * 4, 2);
@@ -122,6 +132,7 @@ int main(int argc, char** argv) {
         if (!writeLayer(out + "/" + fileName(name))) ++failures;
         std::printf("%s\n", name.c_str());
     }
+    if (everything) failures += runSampleFilters(out, picture);
     CVX_IPLFreeSrcBuffer32();
     CVX_IPLFreeDstBuffer32();
     CVX_DeleteImage();
@@ -129,3 +140,69 @@ int main(int argc, char** argv) {
     if (everything) failures += renderSampleScripts(out);
     return failures ? 1 : 0;
 }
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The mask as a grey picture: white where selected.
+bool writeMask(const std::string& path) {
+    std::vector<uint16_t> mask(size_t(W) * H);
+    CVX_GetMaskData16(mask.data());
+    std::vector<uint8_t> p(size_t(W) * H * 4);
+    for (size_t i = 0; i < mask.size(); ++i) {
+        const uint8_t v = uint8_t(mask[i] >> 8);
+        p[i * 4] = p[i * 4 + 1] = p[i * 4 + 2] = v, p[i * 4 + 3] = 255;
+    }
+    return CVX_WriteToFileRGBA32(p.data(), W, H, path.c_str(), ".png", 72) == 1;
+}
+
+int runSampleFilters(const std::string& out, const std::vector<uint8_t>& picture) {
+    const std::filesystem::path root = "data/lua";
+    if (!std::filesystem::is_directory(root)) return 0;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        if (entry.path().extension() == ".lua") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    const std::string start = out + "/";
+    CVX_SetStartDir(start.c_str());
+    int failures = 0;
+    for (const auto& file : files) {
+        const std::string name = file.stem().string(), label = "lua " + name;
+        CVX_LoadRGBA32Layer(picture.data(), W * 4, 2, 0, 0, W, H, 0);
+        CVX_ClearMask(0, 0, 0);
+        std::filesystem::remove(start + "scripts/luapaint.srp");
+        CVX_SetLastError("");
+        CVX_IPLImageProcess(0, "Lua Filter", 0, 250, 500, 500, 500, 500, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            file.c_str());
+        if (*CVX_GetLastError()) {
+            std::fprintf(stderr, "gallery: %s: %s\n", file.c_str(), CVX_GetLastError());
+            ++failures;
+        }
+        const bool maskOnly = name.rfind("mask", 0) == 0;
+        if (!(maskOnly ? writeMask(out + "/" + fileName(label)) : writeLayer(out + "/" + fileName(label)))) ++failures;
+        std::printf("%s\n", label.c_str());
+        const std::string painted = readText(start + "scripts/luapaint.srp");
+        if (painted.empty()) continue;
+        // The paint script played on a canvas of its own; the gallery's canvas comes back after.
+        const std::string played = label + " played";
+        calv::paint::CreatePlayerCanvas(W, H);
+        calv::paint::PlayPaintScript(painted, W, H);
+        std::vector<uint8_t> p(size_t(W) * H * 4);
+        CVX_GetRGBA32Layer(p.data(), W * 4, 1);
+        if (CVX_WriteToFileRGBA32(p.data(), W, H, (out + "/" + fileName(played)).c_str(), ".png", 72) != 1) ++failures;
+        std::printf("%s\n", played.c_str());
+        CVX_CreateImage(nullptr, W, H, 16, 0);
+        CVX_CreateLayer(1, W, H);
+        CVX_CreateLayer(2, W, H);
+        CVX_SetLayer(2);
+        CVX_IPLAllocSrcBuffer32();
+        CVX_IPLAllocDstBuffer32();
+    }
+    return failures;
+}
+
+}  // namespace

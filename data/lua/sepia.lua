@@ -1,6 +1,6 @@
--- Sepia: the picture's brightness in warm brown tones. Slider 1 mixes it with the original
--- (1 = all sepia).
-local amount = sliderVal1 > 0 and sliderVal1 or 1
+-- Sepia: the picture's brightness in warm brown tones. Slider 2 mixes it with the original
+-- (1 = all sepia; 0 counts as 1).
+local amount = sliderVal2 > 0 and sliderVal2 or 1
 for y = 0, height - 1 do
   for x = 0, width - 1 do
     local r, g, b = get_rgb(x, y)

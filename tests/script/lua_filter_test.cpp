@@ -40,7 +40,7 @@ protected:
     }
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, LuaPixels, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Compiled" : "Plain"; });
+                         [](const auto& kind) { return kind.param ? "Compiled" : "Plain"; });
 
 TEST_F(LuaFilter, GlobalsAsTheScriptSeesThem) {
     makePictureCanvas(8, 6, std::vector<uint8_t>(8 * 6 * 4, 0));
@@ -320,7 +320,9 @@ TEST_F(LuaFilter, CancelStopsScriptsStuckInLoops) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 1.5) << c.what;
         EXPECT_EQ(errors().size(), c.stopsWithError ? 1u : 0u) << c.what;
-        if (!c.stopsWithError) EXPECT_EQ(layer()[0], 255) << c.what << ": its picture is laid";
+        if (!c.stopsWithError) {
+            EXPECT_EQ(layer()[0], 255) << c.what << ": its picture is laid";
+        }
     }
 }
 
