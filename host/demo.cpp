@@ -363,10 +363,23 @@ int main(int argc, char** argv) {
     effect("Twirl", 800, 10, 10, 0, 0, 0, 0, 0);  // one cell: the whole band turns
     selectRows(band / 2 + 3 * band, H);
     effect("Crackle", 400, 0, 0, 0, 0, 0, 0, 0);
+    // A user's Lua filter through the effect entry: the sample emboss on a strip down the
+    // left of the disc.
+    {
+        std::vector<uint8_t> grey(size_t(W) * H * 3, 255);
+        for (int y = 0; y < H; ++y) std::memset(&grey[(size_t(y) * W + 95) * 3], 0, 70 * 3);
+        CVX_LoadMask(grey.data(), W * 3, W, H);
+        CVX_EnableMask(1);
+    }
+    CVX_SetLastError("");
+    CVX_IPLImageProcess(0, "Lua Filter", 0, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                        "data/lua/emboss.lua");
+    if (*CVX_GetLastError()) fail("the Lua filter");
     CVX_IPLFreeSrcBuffer32();
     CVX_IPLFreeDstBuffer32();
     CVX_EnableMask(0);
-    step("catalogue effects through the mask, in bands across the disc: Oil Paint, Halftone, Twirl, Crackle");
+    step("catalogue effects through the mask, in bands across the disc: Oil Paint, Halftone, Twirl, Crackle; "
+         "a Lua filter (emboss) on a strip down the left of the disc");
 
     // A picture from a file as a layer of its own: the Debian logo, four times across the
     // bottom right, each laid from the transfer image and moved along.

@@ -58,11 +58,6 @@ void checkCancel(lua_State* L) {
     }
 }
 
-int cancelled(lua_State* L) {
-    checkCancel(L);
-    return 0;
-}
-
 // The instruction hook: the host's cancel, and the budget when there is one.
 constexpr int kHookInterval = 1000;
 
@@ -460,6 +455,12 @@ void setGlobals(lua_State* L, const Run& r, const LuaFilterArgs& a) {
 }
 
 #ifdef CALV_LUAJIT
+// What the compiled pixel functions call when the host's cancel is up.
+int cancelled(lua_State* L) {
+    checkCancel(L);
+    return 0;
+}
+
 template <class F>
 void pushPointer(lua_State* L, F* function) {
     lua_pushlightuserdata(L, reinterpret_cast<void*>(function));
