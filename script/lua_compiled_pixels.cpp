@@ -48,11 +48,11 @@ local function at(x, y)
   return -1
 end
 
--- trunc(v x 255) held to 0..255.
+-- v x 255 held to 0..255; storing it into a byte truncates it toward zero.
 local function byte(v)
   v = (tonumber(v) or 0) * 255
   if v > 0 then
-    if v < 255 then return floor(v) end
+    if v < 255 then return v end
     return 255
   end
   return 0
