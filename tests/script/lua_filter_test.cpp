@@ -1,5 +1,6 @@
 // Filter scripts: what a script sees, what its functions read and write, how a run ends,
 // and what the host hears when a script fails or is cancelled.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -431,6 +432,58 @@ TEST_F(PaintScript, StartDirectoryWithoutSeparatorAndAFileThatCannotBeMade) {
     runScript("paint_open(5) paint_dab(1, 2, 3) paint_close() set_value(0, 0, 1)");
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(layer()[0], 255) << "the script goes on without its paint file";
+}
+
+}  // namespace
+}  // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+// Every sample filter of data/lua runs cleanly and does what it says on a small picture.
+TEST_F(LuaFilter, SampleFiltersDoWhatTheySay) {
+    struct Case {
+        const char* file;
+        bool changesPixels, changesMask;
+    } cases[] = {
+        {"invert", true, false},    {"sepia", true, false},   {"posterize", true, false},
+        {"hsv_shift", true, false}, {"emboss", true, false},  {"mask_from_luminance", false, true},
+        {"merge_multiply", true, false}, {"flower", false, false},
+    };
+    const std::vector<uint8_t> picture = sample::picture(48, 32);
+    for (const Case& c : cases) {
+        reset();
+        messages().clear();
+        CVX_SetStartDir((::testing::TempDir()).c_str());
+        makePictureCanvas(48, 32, picture);
+        fillMask(0xFF00);
+        const std::vector<uint8_t> before = layer();
+        runFile(std::string(CALV_SOURCE_DIR) + "/data/lua/" + c.file + ".lua", {{250, 500}});
+        EXPECT_TRUE(errors().empty()) << c.file << ": " << errors().front();
+        // A filter that leaves the picture lays it back unchanged, but for the rounding of
+        // a partly masked load where it changed the mask.
+        const std::vector<uint8_t> after = layer();
+        int most = 0;
+        for (size_t i = 0; i < after.size(); ++i) most = std::max(most, std::abs(after[i] - before[i]));
+        EXPECT_EQ(most > 1, c.changesPixels) << c.file << ": the largest change is " << most;
+        const Plane<G16>& mask = engine().mask.plane;
+        const bool maskChanged = std::any_of(mask.data(), mask.data() + 48 * 32, [](G16 m) { return m != 0xFF00; });
+        EXPECT_EQ(maskChanged, c.changesMask) << c.file;
+    }
+    // The invert turns every colour byte to 255 minus itself (or one less, where 1 - byte / 255
+    // times 255 falls just short of the whole number before truncation), alpha kept.
+    reset();
+    makePictureCanvas(48, 32, picture);
+    fillMask(0xFF00);
+    const std::vector<uint8_t> before = layer();
+    runFile(std::string(CALV_SOURCE_DIR) + "/data/lua/invert.lua");
+    const std::vector<uint8_t> out = layer();
+    size_t wrong = 0;
+    for (size_t i = 0; i < out.size(); i += 4)
+        if (before[i + 3] != 0)  // a clear pixel holds no colour to invert
+            for (size_t c = 0; c < 3; ++c) wrong += std::abs(out[i + c] - (255 - before[i + c])) > 1;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_TRUE(sameAlpha(out, before));
 }
 
 }  // namespace
