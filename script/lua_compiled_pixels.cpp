@@ -128,41 +128,26 @@ local function pixel(x, y)
   return R + i * 4
 end
 
-function get_hsv(x, y)
-  poll()
-  hsvOf(pixel(x, y), out)
-  return out[0], out[1], out[2]
+-- The colour-space functions: the conversion itself is the C one, called directly.
+local function reader(convert)
+  return function(x, y)
+    poll()
+    convert(pixel(x, y), out)
+    return out[0], out[1], out[2]
+  end
 end
 
-function set_hsv(x, y, h, s, v)
-  poll()
-  local i = at(x, y)
-  if i >= 0 then setHsv(D + i * 4, n(h), n(s), n(v)) end
+local function writer(convert)
+  return function(x, y, a, b, c)
+    poll()
+    local i = at(x, y)
+    if i >= 0 then convert(D + i * 4, n(a), n(b), n(c)) end
+  end
 end
 
-function get_hsl(x, y)
-  poll()
-  hslOf(pixel(x, y), out)
-  return out[0], out[1], out[2]
-end
-
-function set_hsl(x, y, h, s, l)
-  poll()
-  local i = at(x, y)
-  if i >= 0 then setHsl(D + i * 4, n(h), n(s), n(l)) end
-end
-
-function get_lab(x, y)
-  poll()
-  labOf(pixel(x, y), out)
-  return out[0], out[1], out[2]
-end
-
-function set_lab(x, y, l, a, b)
-  poll()
-  local i = at(x, y)
-  if i >= 0 then setLab(D + i * 4, n(l), n(a), n(b)) end
-end
+get_hsv, set_hsv = reader(hsvOf), writer(setHsv)
+get_hsl, set_hsl = reader(hslOf), writer(setHsl)
+get_lab, set_lab = reader(labOf), writer(setLab)
 
 function get_cmyk(x, y)
   poll()
