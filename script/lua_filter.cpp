@@ -1,6 +1,7 @@
 #include "script/lua_filter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -499,14 +500,60 @@ void compilePixelFunctions(lua_State* L, Run& r) {
 }
 #endif
 
-// The sandbox: no files, processes, modules or introspection.
+// The sandbox: no files, processes, modules or introspection, and chunks loaded from
+// strings only as text (a byte-code loader trusts what it reads).
 void closeSandbox(lua_State* L) {
     for (const char* name : {"io", "os", "package", "debug", "require", "module", "dofile", "loadfile"}) {
         lua_pushnil(L);
         lua_setglobal(L, name);
     }
+    const char* textOnly = R"lua(
+        local loadAny, type, byte = loadstring, type, string.byte
+        local function loadText(chunk, name)
+          if type(chunk) ~= "string" or byte(chunk, 1) == 27 then return nil, "only text chunks load here" end
+          return loadAny(chunk, name)
+        end
+        load, loadstring = loadText, loadText
+    )lua";
+    if (luaL_loadstring(L, textOnly) != 0) lua_error(L);  // runs protected: reported as a failed run
+    lua_call(L, 0, 0);
 }
 
+// The script file's text, or false with the reason in `error`.
+bool readScriptFile(const char* path, std::string& text, std::string& error) {
+    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) {
+        error = std::string("cannot open ") + (path ? path : "(no path)");
+        return false;
+    }
+    char block[65536];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) error = std::string("cannot read ") + path;
+    return !failed;
+}
+
+struct ScriptChunk {
+    const std::string* text;
+    const std::string* name;  // "@" and the path, as the file loader names a file's chunk
+};
+
+// Loads the script as Lua text, as the file loader would (a first line that starts with
+// '#' is left out, its line break kept so line numbers hold), never as precompiled byte
+// code, whose loader trusts what it reads; then calls it. Runs protected: a load error is
+// raised like the script's own errors.
+int loadAndCall(lua_State* L) {
+    const ScriptChunk& c = *static_cast<ScriptChunk*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    const std::string& text = *c.text;
+    size_t from = 0;
+    if (!text.empty() && text[0] == '#') from = std::min(text.find('\n'), text.size());
+    if (from < text.size() && text[from] == '\x1b') return luaL_error(L, "%s: precompiled scripts are not run", c.name->c_str() + 1);
+    if (luaL_loadbuffer(L, text.data() + from, text.size() - from, c.name->c_str()) != 0) return lua_error(L);
+    lua_call(L, 0, 0);
+    return 0;
+}
 // Lua's memory, held to a budget so that a script that allocates without end fails with
 // "not enough memory" instead of taking the machine.
 struct LuaMemory {
@@ -544,6 +591,7 @@ struct PreparedRun {
 // where LuaJIT can, and the sandbox closed when asked for.
 int prepareState(lua_State* L) {
     const PreparedRun& p = *static_cast<PreparedRun*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
     luaL_openlibs(L);
     for (const luaL_Reg& f : kFunctions) {
         lua_pushlightuserdata(L, p.run);
@@ -559,9 +607,15 @@ int prepareState(lua_State* L) {
     return 0;
 }
 
+// The error on the top of the stack as text, made without asking Lua for memory.
 std::string errorText(lua_State* L) {
-    const char* text = lua_tostring(L, -1);
-    return text ? text : "(error object is not a string)";
+    if (lua_type(L, -1) == LUA_TSTRING) return lua_tostring(L, -1);
+    if (lua_type(L, -1) == LUA_TNUMBER) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.14g", lua_tonumber(L, -1));
+        return text;
+    }
+    return "(error object is not a string)";
 }
 
 }  // namespace
@@ -594,46 +648,43 @@ LuaFilterOutcome RunLuaFilter(const EffectTarget& t, ScriptState& state, const L
     const bool maskFits = maskPlane.width() == w && maskPlane.height() == h && !maskPlane.empty();
     Run run{t, state, setup, source, dest, w, h, maskFits ? const_cast<uint16_t*>(maskPlane.data()) : nullptr, 0, {}};
 
+    auto report = [&](std::string text) {
+        outcome.error = std::move(text);
+        platform::postMessage(platform::MessageKind::error, kLuaErrorCaption, outcome.error.c_str());
+    };
+    std::string text, readError;
+    const bool readable = readScriptFile(args.path, text, readError);
+    const std::string chunkName = std::string("@") + (args.path ? args.path : "");
+    ScriptChunk chunk{&text, &chunkName};
+
     LuaMemory memory{0, memoryBudget(state)};
     const std::unique_ptr<lua_State, void (*)(lua_State*)> lua(lua_newstate(allocate, &memory), lua_close);
     lua_State* L = lua.get();
     if (!L) {
-        outcome.error = "not enough memory";
-        platform::postMessage(platform::MessageKind::error, kLuaErrorCaption, outcome.error.c_str());
+        report("not enough memory");
         return outcome;
     }
-    auto fail = [&] {
-        outcome.error = errorText(L);
-        platform::postMessage(platform::MessageKind::error, kLuaErrorCaption, outcome.error.c_str());
-        lua_pop(L, 1);
-    };
-    // Everything that can fail inside Lua runs protected: a failure in the set-up is
-    // reported like a script's own error.
+    // Everything that can fail inside Lua runs protected, the set-up included: a failure
+    // anywhere is reported like the script's own error.
     PreparedRun prepared{&run, &args};
-    lua_pushcfunction(L, prepareState);
-    lua_pushlightuserdata(L, &prepared);
-    bool ready = lua_pcall(L, 1, 0, 0) == 0;
-    if (!ready) fail();
+    const bool ready = lua_cpcall(L, prepareState, &prepared) == 0;
     run.instructionsLeft = state.instructionBudget;
     struct Hooked {
         explicit Hooked(Run* r) { hookedRun = r; }
         ~Hooked() { hookedRun = nullptr; }
     } hooked(&run);
     lua_sethook(L, instructionHook, LUA_MASKCOUNT, kHookInterval);
-
-    if (ready && luaL_loadfile(L, args.path ? args.path : "") != 0) {
-        fail();
-    } else if (ready && lua_pcall(L, 0, 1, 0) != 0) {
-        fail();
-    } else if (ready) {
-        lua_pop(L, 1);
+    if (ready && !readable) {
+        report(readError);
+    } else if (!ready || lua_cpcall(L, loadAndCall, &chunk) != 0) {
+        report(errorText(L));
+    } else {
         MaskedWriteBack(t, reinterpret_cast<const RGBA32*>(dest));
         outcome.succeeded = true;
     }
     state.singleBuffer = run.singleBuffer != 0;
     if (state.singleBuffer) std::memcpy(source, dest, bytes);
     return outcome;  // the paint script closes without its end line, then the Lua state
-
 }
 
 }  // namespace calv

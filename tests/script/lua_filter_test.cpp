@@ -257,6 +257,8 @@ TEST_F(LuaFilter, FailuresReachTheHost) {
         {"run-time error", "set_value(0, 0, 1) local t = nil; t.x = 1", "attempt to index"},
         {"error inside a callback", "set_value(0, 0, 1) table.sort({3, 2, 1}, function() error('in sort') end)", "in sort"},
         {"error object not a string", "error({})", "not a string"},
+        {"precompiled script", std::string("\x1bLuaJ\x02\x0a") + std::string(40, '\0'), "precompiled scripts are not run"},
+        {"a first line for the shell", "#!/usr/bin/lua\nset_value(0, 0, 1) error('on line two')", "filter.lua:2: on line two"},
         {"wrong-typed arguments", "set_value(0, 0, 1) bit_and({}, 'x') message_box({}, nil) paint_line() error('ok so far')",
          "ok so far"},
     };
@@ -334,6 +336,9 @@ TEST_F(LuaFilter, TheSandboxClosesFilesProcessesAndModules) {
         assert(io == nil and os == nil and package == nil and debug == nil, "libraries")
         assert(require == nil and dofile == nil and loadfile == nil, "loaders")
         assert(string and math and table and get_rgb, "the rest stays")
+        local code = string.dump(function() end)
+        assert(loadstring(code) == nil and load(code) == nil, "text only")
+        assert(loadstring("return 7")() == 7, "text chunks load")
         local r = get_rgb(0, 0)
     )");
     EXPECT_TRUE(errors().empty()) << errors().front();
