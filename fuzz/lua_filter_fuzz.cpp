@@ -1,7 +1,7 @@
 // The Lua filter host fed arbitrary scripts: random bytes and mutations of the sample
-// filters, run over a small canvas in the sandbox with a small instruction and memory
-// budget. Whatever the script does, the run must end, report through the message sink and
-// leave the engine working.
+// filters (scripts/fuzz.sh hands it data/lua besides its corpus), run over a small canvas
+// in the sandbox with a small instruction and memory budget. Whatever the script does, the
+// run must end, report through the message sink and leave the engine working.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

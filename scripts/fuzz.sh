@@ -24,11 +24,14 @@ for corpus in fuzz/corpus/*/; do
   name=$(basename "$corpus")
   target="build-fuzz/${name}_fuzz"
   [ -x "$target" ] || continue
-  # New inputs go to a scratch folder: the committed corpus stays as it is.
+  # New inputs go to a scratch folder: the committed corpus stays as it is. The Lua filter
+  # target also starts from the sample filters.
   scratch=$(mktemp -d)
+  seeds=()
+  [ "$name" = lua_filter ] && seeds=(data/lua)
   echo "== $name: ${seconds}s"
   ASAN_OPTIONS=detect_leaks=1 "$target" -seed=1 -artifact_prefix="$artifacts/" -max_total_time="$seconds" $runs -print_final_stats=1 \
-    "$scratch" "$corpus" 2>&1 | grep -E "stat::number_of_executed_units|Done|ERROR|SUMMARY" || true
+    "$scratch" "$corpus" "${seeds[@]}" 2>&1 | grep -E "stat::number_of_executed_units|Done|ERROR|SUMMARY" || true
   status=${PIPESTATUS[0]}
   rm -rf "$scratch"
   if [ "$status" -ne 0 ]; then
