@@ -45,6 +45,7 @@ void fillRectRGBA32(uint8_t* picture, int32_t width, int32_t height, int64_t lef
                     int64_t bottom, RGBA32 colour) {
     left = std::max<int64_t>(left, 0), top = std::max<int64_t>(top, 0);
     right = std::min<int64_t>(right, width - 1), bottom = std::min<int64_t>(bottom, height - 1);
+    if (left > right) return;
     for (int64_t y = top; y <= bottom; ++y)
         std::fill(row(picture, width, y) + left, row(picture, width, y) + right + 1, colour);
 }

@@ -58,6 +58,8 @@ TEST_F(ShapesTest, RectangleBoxLeavesOutTheColumnOfTheSecondCorner) {
         {10, 2, 20, 5, 10, 2, 19, 5},  // left to right: x2's column out
         {20, 5, 10, 2, 11, 2, 20, 5},  // right to left: x2's column out, x1's in
         {4, 6, 4, 1, 5, 1, 4, 6},      // x1 = x2: nothing
+        {30, 2, 40, 5, 30, 2, 39, 5},  // right of the canvas: nothing
+        {-9, -3, 3, 1, -9, -3, 2, 1},  // held to the canvas
     };
     for (const Case& c : cases) {
         flat(24, 8, kClear);
