@@ -17,8 +17,11 @@ constexpr RGBA32 kClear{0, 0, 0, 0};
 
 class ShapesTest : public EffectTest {
 protected:
-    // A w x h canvas whose current layer is one colour, the whole canvas selected.
+    // A w x h canvas whose current layer is one colour, the whole canvas selected. Every call starts from a fresh
+    // engine, so that the rows of a table share nothing.
     void flat(int32_t w, int32_t h, RGBA32 colour) {
+        CVX_DeleteImage();
+        reset();
         makeFlatCanvas(w, h, colour);
         fillMask(65535);
         width = w;
@@ -88,6 +91,7 @@ TEST_F(ShapesTest, RectangleIsLaidInNormalThroughMaskAndOpacity) {
         {32768, 100, {100, 50, 153, 255}},  // half selected: half the colour over the blue
         {65535, 50, {100, 50, 153, 255}},   // 50 % is 127 of 255
         {0, 100, kBlue},                    // protected
+        {65535, 0, kBlue},
     };
     for (const Case& c : cases) {
         flat(8, 4, kBlue);
