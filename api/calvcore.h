@@ -607,6 +607,28 @@ CALV_API void CVX_WarpPointToPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y
  * the saturation scaled from a percentage (50 leaves it, 0 greys and reverses, 100
  * triples it). Returns 1, or 0 (doing nothing) without both RGBA32 work images. */
 CALV_API int32_t CVX_IPLPhotoPop(int32_t strength, double saturation, int32_t flag);
+/* Shapes over the current layer through the mask and texture, in "Normal": a filled
+ * rectangle / anti-aliased ellipse in the colour (0..255 each) at opacity in per cent, in the
+ * box of two corners in canvas pixels (on x the column of x2 is left out; the ellipse's
+ * half-axes are half the box's sides, at least 2). The RGBA32 destination work image is used
+ * for the drawing and is freed afterwards. */
+CALV_API void CVX_IPLRectangle(int32_t red, int32_t green, int32_t blue, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                               int32_t opacity);
+CALV_API void CVX_IPLEllipse(int32_t red, int32_t green, int32_t blue, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                             int32_t opacity);
+/* A gradient from (x1, y1) to (x2, y2) over the current layer through the mask and texture:
+ * "Linear", or radial around (x1, y1) for any other type. count colours (2..4, more are held
+ * to 4) spread evenly; 1: the first colour fading out, 0: fading in. Frees the destination
+ * work image afterwards. */
+CALV_API void CVX_IPLGradient(int32_t red1, int32_t green1, int32_t blue1, int32_t red2, int32_t green2, int32_t blue2,
+                              int32_t red3, int32_t green3, int32_t blue3, int32_t red4, int32_t green4, int32_t blue4,
+                              int32_t count, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* type);
+/* Moves the RGBA32 source work image by (dx, dy) pixels into the destination and lays it over
+ * the current layer in "Normal" (weighted by the mask and texture when the low byte of useMask
+ * is set). edgeMode 0: no wrap, uncovered pixels transparent; 1: wrap around; other values:
+ * uncovered pixels take the colour (0..255 each, with alpha). Nothing without both images. */
+CALV_API void CVX_IPLPan(int32_t dx, int32_t dy, int32_t edgeMode, int32_t red, int32_t green, int32_t blue,
+                         int32_t alpha, int32_t useMask);
 
 /* ---- Image files (BMP, PNG, JPEG, GIF, PCX, PSD, TGA, TIFF, bitmap metafiles) ------- */
 /* Host pictures: 3 bytes a pixel (R, G, B) or 4 (R, G, B, A), rows packed, top row first.

@@ -1,5 +1,5 @@
 // Exports of the effect work images, the effect entry, photo pop, the RGB24 buffer blur and
-// the canvas displacements.
+// the canvas displacements, the shapes, gradient and pan.
 #include <algorithm>
 #include <cstring>
 
@@ -8,6 +8,7 @@
 #include "effects/dispatcher.h"
 #include "effects/displace_effects.h"
 #include "effects/media_effects.h"
+#include "effects/shapes.h"
 #include "effects/work_images.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
@@ -30,6 +31,8 @@ const Layer* current(Engine& e) { return e.layers.currentWithPixels(); }
 bool fitsWorkImage(const Plane<RGBA32>& image, const uint8_t* pixels) {
     return packedBuffer(pixels, image.width(), image.height(), 4).valid();
 }
+uint8_t channel(int32_t v) { return uint8_t(bounded(v, 0, 255)); }
+RGB24 rgb(int32_t r, int32_t g, int32_t b) { return {channel(r), channel(g), channel(b)}; }
 }  // namespace
 
 extern "C" {
@@ -123,6 +126,35 @@ int32_t CVX_IPLPhotoPop(int32_t strength, double saturation, int32_t flag) {
     const double percent = saturation == saturation ? std::clamp(saturation, 0.0, 100.0) : 50.0;
     return guarded(e, "IPLPhotoPop Excpt", 0,
                    [&] { return PhotoPop(effectTarget(e), bounded(strength, 0, 1000), percent, flag) ? 1 : 0; });
+}
+
+// Shapes, gradient and pan: colours held to 0..255.
+void CVX_IPLRectangle(int32_t red, int32_t green, int32_t blue, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                      int32_t opacity) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLRectangle Excpt",
+            [&] { DrawRectangle(effectTarget(e), rgb(red, green, blue), x1, y1, x2, y2, opacity); });
+}
+void CVX_IPLEllipse(int32_t red, int32_t green, int32_t blue, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    int32_t opacity) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLEllipse Excpt",
+            [&] { DrawEllipse(effectTarget(e), rgb(red, green, blue), x1, y1, x2, y2, opacity); });
+}
+void CVX_IPLGradient(int32_t red1, int32_t green1, int32_t blue1, int32_t red2, int32_t green2, int32_t blue2,
+                     int32_t red3, int32_t green3, int32_t blue3, int32_t red4, int32_t green4, int32_t blue4,
+                     int32_t count, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* type) {
+    Engine& e = globalEngine();
+    const RGB24 colours[4] = {rgb(red1, green1, blue1), rgb(red2, green2, blue2), rgb(red3, green3, blue3),
+                              rgb(red4, green4, blue4)};
+    const bool linear = type && std::strcmp(type, "Linear") == 0;
+    guarded(e, "IPLGradient Excpt", [&] { DrawGradient(effectTarget(e), colours, count, x1, y1, x2, y2, linear); });
+}
+void CVX_IPLPan(int32_t dx, int32_t dy, int32_t edgeMode, int32_t red, int32_t green, int32_t blue, int32_t alpha,
+                int32_t useMask) {
+    Engine& e = globalEngine();
+    const RGBA32 fill{channel(red), channel(green), channel(blue), channel(alpha)};
+    guarded(e, "IPLPan Excpt", [&] { Pan(effectTarget(e), dx, dy, edgeMode, fill, flagSet(useMask)); });
 }
 
 // Buffer adjustments of a host RGBA32 picture, rows packed; a missing or wrongly sized

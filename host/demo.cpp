@@ -381,6 +381,15 @@ int main(int argc, char** argv) {
     step("catalogue effects through the mask, in bands across the disc: Oil Paint, Halftone, Twirl, Crackle; "
          "a Lua filter (emboss) on a strip down the left of the disc");
 
+    // Shapes on the stroke layer: a gradient band of three colours along the top, laid
+    // through the mask, and a half-opaque ellipse at the bottom left.
+    CVX_SetLayer(10);
+    selectRows(6, 34);
+    CVX_IPLGradient(230, 60, 40, 250, 210, 60, 40, 120, 220, 0, 0, 0, 3, 20, 0, W - 20, 0, "Linear");
+    CVX_EnableMask(0);
+    CVX_IPLEllipse(30, 150, 90, 30, H - 110, 230, H - 30, 70);
+    step("a gradient band along the top and an ellipse at the bottom left");
+
     // A picture from a file as a layer of its own: the Debian logo, four times across the
     // bottom right, each laid from the transfer image and moved along.
     const char* logo = "/usr/share/pixmaps/debian-logo.png";
