@@ -20,6 +20,9 @@ constexpr uint8_t redOf(uint32_t c) { return uint8_t(c); }
 constexpr uint8_t greenOf(uint32_t c) { return uint8_t(c >> 8); }
 constexpr uint8_t blueOf(uint32_t c) { return uint8_t(c >> 16); }
 
+// The key is absent from the picture unless the search found every colour held (256).
+FillColour keyFill(uint32_t key) { return key == 256 ? FillColour::MayBeHeld : FillColour::Absent; }
+
 bool onCanvas(const CanvasState& canvas, int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < canvas.width && y < canvas.height;
 }
@@ -103,12 +106,15 @@ void FloodFill(const EffectTarget& t, uint8_t red, uint8_t green, uint8_t blue, 
     const bool onBackground = t.layers.currentLayer == 1;
     auto writeBack = [&] { MaskedWriteBack(t, source.pixels()); };
     auto keyColour = [&] { return FirstAbsentColour(s, source.count()); };
+    auto floodWithKey = [&](uint32_t key) {
+        return FloodFillRGBA32(s, w, h, w * 4, x, y, key, distance, keyFill(key));
+    };
     auto paintNonConnected = [&] {
         if (ReplaceColourRGBA32(s, w, h, w * 4, clicked, paint, distance, Replace::WithinTolerance)) writeBack();
     };
     auto paintConnected = [&] {
         const uint32_t key = keyColour();
-        FloodFillRGBA32(s, w, h, w * 4, x, y, key, distance);
+        floodWithKey(key);
         if (ReplaceColourRGBA32(s, w, h, w * 4, key, paint | 0xFF000000u, 0, Replace::ExactWithAlpha)) writeBack();
     };
 
@@ -125,7 +131,7 @@ void FloodFill(const EffectTarget& t, uint8_t red, uint8_t green, uint8_t blue, 
     } else if (std::strcmp(mode, "Erase Connected") == 0) {
         if (onBackground) return paintConnected();
         const uint32_t key = keyColour();
-        FloodFillRGBA32(s, w, h, w * 4, x, y, key, distance);
+        floodWithKey(key);
         SetAlphaFromRGBAColor(t.canvas, s, redOf(key), greenOf(key), blueOf(key));
         writeBack();
     } else if (std::strcmp(mode, "Paint Alpha Connected") == 0) {
@@ -166,7 +172,7 @@ void MaskWand(const EffectTarget& t, int32_t x, int32_t y, int32_t tolerance, in
         CreateMaskFromHSLRange(mask, s, r, g, b, e, e, e, L);
     } else if (std::strcmp(mode, "Connected") == 0) {
         const uint32_t key = FirstAbsentColour(s, source.count());
-        if (FloodFillRGBA32(s, w, h, w * 4, x, y, key, distance)) selectKey(key);
+        if (FloodFillRGBA32(s, w, h, w * 4, x, y, key, distance, keyFill(key))) selectKey(key);
     } else if (std::strcmp(mode, "Alpha Connected") == 0) {
         if (!aboveBackground(t)) return;
         const Plane<uint8_t> flags = alphaRegion(t, x, y, distance);

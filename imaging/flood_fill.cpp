@@ -35,55 +35,114 @@ bool ReplaceColourRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_
     return true;
 }
 
+namespace {
+
+// The span walk of the fill. `region` says for one row (set by row(y)) whether pixel x is
+// inside and not yet marked, and marks it; a marked pixel is never inside again, which
+// bounds the work by the area. Each span is a run of the row y - dy already filled: its
+// row y is scanned, the run grown to both sides, and the rows beyond it (and back where
+// it overhangs) queued.
+template <class Region>
+void walkSpans(int32_t height, int32_t seedX, int32_t seedY, std::vector<FillSpan>& spans, Region& region) {
+    spans.clear();
+    spans.push_back({seedX, seedX, seedY, 1});
+    spans.push_back({seedX, seedX, seedY - 1, -1});
+    while (!spans.empty()) {
+        const FillSpan s = spans.back();
+        spans.pop_back();
+        if (s.y < 0 || s.y >= height) continue;
+        region.row(s.y);
+        int32_t x1 = s.left, x = x1;
+        if (region.inside(x)) {
+            while (region.inside(x - 1)) region.mark(--x);
+            if (x < x1) spans.push_back({x, x1 - 1, s.y - s.dy, -s.dy});
+        }
+        while (x1 <= s.right) {
+            while (region.inside(x1)) region.mark(x1++);
+            if (x1 > x) spans.push_back({x, x1 - 1, s.y + s.dy, s.dy});
+            if (x1 - 1 > s.right) spans.push_back({s.right + 1, x1 - 1, s.y - s.dy, -s.dy});
+            ++x1;
+            while (x1 < s.right && !region.inside(x1)) ++x1;
+            x = x1;
+        }
+    }
+}
+
+// Near the seed's colour, marked in a flag plane.
+template <int32_t Channels>
+struct FlaggedRegion {
+    const uint8_t* picture;
+    int32_t width, stride;
+    uint8_t* flags;
+    uint32_t seed;
+    int64_t tolerance;
+    const uint8_t* pixels = nullptr;
+    uint8_t* marks = nullptr;
+
+    void row(int32_t y) {
+        pixels = picture + std::ptrdiff_t(y) * stride;
+        marks = flags + std::ptrdiff_t(y) * width;
+    }
+    bool inside(int32_t x) const {
+        return x >= 0 && x < width && marks[x] == 0 &&
+               squaredDistance(pixels + std::ptrdiff_t(x) * Channels, seed) <= tolerance;
+    }
+    void mark(int32_t x) { marks[x] = 1; }
+};
+
+// Near the seed's colour, marked by taking the fill colour, which the picture does not
+// hold: a pixel of that colour is one already filled.
+struct PaintedRegion {
+    uint8_t* picture;
+    int32_t width, stride;
+    uint32_t seed, colour;
+    int64_t tolerance;
+    uint8_t* pixels = nullptr;
+
+    void row(int32_t y) { pixels = picture + std::ptrdiff_t(y) * stride; }
+    bool inside(int32_t x) const {
+        if (x < 0 || x >= width) return false;
+        const uint8_t* p = pixels + std::ptrdiff_t(x) * 4;
+        return packedAt(p) != colour && squaredDistance(p, seed) <= tolerance;
+    }
+    void mark(int32_t x) {
+        uint8_t* p = pixels + std::ptrdiff_t(x) * 4;
+        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+    }
+};
+
+}  // namespace
+
 bool FloodFlags(const uint8_t* picture, int32_t width, int32_t height, int32_t stride, int32_t channels, int32_t seedX,
                 int32_t seedY, int64_t tolerance, uint8_t* flags, std::vector<FillSpan>& spans) {
     if (!flags || (channels != 3 && channels != 4) || !pictureFits(picture, width, height, stride, channels))
         return false;
     if (seedX < 0 || seedY < 0 || seedX >= width || seedY >= height) return false;
     const uint32_t seed = packedAt(picture + std::ptrdiff_t(seedY) * stride + std::ptrdiff_t(seedX) * channels);
-    const uint8_t* row = nullptr;
-    uint8_t* marks = nullptr;
-    // Not yet marked and near the seed's colour; a marked pixel is never inside again, which
-    // bounds the work by the area.
-    auto inside = [&](int32_t x) {
-        return x >= 0 && x < width && marks[x] == 0 &&
-               squaredDistance(row + std::ptrdiff_t(x) * channels, seed) <= tolerance;
-    };
-    spans.clear();
-    spans.push_back({seedX, seedX, seedY, 1});
-    spans.push_back({seedX, seedX, seedY - 1, -1});
-    // Each span is a run of the row y - dy already filled; its row y is scanned, the run
-    // grown to both sides, and the rows beyond it (and back where it overhangs) queued.
-    while (!spans.empty()) {
-        FillSpan s = spans.back();
-        spans.pop_back();
-        if (s.y < 0 || s.y >= height) continue;
-        row = picture + std::ptrdiff_t(s.y) * stride;
-        marks = flags + std::ptrdiff_t(s.y) * width;
-        int32_t x1 = s.left, x = x1;
-        if (inside(x)) {
-            while (inside(x - 1)) marks[--x] = 1;
-            if (x < x1) spans.push_back({x, x1 - 1, s.y - s.dy, -s.dy});
-        }
-        while (x1 <= s.right) {
-            while (inside(x1)) marks[x1++] = 1;
-            if (x1 > x) spans.push_back({x, x1 - 1, s.y + s.dy, s.dy});
-            if (x1 - 1 > s.right) spans.push_back({s.right + 1, x1 - 1, s.y - s.dy, -s.dy});
-            ++x1;
-            while (x1 < s.right && !inside(x1)) ++x1;
-            x = x1;
-        }
+    if (channels == 3) {
+        FlaggedRegion<3> region{picture, width, stride, flags, seed, tolerance};
+        walkSpans(height, seedX, seedY, spans, region);
+    } else {
+        FlaggedRegion<4> region{picture, width, stride, flags, seed, tolerance};
+        walkSpans(height, seedX, seedY, spans, region);
     }
     return true;
 }
 
 bool FloodFillRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t stride, int32_t seedX, int32_t seedY,
-                     uint32_t colour, int64_t tolerance) {
+                     uint32_t colour, int64_t tolerance, FillColour fillColour) {
     if (!pictureFits(picture, width, height, stride, 4)) return false;
     if (seedX < 0 || seedY < 0 || seedX >= width || seedY >= height) return false;
-    std::vector<uint8_t> flags(std::size_t(width) * std::size_t(height), 0);
+    colour &= 0xFFFFFF;
     std::vector<FillSpan> spans;
     spans.reserve(1024);
+    const uint32_t seed = packedAt(picture + std::ptrdiff_t(seedY) * stride + std::ptrdiff_t(seedX) * 4);
+    if (fillColour == FillColour::Absent) {
+        PaintedRegion region{picture, width, stride, seed, colour, tolerance};
+        walkSpans(height, seedX, seedY, spans, region);
+        return true;
+    }
+    std::vector<uint8_t> flags(std::size_t(width) * std::size_t(height), 0);
     FloodFlags(picture, width, height, stride, 4, seedX, seedY, tolerance, flags.data(), spans);
     const uint8_t r = uint8_t(colour), g = uint8_t(colour >> 8), b = uint8_t(colour >> 16);
     for (int32_t y = 0; y < height; ++y) {
@@ -107,8 +166,9 @@ uint32_t FirstAbsentColour(const uint8_t* picture, std::size_t count) {
     // An ordinary picture lacks some red with green = blue = 0: one pass decides.
     bool reds[256] = {};
     for (std::size_t i = 0; i < count; ++i) {
-        const uint8_t* p = picture + i * 4;
-        if (p[1] == 0 && p[2] == 0) reds[p[0]] = true;
+        uint32_t v;
+        std::memcpy(&v, picture + i * 4, 4);
+        if ((v & 0xFFFF00u) == 0) reds[v & 0xFF] = true;
     }
     for (uint32_t r = 0; r < 256; ++r)
         if (!reds[r]) return r;

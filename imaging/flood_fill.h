@@ -42,8 +42,11 @@ bool FloodFlags(const uint8_t* picture, int32_t width, int32_t height, int32_t s
                 int32_t seedY, int64_t tolerance, uint8_t* flags, std::vector<FillSpan>& spans);
 // Paints the connected region around the seed (FloodFlags on RGBA32) in the colour's R, G
 // and B, alpha kept. False for a missing picture, a wrong size or a seed off the picture.
+// A colour the picture does not hold (a key colour) marks the region by itself, which
+// spares the flag plane and a pass; one it may hold goes through flags.
+enum class FillColour { MayBeHeld, Absent };
 bool FloodFillRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t stride, int32_t seedX, int32_t seedY,
-                     uint32_t colour, int64_t tolerance);
+                     uint32_t colour, int64_t tolerance, FillColour fillColour = FillColour::MayBeHeld);
 
 // Every pixel of a packed RGBA32 picture whose flag byte is exactly 1 becomes (r, g, b, a).
 void ColourFlaggedRGBA32(uint8_t* picture, const uint8_t* flags, std::size_t count, uint8_t r, uint8_t g, uint8_t b,

@@ -342,7 +342,8 @@ TEST_F(FillTest, MaskShapesAtTheirLevel) {
 }
 
 // The scanline fill marks exactly the 4-connected region a breadth-first walk finds, on
-// random pictures of few colours, RGBA32 and RGB24, with tolerances that join some.
+// random pictures of few colours, RGBA32 and RGB24, with tolerances that join some; the
+// RGBA32 fill paints that region whether or not its colour marks it.
 TEST(FloodFlags, MatchesABreadthFirstWalk) {
     std::mt19937 random(12345);
     std::vector<FillSpan> spans;
@@ -373,6 +374,21 @@ TEST(FloodFlags, MatchesABreadthFirstWalk) {
             }
         }
         ASSERT_EQ(flags, model) << "round " << round << " " << w << " x " << h << " seed " << sx << "," << sy;
+        if (channels == 3) continue;
+        // Painting the region: through flags, and marked by a colour the picture does not
+        // hold (its bytes are multiples of 5); both paint exactly the model's region.
+        for (FillColour how : {FillColour::MayBeHeld, FillColour::Absent}) {
+            std::vector<uint8_t> painted = picture;
+            ASSERT_TRUE(FloodFillRGBA32(painted.data(), w, h, stride, sx, sy, 0x030201, tolerance, how));
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const size_t i = size_t(y) * size_t(stride) + size_t(x * 4);
+                    const bool in = model[size_t(y * w + x)] != 0;
+                    const uint8_t want[4] = {in ? uint8_t(1) : picture[i], in ? uint8_t(2) : picture[i + 1],
+                                             in ? uint8_t(3) : picture[i + 2], picture[i + 3]};
+                    ASSERT_EQ(0, std::memcmp(&painted[i], want, 4)) << "round " << round << " at " << x << "," << y;
+                }
+        }
     }
     // A seed off the picture marks nothing.
     std::vector<uint8_t> picture(12, 0), flags(3, 0);
