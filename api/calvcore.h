@@ -630,6 +630,29 @@ CALV_API void CVX_IPLGradient(int32_t red1, int32_t green1, int32_t blue1, int32
 CALV_API void CVX_IPLPan(int32_t dx, int32_t dy, int32_t edgeMode, int32_t red, int32_t green, int32_t blue,
                          int32_t alpha, int32_t useMask);
 
+/* ---- Fill bucket, magic wand and mask shapes ------------------------------------------
+ * The seed (x, y) is a canvas pixel; off the canvas nothing happens. tolerance runs 0..50000
+ * (50000 takes every colour; range modes use tolerance / 500 per cent), mask levels are per
+ * cent (100 protects fully). Fills and the wand leave the RGBA32 source work image freed. */
+/* Fills around (x, y) of the current layer with the 8-bit colour, written through the mask.
+ * mode: "Paint Connected", "Paint Non-connected", "Erase Connected", "Erase Non-connected"
+ * (erasing makes the region transparent, but paints on layer 1), "Paint Alpha Connected"
+ * (similar alpha, connected; layers above 1 only), "Paint Alpha Non-Connected". */
+CALV_API void CVX_IPLFloodFill(int32_t red, int32_t green, int32_t blue, int32_t x, int32_t y, int32_t tolerance,
+                               const char* mode);
+/* Sets the mask to level where the current layer matches (x, y). mode: "Connected",
+ * "Non-connected", "Color Range", "Luminance Range", "Hue Range", "HSL Range", "Alpha
+ * Connected" (layers above 1 only), "Alpha Non-connected". */
+CALV_API void CVX_IPLMaskWand(int32_t x, int32_t y, int32_t tolerance, int32_t level, const char* mode);
+/* Draws a filled rectangle (both corners included) of the level into the mask. */
+CALV_API void CVX_IPLMaskRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t level);
+/* Draws the filled ellipse inside the box (half-axes at least 2) of the level into the mask. */
+CALV_API void CVX_IPLMaskEllipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t level);
+/* Sets each pixel of a canvas-sized RGBA32 picture whose byte in the canvas-sized flags is
+ * exactly 1 to the colour (low bytes); returns the canvas height, 0 for a missing buffer. */
+CALV_API int32_t CVX_ColorRGBA32FromFloodMask(uint8_t* image, const uint8_t* flags, int32_t red, int32_t green,
+                                              int32_t blue, int32_t alpha);
+
 /* ---- Image files (BMP, PNG, JPEG, GIF, PCX, PSD, TGA, TIFF, bitmap metafiles) ------- */
 /* Host pictures: 3 bytes a pixel (R, G, B) or 4 (R, G, B, A), rows packed, top row first.
  * Results: 1 done, 0 not. */
