@@ -629,6 +629,19 @@ CALV_API void CVX_IPLGradient(int32_t red1, int32_t green1, int32_t blue1, int32
  * uncovered pixels take the colour (0..255 each, with alpha). Nothing without both images. */
 CALV_API void CVX_IPLPan(int32_t dx, int32_t dy, int32_t edgeMode, int32_t red, int32_t green, int32_t blue,
                          int32_t alpha, int32_t useMask);
+/* Text in the engine's font (CVX_SetFont; "sans-serif" at 24 pixels until set): the UTF-8
+ * text in the colour (0..255 each) with its first line's top at (x, y) in canvas pixels,
+ * clipped to the canvas right of and below that point; "\n" starts a new line. Shaped with
+ * kerning, ligatures and combining marks; smoothed edges when the low byte of smooth is set,
+ * hard edges otherwise. The RGBA32 source work image is refilled from the current layer,
+ * drawn on and laid into the layer through the mask. Nothing without the source image, nor
+ * for a null, empty or malformed text. The four reserved values are ignored. */
+CALV_API void CVX_IPLText(int32_t red, int32_t green, int32_t blue, int32_t x, int32_t y, int32_t reserved1,
+                          int32_t reserved2, int32_t reserved3, int32_t reserved4, const char* text, int32_t smooth);
+/* Keeps the engine's font as chosen (the engine shows no font dialog; CVX_SetFont sets it):
+ * 1, or 0 with the last-error text "Font Err: CFERR_NOFONTS" when no font file can be
+ * found to draw with. */
+CALV_API int32_t CVX_ChooseFont(void);
 
 /* ---- Fill bucket, magic wand and mask shapes ------------------------------------------
  * The seed (x, y) is a canvas pixel; off the canvas nothing happens. tolerance runs 0..50000
@@ -733,6 +746,14 @@ CALV_API void CVX_LuaCancel(void);
 /* Flag 1: later scripts run without the io, os, package and debug libraries and without
  * loading files; 0 (the default): with every standard library. */
 CALV_API void CVX_SetLuaSandbox(int32_t flag);
+/* Sets the font CVX_IPLText draws in, found through the system's font configuration: a
+ * family name (e.g. "DejaVu Serif", or "sans-serif", "serif", "monospace"; null or empty:
+ * "sans-serif"), the em size in pixels (held to 1..2000), the weight (100 thin, 400
+ * regular, 700 bold, 900 black, held to 100..900; 0 or less: 400) and the slant (0 roman,
+ * 1 italic, 2 oblique; other values roman). A family that is not installed falls back to
+ * the default sans-serif face. Returns 1 when a font file was found, 0 otherwise. The font
+ * is kept across canvases. */
+CALV_API int32_t CVX_SetFont(const char* family, int32_t size, int32_t weight, int32_t slant);
 
 #ifdef __cplusplus
 }

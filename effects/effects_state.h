@@ -4,6 +4,7 @@
 
 #include "core/pixel.h"
 #include "core/plane.h"
+#include "effects/font_record.h"
 #include "filters/filter_context.h"
 
 namespace calv {
@@ -21,6 +22,7 @@ struct EffectsState {
     Plane<RGB24> source24, dest24;
     FilterContext kit;  // the filter kit's last run
     PatternCache patterns;
+    FontRecord font;  // text is drawn in it
 
     void releaseAll() {
         source32.release();

@@ -1,5 +1,5 @@
 // Exports of the effect work images, the effect entry, photo pop, the RGB24 buffer blur and
-// the canvas displacements, the shapes, gradient and pan.
+// the canvas displacements, the shapes, gradient and pan, and text.
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +10,7 @@
 #include "effects/fill_effects.h"
 #include "effects/media_effects.h"
 #include "effects/shapes.h"
+#include "effects/text.h"
 #include "effects/work_images.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
@@ -198,6 +199,29 @@ void CVX_ProcessBuffer_HSVAdjust(uint8_t* buffer, int32_t width, int32_t height,
                                  int32_t saturationShift, int32_t valueShift) {
     if (packedBuffer(buffer, width, height, 4).valid())
         adjustHSV(buffer, width, height, hueShift, saturationShift, valueShift);
+}
+
+// Text in the engine's font record: the colour held to 0..255, the smoothing flag tested on
+// its low byte.
+void CVX_IPLText(int32_t red, int32_t green, int32_t blue, int32_t x, int32_t y, int32_t, int32_t, int32_t, int32_t,
+                 const char* text, int32_t smooth) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLText Excpt",
+            [&] { DrawText(effectTarget(e), e.effects.font, rgb(red, green, blue), x, y, text, flagSet(smooth)); });
+}
+// No font dialog in a library: the font stays the record's (set by CVX_SetFont), accepted as
+// if chosen. Without any font file to draw with, the text has none and 0 is returned.
+int32_t CVX_ChooseFont(void) {
+    Engine& e = globalEngine();
+    return guarded(e, "ChooseFont Excpt", 0, [&] {
+        if (RecordFace(e.effects.font)) return 1;
+        setLastError(e.process, "Font Err: CFERR_NOFONTS");
+        return 0;
+    });
+}
+int32_t CVX_SetFont(const char* family, int32_t size, int32_t weight, int32_t slant) {
+    Engine& e = globalEngine();
+    return guarded(e, "SetFont Excpt", 0, [&] { return SetFont(e.effects.font, family, size, weight, slant) ? 1 : 0; });
 }
 
 }  // extern "C"

@@ -390,6 +390,13 @@ int main(int argc, char** argv) {
     CVX_IPLEllipse(30, 150, 90, 30, H - 110, 230, H - 30, 70);
     step("a gradient band along the top and an ellipse at the bottom left");
 
+    // A line of text on the stroke layer, smoothed, in a bold serif face.
+    if (!CVX_SetFont("DejaVu Serif", 30, 700, 0)) fail("finding a font");
+    CVX_IPLAllocSrcBuffer32();
+    CVX_IPLText(40, 30, 110, 24, 44, 0, 0, 0, 0, "Painted type \u2014 AVAWAY, caf\u00e9, na\u0308ive", 1);
+    CVX_IPLFreeSrcBuffer32();
+    step("a line of smoothed text near the top");
+
     // A picture from a file as a layer of its own: the Debian logo, four times across the
     // bottom right, each laid from the transfer image and moved along.
     const char* logo = "/usr/share/pixmaps/debian-logo.png";
