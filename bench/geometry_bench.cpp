@@ -23,8 +23,7 @@ const std::vector<uint8_t>& bigPicture() {
 void BM_Lanczos3Halve(benchmark::State& state) {
     const std::vector<uint8_t>& source = bigPicture();
     std::vector<uint8_t> dest(size_t(kSide / 2) * size_t(kSide / 2) * 4);
-    for (auto _ : state)
-        calv::resizeByName(source.data(), kSide, kSide, dest.data(), kSide / 2, kSide / 2, "Lanczos3");
+    for (auto _ : state) calv::resizeByName(source.data(), kSide, kSide, dest.data(), kSide / 2, kSide / 2, "Lanczos3");
 }
 BENCHMARK(BM_Lanczos3Halve)->Name("Resize/Lanczos3")->Unit(benchmark::kMillisecond);
 

@@ -93,15 +93,13 @@ void rotateEveryLayer(Engine& e, bool left) {
 
 // Copies the w x h `from` into the nw x nh `to` with its top left corner at (ox, oy),
 // clipped to `to`.
-void placeInto(const uint8_t* from, int32_t w, int32_t h, uint8_t* to, int32_t nw, int32_t nh, int32_t ox,
-               int32_t oy) {
+void placeInto(const uint8_t* from, int32_t w, int32_t h, uint8_t* to, int32_t nw, int32_t nh, int32_t ox, int32_t oy) {
     const int32_t x0 = std::max(ox, 0), x1 = std::min(ox + w, nw);
     const int32_t y0 = std::max(oy, 0), y1 = std::min(oy + h, nh);
     if (x0 >= x1) return;
     for (int32_t y = y0; y < y1; ++y)
         std::memcpy(to + (std::size_t(y) * std::size_t(nw) + std::size_t(x0)) * 4,
-                    from + (std::size_t(y - oy) * std::size_t(w) + std::size_t(x0 - ox)) * 4,
-                    std::size_t(x1 - x0) * 4);
+                    from + (std::size_t(y - oy) * std::size_t(w) + std::size_t(x0 - ox)) * 4, std::size_t(x1 - x0) * 4);
 }
 
 void resizePage(Engine& e, int32_t nw, int32_t nh, const char* anchor) {

@@ -27,7 +27,8 @@ double sinc(double x) {
 double cubicBC(double x, double b, double c) {
     x = std::fabs(x);
     if (x < 1) return ((12 - 9 * b - 6 * c) * x * x * x + (-18 + 12 * b + 6 * c) * x * x + (6 - 2 * b)) / 6;
-    if (x < 2) return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x + (8 * b + 24 * c)) / 6;
+    if (x < 2)
+        return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x + (8 * b + 24 * c)) / 6;
     return 0;
 }
 
@@ -50,8 +51,8 @@ const Kernel kKernels[] = {
          return x < 1.5 ? 0.5 * (x - 1.5) * (x - 1.5) : 0.0;
      }},
     {"B-Spline", 2.0, [](double x) { return cubicBC(x, 1, 0); }},
-    {"Cubic 1", 2.0, [](double x) { return cubicBC(x, 0, 1); }},      // sharp cubic, a = -1
-    {"Cubic 2", 2.0, [](double x) { return cubicBC(x, 0, 0.75); }},   // a = -0.75
+    {"Cubic 1", 2.0, [](double x) { return cubicBC(x, 0, 1); }},     // sharp cubic, a = -1
+    {"Cubic 2", 2.0, [](double x) { return cubicBC(x, 0, 0.75); }},  // a = -0.75
     {"Lanczos3", 3.0, [](double x) { return std::fabs(x) >= 3 ? 0.0 : sinc(x) * sinc(x / 3); }},
     {"Mitchell", 2.0, [](double x) { return cubicBC(x, 1.0 / 3, 1.0 / 3); }},
     {"Sinc", 4.0, [](double x) { return std::fabs(x) >= 4 ? 0.0 : sinc(x); }},
@@ -186,12 +187,9 @@ void filterResize(const Kernel& k, const uint8_t* src, int32_t w, int32_t h, uin
 
 }  // namespace
 
-bool isResizeMethod(const char* method) {
-    return method && (kernelNamed(method) || openCVNamed(method));
-}
+bool isResizeMethod(const char* method) { return method && (kernelNamed(method) || openCVNamed(method)); }
 
-bool resizeByName(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th,
-                  const char* method) {
+bool resizeByName(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th, const char* method) {
     if (!src || !dst || !method || w <= 0 || h <= 0 || tw <= 0 || th <= 0) return false;
     if (const Kernel* k = kernelNamed(method)) {
         if (w == tw && h == th) {

@@ -18,7 +18,6 @@ bool isResizeMethod(const char* method);
 // no colour to their neighbours; weights are computed once per output column and row,
 // normalised to sum 1, widened by the scale when shrinking, and reach past the edges by
 // repeating the edge pixels. An axis whose size does not change is copied, not filtered.
-bool resizeByName(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th,
-                  const char* method);
+bool resizeByName(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th, const char* method);
 
 }  // namespace calv

@@ -32,8 +32,7 @@ void flipVertical(uint8_t* pixels, int32_t width, int32_t height, int32_t channe
     flip(pixels, width, height, channels, 0);
 }
 
-void rotateQuarter(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t* turned,
-                   bool left) {
+void rotateQuarter(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t* turned, bool left) {
     if (!pixels || !turned || width <= 0 || height <= 0 || channels < 1 || channels > 4) return;
     openCVSingleThreaded();
     const cv::Mat picture = viewOf(const_cast<uint8_t*>(pixels), width, height, channels);

@@ -102,7 +102,8 @@ void widen(const uint8_t* src, int32_t w, int32_t h, const uint16_t* protect, in
         c.computeEnergy();
         c.findSeam();
         for (int32_t y = 0; y < h; ++y)
-            doubled[size_t(y) * size_t(w) + size_t(c.column[size_t(y) * size_t(c.stride) + size_t(c.seam[size_t(y)])])] = 1;
+            doubled[size_t(y) * size_t(w) +
+                    size_t(c.column[size_t(y) * size_t(c.stride) + size_t(c.seam[size_t(y)])])] = 1;
         c.removeSeam();
     }
     const int32_t newWidth = w + count;

@@ -143,9 +143,9 @@ TEST_F(GeometryTest, ResizePagePlacesThePictureByAnchorWithAWhiteBackgroundMargi
         int32_t ox, oy;
     };
     const Case cases[] = {
-        {"MC", 50, 40, 10, 10}, {"TL", 50, 40, 0, 0}, {"TR", 50, 40, 20, 0},  {"BC", 50, 40, 10, 20},
-        {"BR", 50, 40, 20, 20}, {"ML", 51, 41, 0, 10}, {"mc", 50, 40, 0, 0},  {"BR", 20, 10, -10, -10},
-        {"MC", 21, 11, -4, -4},
+        {"MC", 50, 40, 10, 10}, {"TL", 50, 40, 0, 0},     {"TR", 50, 40, 20, 0},
+        {"BC", 50, 40, 10, 20}, {"BR", 50, 40, 20, 20},   {"ML", 51, 41, 0, 10},
+        {"mc", 50, 40, 0, 0},   {"BR", 20, 10, -10, -10}, {"MC", 21, 11, -4, -4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.anchor) + " " + std::to_string(c.w) + " x " + std::to_string(c.h));
@@ -171,8 +171,8 @@ TEST_F(GeometryTest, CropClipsToTheCanvasAndAnEmptyRectangleChangesNothing) {
         int32_t ox, oy;
     };
     const Case cases[] = {
-        {5, 6, 25, 28, 20, 22, -5, -6},     {-5, -5, 20, 30, 20, 30, 0, 0},  {30, 0, 100, 100, 10, 30, -30, 0},
-        {10, 10, 10, 50, 40, 30, 0, 0},     {20, 20, 10, 10, 40, 30, 0, 0},  {500, 500, 600, 600, 40, 30, 0, 0},
+        {5, 6, 25, 28, 20, 22, -5, -6},     {-5, -5, 20, 30, 20, 30, 0, 0}, {30, 0, 100, 100, 10, 30, -30, 0},
+        {10, 10, 10, 50, 40, 30, 0, 0},     {20, 20, 10, 10, 40, 30, 0, 0}, {500, 500, 600, 600, 40, 30, 0, 0},
         {-60, -60, -10, -10, 40, 30, 0, 0},
     };
     for (const Case& c : cases) {
@@ -319,7 +319,8 @@ TEST(NamedResize, EveryFilterIsExactAtScaleOneAlongEachAxis) {
         ASSERT_TRUE(resizeByName(in.data(), 31, 19, tall.data(), 31, 40, name));
         std::vector<uint8_t> column(19 * 4), columnOut(40 * 4);
         for (int32_t x = 0; x < 31; x += 10) {
-            for (int32_t y = 0; y < 19; ++y) std::memcpy(&column[size_t(y) * 4], &in[(size_t(y) * 31 + size_t(x)) * 4], 4);
+            for (int32_t y = 0; y < 19; ++y)
+                std::memcpy(&column[size_t(y) * 4], &in[(size_t(y) * 31 + size_t(x)) * 4], 4);
             ASSERT_TRUE(resizeByName(column.data(), 1, 19, columnOut.data(), 1, 40, name));
             for (int32_t y = 0; y < 40; ++y)
                 ASSERT_EQ(std::memcmp(&columnOut[size_t(y) * 4], &tall[(size_t(y) * 31 + size_t(x)) * 4], 4), 0)
@@ -335,7 +336,8 @@ TEST(NamedResize, TransparentPixelsLendNoColour) {
     // Red opaque beside transparent black: resampled, the red stays red where it shows.
     std::vector<uint8_t> in(16 * 4 * 4, 0);
     for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 8; ++x) in[(size_t(y) * 16 + size_t(x)) * 4 + 0] = 255, in[(size_t(y) * 16 + size_t(x)) * 4 + 3] = 255;
+        for (int32_t x = 0; x < 8; ++x)
+            in[(size_t(y) * 16 + size_t(x)) * 4 + 0] = 255, in[(size_t(y) * 16 + size_t(x)) * 4 + 3] = 255;
     for (const char* name : kFilters) {
         std::vector<uint8_t> out(11 * 3 * 4);
         ASSERT_TRUE(resizeByName(in.data(), 16, 4, out.data(), 11, 3, name));
@@ -355,23 +357,30 @@ TEST(NamedResize, FiltersMatchPILWherePILHasThem) {
         const char* pil;
         double support;
     };
-    const Case cases[] = {{"Box", "BOX", 0.5},         {"Triangle", "BILINEAR", 1}, {"Hamming", "HAMMING", 1},
-                          {"Catrom", "BICUBIC", 2},    {"Lanczos3", "LANCZOS", 3}};
+    const Case cases[] = {{"Box", "BOX", 0.5},
+                          {"Triangle", "BILINEAR", 1},
+                          {"Hamming", "HAMMING", 1},
+                          {"Catrom", "BICUBIC", 2},
+                          {"Lanczos3", "LANCZOS", 3}};
     const int32_t w = 60, h = 44;
     const std::vector<uint8_t> in = smooth(w, h);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("calv_resize_" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("calv_resize_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "in.raw", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
+    std::ofstream(dir / "in.raw", std::ios::binary)
+        .write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
     for (const Case& c : cases) {
         for (const auto& [tw, th] : {std::pair{37, 23}, {97, 71}}) {
             SCOPED_TRACE(std::string(c.name) + " to " + std::to_string(tw) + " x " + std::to_string(th));
             const std::string out = (dir / "out.raw").string();
-            const std::string command = "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-                                        "im = Image.frombytes('RGBA', (" + std::to_string(w) + ", " + std::to_string(h) +
-                                        "), open(sys.argv[1], 'rb').read()); "
-                                        "open(sys.argv[2], 'wb').write(im.resize((" + std::to_string(tw) + ", " +
-                                        std::to_string(th) + "), Image." + c.pil + ").tobytes())\" '" +
-                                        (dir / "in.raw").string() + "' '" + out + "'";
+            const std::string command =
+                "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                "im = Image.frombytes('RGBA', (" +
+                std::to_string(w) + ", " + std::to_string(h) +
+                "), open(sys.argv[1], 'rb').read()); "
+                "open(sys.argv[2], 'wb').write(im.resize((" +
+                std::to_string(tw) + ", " + std::to_string(th) + "), Image." + c.pil + ").tobytes())\" '" +
+                (dir / "in.raw").string() + "' '" + out + "'";
             ASSERT_EQ(std::system(command.c_str()), 0) << "python3 with PIL is needed (scripts/setup.sh installs it)";
             std::vector<uint8_t> pil(size_t(tw) * size_t(th) * 4), ours(pil.size());
             std::ifstream(out, std::ios::binary).read(reinterpret_cast<char*>(pil.data()), std::streamsize(pil.size()));
