@@ -666,6 +666,32 @@ CALV_API void CVX_IPLMaskEllipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
 CALV_API int32_t CVX_ColorRGBA32FromFloodMask(uint8_t* image, const uint8_t* flags, int32_t red, int32_t green,
                                               int32_t blue, int32_t alpha);
 
+/* ---- Geometry of the whole picture ---------------------------------------------------
+ * Geometry of the whole picture, layer by layer over slots 1 .. top layer: each layer is read
+ * at the canvas size and rebuilt at its new size (the canvas keeps its size until the host
+ * calls CVX_NewSize). A layer's keep-alpha flag is kept; its alpha moves with the colour.
+ * Mirrors every layer left to right / top to bottom in place. */
+CALV_API void CVX_IPLFlipHorizontal(void);
+CALV_API void CVX_IPLFlipVertical(void);
+/* Turns every layer a quarter turn counter-clockwise / clockwise (height x width). */
+CALV_API void CVX_IPLRotateLeft(void);
+CALV_API void CVX_IPLRotateRight(void);
+/* Resamples every layer to newWidth x newHeight by method: "Area Average", "Nearest
+ * Neighbor", "Bilinear", "Bicubic", "Box", "Triangle", "Hamming", "Gaussian", "Bell",
+ * "B-Spline", "Cubic 1", "Cubic 2", "Lanczos3", "Mitchell", "Sinc", "Hermite", "Hanning",
+ * "Catrom" (exact case). Another name or a size below 1 changes nothing. */
+CALV_API void CVX_IPLResize(int32_t newWidth, int32_t newHeight, const char* method);
+/* Makes every layer newWidth x newHeight with the old picture placed by anchor ("TL", "TC",
+ * "TR", "ML", "MC", "MR", "BL", "BC", "BR"; others as "TL"): the new margin is opaque white in
+ * slot 1 and transparent elsewhere. */
+CALV_API void CVX_IPLResizePage(int32_t newWidth, int32_t newHeight, const char* anchor);
+/* Crops every layer to the rectangle left..right x top..bottom (right and bottom excluded)
+ * in canvas pixels, clipped to the canvas; an empty rectangle changes nothing. */
+CALV_API void CVX_IPLCrop(int32_t left, int32_t top, int32_t right, int32_t bottom);
+/* Seam-carves every layer to newWidth columns, keeping the canvas height; while the mask is
+ * enabled its open pixels are kept out of the seams. reserved is ignored. */
+CALV_API void CVX_IPLSeamCarvingRGBA(int32_t newWidth, int32_t newHeight, int32_t reserved);
+
 /* ---- Image files (BMP, PNG, JPEG, GIF, PCX, PSD, TGA, TIFF, bitmap metafiles) ------- */
 /* Host pictures: 3 bytes a pixel (R, G, B) or 4 (R, G, B, A), rows packed, top row first.
  * Results: 1 done, 0 not. */

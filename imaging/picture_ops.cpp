@@ -32,6 +32,14 @@ void flipVertical(uint8_t* pixels, int32_t width, int32_t height, int32_t channe
     flip(pixels, width, height, channels, 0);
 }
 
+void rotateQuarter(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t* turned, bool left) {
+    if (!pixels || !turned || width <= 0 || height <= 0 || channels < 1 || channels > 4) return;
+    openCVSingleThreaded();
+    const cv::Mat picture = viewOf(const_cast<uint8_t*>(pixels), width, height, channels);
+    cv::Mat out = viewOf(turned, height, width, channels);
+    cv::rotate(picture, out, left ? cv::ROTATE_90_COUNTERCLOCKWISE : cv::ROTATE_90_CLOCKWISE);
+}
+
 void invertRGB24(uint8_t* pixels, int32_t width, int32_t height) {
     forRGBBytes(pixels, width, height, [](uint8_t v) { return uint8_t(255 - v); });
 }

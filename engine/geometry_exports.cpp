@@ -1,0 +1,199 @@
+// Exports that change the geometry of the whole picture: flips, quarter turns, resampling,
+// page resize, crop and seam carving. Each reads every used layer at the canvas size into
+// one RGBA32 picture, makes the new picture, and rebuilds the layer at its new size through
+// the layer table's own delete and create (which may take memory back from old undo steps)
+// and an unmasked load. The canvas keeps its size: the host calls CVX_NewSize afterwards.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "api/calvcore.h"
+#include "core/alloc.h"
+#include "engine/engine.h"
+#include "imaging/named_resize.h"
+#include "imaging/picture_ops.h"
+#include "imaging/seam_carving.h"
+#include "layers/canvas_io.h"
+#include "layers/layer_table.h"
+#include "layers/masked_load.h"
+
+using namespace calv;
+
+namespace {
+
+std::unique_ptr<uint8_t[]> pictureOf(int32_t w, int32_t h) {
+    return allocateBlock<uint8_t>(std::size_t(w) * std::size_t(h) * 4);
+}
+
+// Every used slot from the background up to the top layer, in increasing order; the trace
+// picture in slot 0 and empty slots are left alone.
+template <class Step>
+void forEachUsedLayer(Engine& e, Step&& step) {
+    const int32_t top = std::clamp(e.layers.topLayer, kBackgroundSlot, kLayerSlots - 1);
+    for (int32_t slot = kBackgroundSlot; slot <= top; ++slot)
+        if (Layer* layer = e.layers.withPixels(slot)) step(slot, *layer);
+}
+
+// The part of the layer on the canvas into the canvas-sized `picture`; the rest of it clear.
+void readLayer(Engine& e, const Layer& layer, uint8_t* picture) {
+    std::memset(picture, 0, std::size_t(e.canvas.width) * std::size_t(e.canvas.height) * 4);
+    GetRGBA32(e.canvas, layer, picture, e.canvas.width * 4);
+}
+
+// Slot `slot` made afresh at w x h from `picture`. Keep-alpha is off while the pixels load,
+// so that they bring their alpha with them, and comes back afterwards. A layer that cannot
+// be made leaves the slot empty, with the last-error text set.
+void rebuildLayer(Engine& e, int32_t slot, const uint8_t* picture, int32_t w, int32_t h) {
+    Layer& layer = e.layers.table[std::size_t(slot)];
+    const bool keepAlpha = layer.keepAlpha;
+    layer.keepAlpha = false;
+    DeleteLayer(e.layers, slot);
+    if (CreateLayerTakingUndo(e, slot, w, h)) LoadRGBA32Layer(e.mask, picture, w * 4, layer, 0, 0, w, h, false);
+    layer.keepAlpha = keepAlpha;
+}
+
+// Rebuilds every used layer at nw x nh from what `make(slot, picture, out)` writes into the
+// nw x nh `out`; a layer for which it returns false stays as it was. Sizes below 1 or above
+// the largest layer change nothing, and are refused before any memory is taken.
+template <class Make>
+void rebuildEveryLayer(Engine& e, int32_t nw, int32_t nh, Make&& make) {
+    const int32_t w = e.canvas.width, h = e.canvas.height;
+    if (w <= 0 || h <= 0 || nw <= 0 || nh <= 0 || !layerFits(kBackgroundSlot, nw, nh)) return;
+    const std::unique_ptr<uint8_t[]> picture = pictureOf(w, h);
+    const std::unique_ptr<uint8_t[]> out = pictureOf(nw, nh);
+    forEachUsedLayer(e, [&](int32_t slot, Layer& layer) {
+        readLayer(e, layer, picture.get());
+        if (make(slot, picture.get(), out.get())) rebuildLayer(e, slot, out.get(), nw, nh);
+    });
+}
+
+// Mirrors every used layer in place. The layers keep their size and are not rebuilt, and
+// keep-alpha stays in force: such a layer has its colour mirrored under its alpha.
+template <class Flip>
+void flipEveryLayer(Engine& e, Flip&& flip) {
+    const int32_t w = e.canvas.width, h = e.canvas.height;
+    if (w <= 0 || h <= 0) return;
+    const std::unique_ptr<uint8_t[]> picture = pictureOf(w, h);
+    forEachUsedLayer(e, [&](int32_t, Layer& layer) {
+        readLayer(e, layer, picture.get());
+        flip(picture.get(), w, h, 4);
+        const ClippedRect c = onCanvas(e.canvas, layer);
+        LoadRGBA32Layer(e.mask, picture.get(), w * 4, layer, 0, 0, c.width, c.height, false);
+    });
+}
+
+void rotateEveryLayer(Engine& e, bool left) {
+    const int32_t w = e.canvas.width, h = e.canvas.height;
+    rebuildEveryLayer(e, h, w, [&](int32_t, const uint8_t* picture, uint8_t* out) {
+        rotateQuarter(picture, w, h, 4, out, left);
+        return true;
+    });
+}
+
+// Copies the w x h `from` into the nw x nh `to` with its top left corner at (ox, oy),
+// clipped to `to`.
+void placeInto(const uint8_t* from, int32_t w, int32_t h, uint8_t* to, int32_t nw, int32_t nh, int32_t ox, int32_t oy) {
+    const int32_t x0 = std::max(ox, 0), x1 = std::min(ox + w, nw);
+    const int32_t y0 = std::max(oy, 0), y1 = std::min(oy + h, nh);
+    if (x0 >= x1) return;
+    for (int32_t y = y0; y < y1; ++y)
+        std::memcpy(to + (std::size_t(y) * std::size_t(nw) + std::size_t(x0)) * 4,
+                    from + (std::size_t(y - oy) * std::size_t(w) + std::size_t(x0 - ox)) * 4, std::size_t(x1 - x0) * 4);
+}
+
+void resizePage(Engine& e, int32_t nw, int32_t nh, const char* anchor) {
+    const int32_t w = e.canvas.width, h = e.canvas.height;
+    // Top, middle or bottom; left, centre or right. An unknown anchor places at the top left.
+    const std::string_view a = anchor ? std::string_view(anchor) : std::string_view();
+    int32_t ox = 0, oy = 0;
+    if (a.size() == 2 && std::string_view("TMB").find(a[0]) != std::string_view::npos &&
+        std::string_view("LCR").find(a[1]) != std::string_view::npos) {
+        ox = a[1] == 'C' ? (nw - w) / 2 : a[1] == 'R' ? nw - w : 0;
+        oy = a[0] == 'M' ? (nh - h) / 2 : a[0] == 'B' ? nh - h : 0;
+    }
+    rebuildEveryLayer(e, nw, nh, [&](int32_t slot, const uint8_t* picture, uint8_t* out) {
+        // The margin: opaque white under the background, clear elsewhere.
+        std::memset(out, slot == kBackgroundSlot ? 0xFF : 0x00, std::size_t(nw) * std::size_t(nh) * 4);
+        placeInto(picture, w, h, out, nw, nh, ox, oy);
+        return true;
+    });
+}
+
+void crop(Engine& e, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const int32_t w = e.canvas.width, h = e.canvas.height;
+    // The rectangle is clipped to the canvas; one empty or wholly off the canvas changes
+    // nothing.
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, w);
+    bottom = std::min(bottom, h);
+    if (left >= right || top >= bottom) return;
+    const int32_t nw = right - left, nh = bottom - top;
+    rebuildEveryLayer(e, nw, nh, [&](int32_t, const uint8_t* picture, uint8_t* out) {
+        placeInto(picture, w, h, out, nw, nh, -left, -top);
+        return true;
+    });
+}
+
+void seamCarve(Engine& e, int32_t newWidth) {
+    const int32_t w = e.canvas.width, h = e.canvas.height;
+    // The mask, while enabled, weighs against carving where it is open.
+    const bool protect = e.mask.gating() && e.mask.plane.width() == w && e.mask.plane.height() == h;
+    // Only the width is carved: the layers keep the canvas height whatever height is asked.
+    rebuildEveryLayer(e, newWidth, h, [&](int32_t, const uint8_t* picture, uint8_t* out) {
+        return seamCarveWidth(picture, w, h, protect ? e.mask.plane.data() : nullptr, protect ? w : 0, out, newWidth);
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+void CVX_IPLFlipHorizontal(void) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLFlipHorizontal Excpt", [&] { flipEveryLayer(e, flipHorizontal); });
+}
+
+void CVX_IPLFlipVertical(void) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLVlipVertical Excpt", [&] { flipEveryLayer(e, flipVertical); });
+}
+
+void CVX_IPLRotateLeft(void) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLRotateLeft Excpt", [&] { rotateEveryLayer(e, true); });
+}
+
+void CVX_IPLRotateRight(void) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLRotateRight Excpt", [&] { rotateEveryLayer(e, false); });
+}
+
+void CVX_IPLResize(int32_t newWidth, int32_t newHeight, const char* method) {
+    Engine& e = globalEngine();
+    if (!isResizeMethod(method)) return;
+    guarded(e, "IPLResize Excpt", [&] {
+        const int32_t w = e.canvas.width, h = e.canvas.height;
+        rebuildEveryLayer(e, newWidth, newHeight, [&](int32_t, const uint8_t* picture, uint8_t* out) {
+            return resizeByName(picture, w, h, out, newWidth, newHeight, method);
+        });
+    });
+}
+
+void CVX_IPLResizePage(int32_t newWidth, int32_t newHeight, const char* anchor) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLResizePage Excpt", [&] { resizePage(e, newWidth, newHeight, anchor); });
+}
+
+void CVX_IPLCrop(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLCrop Excpt", [&] { crop(e, left, top, right, bottom); });
+}
+
+void CVX_IPLSeamCarvingRGBA(int32_t newWidth, int32_t, int32_t) {
+    Engine& e = globalEngine();
+    guarded(e, "IPLResize Excpt", [&] { seamCarve(e, newWidth); });
+}
+
+}  // extern "C"

@@ -1,0 +1,211 @@
+#include "imaging/named_resize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <opencv2/imgproc.hpp>
+#include <string_view>
+#include <vector>
+
+#include "core/alloc.h"
+#include "imaging/opencv_setup.h"
+
+namespace calv {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double sinc(double x) {
+    if (x == 0) return 1;
+    x *= kPi;
+    return std::sin(x) / x;
+}
+
+// Keys-type cubics from the two-parameter family of Mitchell and Netravali.
+double cubicBC(double x, double b, double c) {
+    x = std::fabs(x);
+    if (x < 1) return ((12 - 9 * b - 6 * c) * x * x * x + (-18 + 12 * b + 6 * c) * x * x + (6 - 2 * b)) / 6;
+    if (x < 2)
+        return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x + (8 * b + 24 * c)) / 6;
+    return 0;
+}
+
+struct Kernel {
+    std::string_view name;
+    double support;  // radius in source pixels at scale 1
+    double (*weight)(double);
+};
+
+// The filters by name; the weight is zero at and beyond the support.
+const Kernel kKernels[] = {
+    {"Box", 0.5, [](double x) { return x > -0.5 && x <= 0.5 ? 1.0 : 0.0; }},
+    {"Triangle", 1.0, [](double x) { return std::max(0.0, 1 - std::fabs(x)); }},
+    {"Hamming", 1.0, [](double x) { return std::fabs(x) >= 1 ? 0.0 : sinc(x) * (0.54 + 0.46 * std::cos(kPi * x)); }},
+    {"Gaussian", 1.25, [](double x) { return std::exp(-2 * x * x); }},
+    {"Bell", 1.5,
+     [](double x) {
+         x = std::fabs(x);
+         if (x < 0.5) return 0.75 - x * x;
+         return x < 1.5 ? 0.5 * (x - 1.5) * (x - 1.5) : 0.0;
+     }},
+    {"B-Spline", 2.0, [](double x) { return cubicBC(x, 1, 0); }},
+    {"Cubic 1", 2.0, [](double x) { return cubicBC(x, 0, 1); }},     // sharp cubic, a = -1
+    {"Cubic 2", 2.0, [](double x) { return cubicBC(x, 0, 0.75); }},  // a = -0.75
+    {"Lanczos3", 3.0, [](double x) { return std::fabs(x) >= 3 ? 0.0 : sinc(x) * sinc(x / 3); }},
+    {"Mitchell", 2.0, [](double x) { return cubicBC(x, 1.0 / 3, 1.0 / 3); }},
+    {"Sinc", 4.0, [](double x) { return std::fabs(x) >= 4 ? 0.0 : sinc(x); }},
+    {"Hermite", 1.0,
+     [](double x) {
+         x = std::fabs(x);
+         return x < 1 ? (2 * x - 3) * x * x + 1 : 0.0;
+     }},
+    {"Hanning", 1.0, [](double x) { return std::fabs(x) >= 1 ? 0.0 : sinc(x) * (0.5 + 0.5 * std::cos(kPi * x)); }},
+    {"Catrom", 2.0, [](double x) { return cubicBC(x, 0, 0.5); }},
+};
+
+struct OpenCVMethod {
+    std::string_view name;
+    int interpolation;
+};
+const OpenCVMethod kOpenCVMethods[] = {
+    {"Area Average", cv::INTER_AREA},
+    {"Nearest Neighbor", cv::INTER_NEAREST},
+    {"Bilinear", cv::INTER_LINEAR},
+    {"Bicubic", cv::INTER_CUBIC},
+};
+
+const Kernel* kernelNamed(std::string_view name) {
+    for (const Kernel& k : kKernels)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+const OpenCVMethod* openCVNamed(std::string_view name) {
+    for (const OpenCVMethod& m : kOpenCVMethods)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+// For each output position along one axis: `taps` source indices (clamped to the picture)
+// and their weights, summing to 1.
+struct Taps {
+    int32_t taps = 1;
+    std::vector<int32_t> index;
+    std::vector<float> weight;
+};
+
+Taps computeTaps(const Kernel& k, int32_t in, int32_t out) {
+    Taps t;
+    if (in == out) {  // nothing to resample along this axis
+        t.index.resize(size_t(out));
+        t.weight.assign(size_t(out), 1.0f);
+        for (int32_t o = 0; o < out; ++o) t.index[size_t(o)] = o;
+        return t;
+    }
+    const double scale = double(in) / out;
+    const double widen = std::max(scale, 1.0);  // shrinking widens the kernel over the source
+    const double support = k.support * widen;
+    t.taps = int32_t(std::ceil(support)) * 2 + 1;
+    t.index.resize(size_t(out) * size_t(t.taps));
+    t.weight.resize(t.index.size());
+    std::vector<double> w(size_t(t.taps));
+    for (int32_t o = 0; o < out; ++o) {
+        const double centre = (o + 0.5) * scale;  // in source pixel edges
+        const int32_t first = int32_t(std::floor(centre - support));
+        double sum = 0;
+        for (int32_t i = 0; i < t.taps; ++i) {
+            w[size_t(i)] = k.weight((first + i + 0.5 - centre) / widen);
+            sum += w[size_t(i)];
+        }
+        for (int32_t i = 0; i < t.taps; ++i) {
+            const size_t at = size_t(o) * size_t(t.taps) + size_t(i);
+            t.index[at] = std::clamp(first + i, 0, in - 1);
+            // A window that caught no weight takes its nearest source pixel.
+            t.weight[at] = sum != 0 ? float(w[size_t(i)] / sum) : 0.0f;
+        }
+        if (sum == 0) {
+            const size_t at = size_t(o) * size_t(t.taps);
+            t.index[at] = std::clamp(int32_t(centre), 0, in - 1);
+            t.weight[at] = 1.0f;
+        }
+    }
+    return t;
+}
+
+uint8_t toByte(float v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+
+void filterResize(const Kernel& k, const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th) {
+    const Taps across = computeTaps(k, w, tw);
+    const Taps down = computeTaps(k, h, th);
+    // The source premultiplied, one float row per source row, resampled across.
+    const std::unique_ptr<float[]> mid = allocateBlock<float>(size_t(h) * size_t(tw) * 4);
+    std::vector<float> row(size_t(w) * 4);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* s = src + size_t(y) * size_t(w) * 4;
+        for (int32_t x = 0; x < w; ++x) {
+            const float a = s[4 * x + 3] * (1.0f / 255);
+            for (int c = 0; c < 3; ++c) row[size_t(4 * x + c)] = s[4 * x + c] * a;
+            row[size_t(4 * x + 3)] = s[4 * x + 3];
+        }
+        float* m = mid.get() + size_t(y) * size_t(tw) * 4;
+        for (int32_t o = 0; o < tw; ++o) {
+            float acc[4] = {0, 0, 0, 0};
+            const size_t base = size_t(o) * size_t(across.taps);
+            for (int32_t i = 0; i < across.taps; ++i) {
+                const float wt = across.weight[base + size_t(i)];
+                const float* p = &row[size_t(across.index[base + size_t(i)]) * 4];
+                for (int c = 0; c < 4; ++c) acc[c] += wt * p[c];
+            }
+            std::memcpy(m + size_t(o) * 4, acc, sizeof acc);
+        }
+    }
+    std::vector<float> acc(size_t(tw) * 4);
+    for (int32_t o = 0; o < th; ++o) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        const size_t base = size_t(o) * size_t(down.taps);
+        for (int32_t i = 0; i < down.taps; ++i) {
+            const float wt = down.weight[base + size_t(i)];
+            if (wt == 0) continue;
+            const float* m = mid.get() + size_t(down.index[base + size_t(i)]) * size_t(tw) * 4;
+            for (size_t j = 0; j < acc.size(); ++j) acc[j] += wt * m[j];
+        }
+        uint8_t* d = dst + size_t(o) * size_t(tw) * 4;
+        for (int32_t x = 0; x < tw; ++x) {
+            const float* p = &acc[size_t(x) * 4];
+            const uint8_t a = toByte(p[3]);
+            if (a == 0) {
+                std::memset(d + 4 * x, 0, 4);
+                continue;
+            }
+            const float unpremultiply = 255.0f / p[3];
+            for (int c = 0; c < 3; ++c) d[4 * x + c] = toByte(p[c] * unpremultiply);
+            d[4 * x + 3] = a;
+        }
+    }
+}
+
+}  // namespace
+
+bool isResizeMethod(const char* method) { return method && (kernelNamed(method) || openCVNamed(method)); }
+
+bool resizeByName(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th, const char* method) {
+    if (!src || !dst || !method || w <= 0 || h <= 0 || tw <= 0 || th <= 0) return false;
+    if (const Kernel* k = kernelNamed(method)) {
+        if (w == tw && h == th) {
+            std::memcpy(dst, src, size_t(w) * size_t(h) * 4);
+            return true;
+        }
+        filterResize(*k, src, w, h, dst, tw, th);
+        return true;
+    }
+    const OpenCVMethod* m = openCVNamed(method);
+    if (!m) return false;
+    openCVSingleThreaded();
+    const cv::Mat in = viewOf(const_cast<uint8_t*>(src), w, h, 4);
+    cv::Mat out = viewOf(dst, tw, th, 4);
+    cv::resize(in, out, cv::Size(tw, th), 0, 0, m->interpolation);
+    return out.data == dst;
+}
+
+}  // namespace calv
