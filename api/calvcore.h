@@ -667,7 +667,7 @@ CALV_API int32_t CVX_ColorRGBA32FromFloodMask(uint8_t* image, const uint8_t* fla
                                               int32_t blue, int32_t alpha);
 
 /* ---- Geometry of the whole picture ---------------------------------------------------
- * Geometry of the whole picture, layer by layer over slots 1 .. top layer: each layer is read
+ * Layer by layer over slots 1 .. top layer: each layer is read
  * at the canvas size and rebuilt at its new size (the canvas keeps its size until the host
  * calls CVX_NewSize). A layer's keep-alpha flag is kept; its alpha moves with the colour.
  * Mirrors every layer left to right / top to bottom in place. */
