@@ -267,7 +267,7 @@ TEST_F(LuaFilter, FailuresReachTheHost) {
         messages().clear();
         makePictureCanvas(1, 1, {9, 9, 9, 255});
         fillMask(0xFF00);
-        runFile(c.code.empty() ? ::testing::TempDir() + "no such script.lua" : writeScript(c.code));
+        runFile(c.code.empty() ? ownFolder() + "no such script.lua" : writeScript(c.code));
         ASSERT_EQ(errors().size(), 1u) << c.what;
         EXPECT_NE(errors()[0].find(c.expected), std::string::npos) << c.what << ": " << errors()[0];
         EXPECT_EQ(lastError(), errors()[0]) << c.what;
@@ -372,8 +372,7 @@ class PaintScript : public LuaTest {
 protected:
     void SetUp() override {
         LuaTest::SetUp();
-        folder = ::testing::TempDir() + "paint start";
-        std::filesystem::remove_all(folder);
+        folder = ownFolder() + "paint start";
         std::filesystem::create_directories(folder);
         CVX_SetStartDir((folder + "/").c_str());
         makePictureCanvas(1, 1, {0, 0, 0, 255});
@@ -459,7 +458,7 @@ TEST_F(LuaFilter, SampleFiltersDoWhatTheySay) {
     for (const Case& c : cases) {
         reset();
         messages().clear();
-        CVX_SetStartDir((::testing::TempDir()).c_str());
+        CVX_SetStartDir(ownFolder().c_str());
         makePictureCanvas(48, 32, picture);
         fillMask(0xFF00);
         const std::vector<uint8_t> before = layer();

@@ -3,6 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -42,9 +45,26 @@ protected:
         static std::vector<HostMessage> m;
         return m;
     }
-    // The text of the script file `name` in the test's temporary folder.
+    // A folder of this test's own (tests run side by side in separate processes), ending in
+    // '/': made empty on the test's first call, the same folder after.
+    static std::string ownFolder() {
+        static const ::testing::TestInfo* madeFor = nullptr;
+        static std::string folder;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (madeFor != test) {
+            std::string name = std::string(test->test_suite_name()) + "." + test->name() + "." + std::to_string(getpid());
+            for (char& c : name)
+                if (c == '/') c = '_';
+            folder = ::testing::TempDir() + name + "/";
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            madeFor = test;
+        }
+        return folder;
+    }
+    // The script text written to `name` in this test's own folder; its path.
     static std::string writeScript(const std::string& code, const std::string& name = "filter.lua") {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = ownFolder() + name;
         std::ofstream(path, std::ios::binary) << code;
         return path;
     }

@@ -19,9 +19,7 @@ protected:
     // Runs the script over a blank canvas and plays the paint script it wrote on a fresh
     // white canvas; returns the player's problems.
     std::vector<std::string> paintWith(const std::string& scriptPath) {
-        const std::string start = ::testing::TempDir() + "lua paint/";
-        std::filesystem::remove_all(start);
-        std::filesystem::create_directories(start);
+        const std::string start = ownFolder();
         makePictureCanvas(W, H, std::vector<uint8_t>(size_t(W) * H * 4, 255));
         CVX_SetStartDir(start.c_str());
         runFile(scriptPath);
