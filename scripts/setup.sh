@@ -6,6 +6,11 @@ packages=(cmake ninja-build g++ clang pkg-config binutils
           zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libtiff-doc libopencv-imgproc-dev libgtest-dev libgmock-dev libbenchmark-dev libffi-dev
           libluajit-5.1-dev liblua5.1-0-dev
           libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
+          libx11-dev libxext-dev libxrandr-dev libxi-dev xvfb xclip x11-xserver-utils
+          libsane-dev sane-utils
+          libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
+          libhpdf-dev poppler-utils
+          dpkg-dev doxygen file
           python3 python3-pil)
 
 missing=()
