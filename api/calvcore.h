@@ -485,6 +485,8 @@ CALV_API void CVX_AdjustRGBA64PostFilter(uint16_t* picture, int32_t width, int32
 /* ---- Alpha operations: on a layer slot, the current layer, the paint layer, or a host
  * RGBA32 picture (canvas-sized unless width and height are given) -------------------- */
 
+/* Turns every alpha a into 255 - a (65535 - a on a layer): in a canvas-sized host picture,
+ * or in layer slot `layer`. */
 CALV_API void CVX_InvertAlpha_RGBA32(uint8_t* picture);
 CALV_API void CVX_InvertAlpha(int32_t layer);
 /* Current-layer pixels with alpha below 0x100 take the colour (8-bit x 257) and alpha 0. */
@@ -643,10 +645,12 @@ CALV_API void CVX_IPLText(int32_t red, int32_t green, int32_t blue, int32_t x, i
  * found to draw with. */
 CALV_API int32_t CVX_ChooseFont(void);
 
-/* ---- Fill bucket, magic wand and mask shapes ------------------------------------------
- * The seed (x, y) is a canvas pixel; off the canvas nothing happens. tolerance runs 0..50000
+/* ---- Fill bucket, magic wand and mask shapes ------------------------------------- */
+
+/* The seed (x, y) is a canvas pixel; off the canvas nothing happens. tolerance runs 0..50000
  * (50000 takes every colour; range modes use tolerance / 500 per cent), mask levels are per
  * cent (100 protects fully). Fills and the wand leave the RGBA32 source work image freed. */
+
 /* Fills around (x, y) of the current layer with the 8-bit colour, written through the mask.
  * mode: "Paint Connected", "Paint Non-connected", "Erase Connected", "Erase Non-connected"
  * (erasing makes the region transparent, but paints on layer 1), "Paint Alpha Connected"
@@ -666,11 +670,13 @@ CALV_API void CVX_IPLMaskEllipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
 CALV_API int32_t CVX_ColorRGBA32FromFloodMask(uint8_t* image, const uint8_t* flags, int32_t red, int32_t green,
                                               int32_t blue, int32_t alpha);
 
-/* ---- Geometry of the whole picture ---------------------------------------------------
- * Layer by layer over slots 1 .. top layer: each layer is read
- * at the canvas size and rebuilt at its new size (the canvas keeps its size until the host
- * calls CVX_NewSize). A layer's keep-alpha flag is kept; its alpha moves with the colour.
- * Mirrors every layer left to right / top to bottom in place. */
+/* ---- Geometry of the whole picture ------------------------------------------------ */
+
+/* Layer by layer over slots 1 .. top layer: each layer is read at the canvas size and
+ * rebuilt at its new size (the canvas keeps its size until the host calls CVX_NewSize). A
+ * layer's keep-alpha flag is kept; its alpha moves with the colour. */
+
+/* Mirrors every layer left to right / top to bottom in place. */
 CALV_API void CVX_IPLFlipHorizontal(void);
 CALV_API void CVX_IPLFlipVertical(void);
 /* Turns every layer a quarter turn counter-clockwise / clockwise (height x width). */
@@ -758,7 +764,11 @@ CALV_API void CVX_LuaFilterRun(const char* path, int32_t slider1, int32_t slider
                                int32_t slider5, int32_t slider6, int32_t style1, int32_t style2, int32_t flag1,
                                int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5, int32_t flag6);
 
-/* Extensions for hosts (the engine shows no windows and reads no keyboard). */
+/* ---- Extensions for hosts ---------------------------------------------------------- */
+/* Additions a host on Linux needs: the engine shows no windows and reads no keyboard. */
+
+/* The library's version, "major.minor.patch" (the same text for the whole process). */
+CALV_API const char* CVX_GetVersion(void);
 
 /* What scripts say to the user: kind 0 a message box (text and caption), 1 a script error
  * (caption "Lua Script Error"), 2 a debug line. Called on the engine's thread while the

@@ -49,6 +49,8 @@ void CVX_Memcpy(void* dst, const void* src, int32_t count) {
 
 intptr_t BankAdrs(intptr_t value) { return value; }
 
+const char* CVX_GetVersion(void) { return CALV_VERSION; }
+
 void CVX_SetStartDir(const char* path) {
     ProcessState& p = globalEngine().process;
     if (path && std::strlen(path) < sizeof p.startDir) std::strcpy(p.startDir, path);

@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ clang pkg-config binutils
           libsane-dev sane-utils
           libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
           libhpdf-dev poppler-utils
-          dpkg-dev doxygen file
+          dpkg-dev file
           python3 python3-pil)
 
 missing=()
