@@ -30,15 +30,15 @@ const platform::PenPacket* fetched(const TabletState& tablet, uint32_t index) {
 int32_t InitTablet(TabletState& tablet, platform::TabletSource& source, uintptr_t window) {
     tablet.window = window;
     const platform::TabletOpening opening = source.open(window);
+    // The source listens to one window at a time: a new opening replaces the last one.
+    tablet.open = opening.axis && opening.listening;
     if (!opening.axis) return 0;
     tablet.pressureMin = opening.axis->minimum;
     tablet.pressureMax = opening.axis->maximum;
     const uint32_t range = static_cast<uint32_t>(tablet.pressureMax) - static_cast<uint32_t>(tablet.pressureMin);
     tablet.pressureRange = static_cast<int32_t>(range);
     tablet.pressureScale = 100.0f / static_cast<float>(range);
-    if (!opening.listening) return 1;
-    tablet.open = true;
-    return kTabletPacketsPerRead;
+    return tablet.open ? kTabletPacketsPerRead : 1;
 }
 
 void CloseTablet(TabletState& tablet, platform::TabletSource& source) {

@@ -27,7 +27,7 @@ struct TabletState {
 
 // Finds the pen and starts queuing packets for `window`. 0 when no pressure axis can be
 // read; otherwise nonzero: the packets a read can hold when the source listens, else 1.
-// A second initialisation listens anew without closing first.
+// A second initialisation listens to its window in place of the first one's.
 int32_t InitTablet(TabletState& tablet, platform::TabletSource& source, uintptr_t window);
 void CloseTablet(TabletState& tablet, platform::TabletSource& source);
 // Reads where the window's (0, 0) is on the screen; the host calls it when its window moves.
