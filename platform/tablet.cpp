@@ -248,10 +248,10 @@ private:
         ++queued_;
     }
 
-    // Turns the events that have already arrived into packets.
+    // Turns the events that have already arrived into packets. Reading events makes no
+    // request of the server, so there is no error to trap and no round trip.
     void pump() {
         if (!display_) return;
-        ErrorTrap trap(display_);
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
