@@ -137,7 +137,9 @@ public:
         }
         opening.axis = axis;
         window_ = static_cast<Window>(window);
-        if (!select(true)) {
+        // Button events go to one client per window and device: when the host already
+        // takes the pen's, motion alone still carries the tip's button state.
+        if (!select(kMotion | kButtons) && !select(kMotion)) {
             window_ = 0;
             close();
             return opening;
@@ -164,7 +166,7 @@ public:
 
     void close() override {
         if (display_) {
-            if (window_ != 0) select(false);
+            if (window_ != 0) select(0);
             XCloseDisplay(display_);
         }
         display_ = nullptr;
@@ -216,13 +218,15 @@ private:
         return axis;
     }
 
-    // Asks for (or stops) the pens' motion and button events on the window.
-    bool select(bool on) {
+    static constexpr int kMotion = 1, kButtons = 2;
+
+    // Asks for the pens' motion and button events on the window (kinds 0: stops them).
+    bool select(int kinds) {
         std::array<std::array<unsigned char, XIMaskLen(XI_LASTEVENT)>, kMaxPens> bits{};
         std::array<XIEventMask, kMaxPens> masks{};
         for (std::size_t k = 0; k < pens_.size(); ++k) {
-            if (on) {
-                XISetMask(bits[k].data(), XI_Motion);
+            if (kinds & kMotion) XISetMask(bits[k].data(), XI_Motion);
+            if (kinds & kButtons) {
                 XISetMask(bits[k].data(), XI_ButtonPress);
                 XISetMask(bits[k].data(), XI_ButtonRelease);
             }
