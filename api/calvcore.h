@@ -387,6 +387,35 @@ CALV_API void CVX_FillBlendBuffer(int32_t spare1, int32_t spare2, int32_t spare3
  * become 0, 292 channels above it become white. */
 CALV_API void CVX_FilterBlendBuffer(int32_t kind, int32_t level);
 
+/* ---- Pen tablet: packets of the pen on the host's window ----------------------------- */
+/* A packet holds a status word (1: the tip touches, 16: the eraser end), a position and a
+ * pressure. Indexes count from 0 within the packets the last read fetched. */
+
+/* Starts reading the pen on window (the host's X window id as a handle). 0 when no pen
+ * pressure can be read (no display, no XInput 2, no pen); 256 when packets are queued
+ * for the window; 1 when a pen was found but the window cannot be listened to. */
+CALV_API int32_t CVX_InitTablet(void* window);
+/* Stops reading the pen; every read then answers as without a tablet. */
+CALV_API void CVX_CloseTablet(void);
+/* Reads where the window's (0, 0) is on the screen; call it when the window moves. */
+CALV_API void CVX_SetTabletOrigin(void);
+/* Fetches up to 256 of the oldest queued packets; returns how many (0 without a tablet). */
+CALV_API int32_t CVX_ReadTabletPackets(void);
+/* Pressure reads start again from 10 and queued packets are dropped. */
+CALV_API void CVX_ResetTabletPressure(void);
+/* Pressure 1..100 of a packet; past the packets 10, 35, 60, 85, 100, ... after a reset.
+ * Without a tablet: the pressure read last (100 at load, 10 after a reset). */
+CALV_API int32_t CVX_ReadTabletPressure(uint32_t index);
+/* Scaled pressure of any of the 256 packet places, 0 not raised to 1; 0 without a tablet. */
+CALV_API int32_t CVX_ReadRawTabletPressure(uint32_t index);
+/* 1 when the packet comes from the pen's eraser end, else 0. */
+CALV_API int32_t CVX_IsPacketInvert(uint32_t index);
+/* The packet's status word; 0 past the packets or without a tablet. */
+CALV_API int32_t CVX_PacketStatus(uint32_t index);
+/* The packet's position in window pixels; 0 past the packets or without a tablet. */
+CALV_API int32_t CVX_ReadTabletX(uint32_t index);
+CALV_API int32_t CVX_ReadTabletY(uint32_t index);
+
 /* ---- Selection mask: 65535 open, 0 protected; as grey pictures black opens -------- */
 
 /* Writes are weighted by the mask only while it is enabled (low byte of enable). */

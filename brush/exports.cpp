@@ -5,11 +5,13 @@
 #include "brush/blend_buffer.h"
 #include "brush/dab.h"
 #include "brush/settings.h"
+#include "brush/tablet.h"
 #include "brush/tip.h"
 #include "core/host_buffer.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
 #include "mask/texture.h"
+#include "platform/tablet.h"
 
 using namespace calv;
 
@@ -166,5 +168,22 @@ void CVX_DoColorBlendBuffer(int32_t x, int32_t y, int32_t r, int32_t g, int32_t 
 void CVX_ClearBlendBuffer(void) { ClearBlendBuffer(globalEngine().brush); }
 void CVX_FillBlendBuffer(int32_t, int32_t, int32_t, int32_t value) { FillBlendBuffer(globalEngine().brush, value); }
 void CVX_FilterBlendBuffer(int32_t kind, int32_t level) { FilterBlendBuffer(brushTarget(globalEngine()), kind, level); }
+
+int32_t CVX_InitTablet(void* window) {
+    Engine& e = globalEngine();
+    return guarded(e, "InitTablet Excpt", 0, [&] {
+        return InitTablet(e.tablet, platform::systemTabletSource(), reinterpret_cast<uintptr_t>(window));
+    });
+}
+void CVX_CloseTablet(void) { CloseTablet(globalEngine().tablet, platform::systemTabletSource()); }
+void CVX_SetTabletOrigin(void) { SetTabletOrigin(globalEngine().tablet, platform::systemTabletSource()); }
+int32_t CVX_ReadTabletPackets(void) { return ReadTabletPackets(globalEngine().tablet, platform::systemTabletSource()); }
+void CVX_ResetTabletPressure(void) { ResetTabletPressure(globalEngine().tablet, platform::systemTabletSource()); }
+int32_t CVX_ReadTabletPressure(uint32_t index) { return ReadTabletPressure(globalEngine().tablet, index); }
+int32_t CVX_ReadRawTabletPressure(uint32_t index) { return ReadRawTabletPressure(globalEngine().tablet, index); }
+int32_t CVX_IsPacketInvert(uint32_t index) { return IsPacketInvert(globalEngine().tablet, index); }
+int32_t CVX_PacketStatus(uint32_t index) { return static_cast<int32_t>(PacketStatus(globalEngine().tablet, index)); }
+int32_t CVX_ReadTabletX(uint32_t index) { return ReadTabletX(globalEngine().tablet, index); }
+int32_t CVX_ReadTabletY(uint32_t index) { return ReadTabletY(globalEngine().tablet, index); }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 
 #include "brush/brush_state.h"
 #include "brush/brush_target.h"
+#include "brush/tablet.h"
 #include "core/canvas_state.h"
 #include "effects/effect_call.h"
 #include "effects/effects_state.h"
@@ -30,6 +31,7 @@ struct Engine {
     LayerState layers;
     ViewState view;
     BrushState brush;
+    TabletState tablet;
     MaskState mask;
     HistoryState history;
     EffectsState effects;
