@@ -32,7 +32,7 @@ struct DocFree {
 using Doc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
 
 ImageFormat formatOf(const char* path) {
-    uint8_t head[64] = {};
+    uint8_t head[512] = {};  // enough for every format's signature (PCX needs its 128-byte header)
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return ImageFormat::Unknown;
     const std::size_t n = std::fread(head, 1, sizeof head, f);
@@ -89,6 +89,11 @@ bool addPage(HPDF_Doc doc, HPDF_Image image, int32_t width, int32_t height, cons
               HPDF_Page_SetHeight(page, HPDF_REAL(pageH)) == HPDF_OK &&
               HPDF_Page_SetRGBFill(page, grey, grey, grey) == HPDF_OK &&
               HPDF_Page_Rectangle(page, 0, 0, HPDF_REAL(pageW), HPDF_REAL(pageH)) == HPDF_OK &&
+              HPDF_Page_Fill(page) == HPDF_OK &&
+              // White paper under the picture, where its transparent pixels show.
+              HPDF_Page_SetRGBFill(page, 1, 1, 1) == HPDF_OK &&
+              HPDF_Page_Rectangle(page, HPDF_REAL(kPdfBorderPoints), HPDF_REAL(kPdfBorderPoints), HPDF_REAL(w),
+                                  HPDF_REAL(h)) == HPDF_OK &&
               HPDF_Page_Fill(page) == HPDF_OK &&
               HPDF_Page_DrawImage(page, image, HPDF_REAL(kPdfBorderPoints), HPDF_REAL(kPdfBorderPoints), HPDF_REAL(w),
                                   HPDF_REAL(h)) == HPDF_OK;

@@ -1,5 +1,5 @@
-// PDF documents of pictures: one page per picture at 96 dots per inch inside a 20-point
-// border of grey 196, written with libharu.
+// PDF documents of pictures: one page per picture at 96 dots per inch, on white, inside a
+// 20-point border of grey 196, written with libharu.
 #pragma once
 #include <string>
 #include <vector>
