@@ -771,6 +771,42 @@ CALV_API void CVX_GetNewRGBA32(uint8_t* dst);
 CALV_API void CVX_GetNewRGBA24(uint8_t* dst);
 CALV_API void CVX_GetResizedNewRGBA24(uint8_t* dst, int32_t width, int32_t height);
 
+/* ---- Video and PDF documents --------------------------------------------------------- */
+/* Video results: 0 the frame was written; 0x8004406C (as int32_t) no video is open;
+ * 0x8004406A a missing or unreadable picture, or one of another size than the first frame
+ * (refused, the video goes on); 0x80044070 the encoder refused the first frame;
+ * 0x800440C7 the video has failed: after the first error of the encoder or the file every
+ * frame is refused with it, and the file keeps the frames written before. */
+
+/* Creates the AVI file `destination` for frames framePeriod milliseconds apart (1000 /
+ * framePeriod frames a second), encoded by the codec CVX_SetVideoCodec chose (lossless
+ * FFV1 by default). A video still open is completed and closed first. Returns the video
+ * record, or null when the file cannot be created or framePeriod is below 1. */
+CALV_API void* CVX_CreateAVI(const char* destination, int32_t framePeriod);
+/* Appends a BMP file as the next frame. The first frame sets the video's size. */
+CALV_API int32_t CVX_WriteAVI(const char* path);
+/* Appends width x height pixels of R, G, B, rows packed, top row first, as the next frame. */
+CALV_API int32_t CVX_WriteAVI_RGB24(const uint8_t* pixels, int32_t width, int32_t height);
+/* Completes and closes the video; returns 0, also when none is open. */
+CALV_API int32_t CVX_CloseAVI(void);
+
+/* PDF documents: pictures are collected, then written one page each at 96 dots per inch
+ * inside a 20-point border of grey 196 (JPEG files as they are, other pictures losslessly).
+ * Results: 1 done, 0 not (the reason in the last-error text). */
+
+/* Forgets the pictures collected so far; returns 1. */
+CALV_API int32_t CVX_I2PDF_Reset(void);
+/* Adds a picture file (any format CVX_ReadFromFile reads) as the next page. */
+CALV_API int32_t CVX_I2PDF_AddImage(const char* path);
+/* Writes the document to `destination`, then deletes the added picture files and forgets
+ * them. Written to a temporary file beside it and renamed into place: when the document
+ * cannot be written, no file is left and no picture is deleted (the list is forgotten
+ * all the same). */
+CALV_API int32_t CVX_I2PDF_MakePDF(const char* destination);
+/* As CVX_I2PDF_MakePDF, for a slide show: opened full screen, each page shown 4 seconds,
+ * then a 1-second box-in transition. */
+CALV_API int32_t CVX_I2PDF_MakePDFSlideshow(const char* destination);
+
 /* ---- Paper texture ------------------------------------------------------------------ */
 
 /* Builds the canvas-sized paper texture (bytes 4..250) from a layer; returns it or null. */
@@ -819,6 +855,11 @@ CALV_API void CVX_SetLuaSandbox(int32_t flag);
  * the default sans-serif face. Returns 1 when a font file was found, 0 otherwise. The font
  * is kept across canvases. */
 CALV_API int32_t CVX_SetFont(const char* family, int32_t size, int32_t weight, int32_t slant);
+/* The codec of videos created from now on: "ffv1" (lossless, the default; also
+ * for null or ""), "rawvideo" (uncompressed), "mjpeg", "h264". Returns 1, or 0 for a name
+ * this system's FFmpeg has no encoder for (the choice is kept, the last-error text says
+ * why). */
+CALV_API int32_t CVX_SetVideoCodec(const char* name);
 
 #ifdef __cplusplus
 }

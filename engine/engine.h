@@ -12,6 +12,7 @@
 #include "history/history.h"
 #include "history/history_state.h"
 #include "io/io_state.h"
+#include "io/media_state.h"
 #include "layers/layer_state.h"
 #include "layers/layer_table.h"
 #include "mask/mask_state.h"
@@ -36,6 +37,7 @@ struct Engine {
     HistoryState history;
     EffectsState effects;
     TransferState transfer;
+    MediaState media;
     ScriptState script;
     ProcessState process;
 };

@@ -444,6 +444,27 @@ int main(int argc, char** argv) {
     std::printf("demo: page exported as %s.png, .jpg and .tif (%d dpi), thumbnail %s-thumb.bmp\n", page.c_str(),
                 CVX_GetDPIFromFile((page + ".tif").c_str()), stem.c_str());
 
+    // A video panning over the picture (half its size, 10 frames a second) and the page as
+    // a PDF document. The page file made for the document is deleted once it is written.
+    {
+        const int vw = W / 2, vh = H / 2, frames = 20;
+        const std::string video = stem + ".avi", pdf = stem + ".pdf", pdfPage = stem + "-pdf-page.png";
+        if (!CVX_CreateAVI(video.c_str(), 100)) fail("creating the video");
+        std::vector<uint8_t> frame(size_t(vw) * vh * 3);
+        for (int f = 0; f < frames; ++f) {
+            const int left = (W - vw) * f / (frames - 1), top = (H - vh) * f / (frames - 1);
+            for (int y = 0; y < vh; ++y)
+                for (int x = 0; x < vw; ++x)
+                    std::memcpy(&frame[(size_t(y) * vw + x) * 3], &picture[(size_t(top + y) * W + left + x) * 4], 3);
+            if (CVX_WriteAVI_RGB24(frame.data(), vw, vh) != 0) fail("writing a video frame");
+        }
+        CVX_CloseAVI();
+        if (!CVX_SavePageToFileRGB24(pdfPage.c_str(), ".png", 96) || !CVX_I2PDF_AddImage(pdfPage.c_str()) ||
+            !CVX_I2PDF_MakePDF(pdf.c_str()))
+            fail("making the PDF document");
+        std::printf("demo: recorded %d frames into %s and put the page into %s\n", frames, video.c_str(), pdf.c_str());
+    }
+
     CVX_DeleteImage();
     step("canvas deleted");
     return 0;

@@ -429,6 +429,9 @@ const std::map<std::string, Describe>& hostBuffers() {
         {"CVX_WriteToFileRGBA32", [](const Call& c) -> Needs {
              return {{"pixels", packed(c.i("width"), c.i("height"), 4)}};
          }},
+        {"CVX_WriteAVI_RGB24", [](const Call& c) -> Needs {
+             return {{"pixels", packed(c.i("width"), c.i("height"), 3)}};
+         }},
         {"CVX_BlurMoreBufferRGB24", [](const Call& c) -> Needs {
              return {{"buffer", packed(c.i("width"), c.i("height"), 3)}};
          }},

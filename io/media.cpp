@@ -1,0 +1,48 @@
+#include "io/media.h"
+
+#include <vector>
+
+#include "imaging/image_file.h"
+
+namespace calv {
+
+VideoWriter* CreateVideo(MediaState& media, const char* path, int32_t periodMs, std::string& why) {
+    // One video at a time: the one still open is completed, never left half-written.
+    std::string closing;
+    CloseVideo(media, closing);
+    media.video = VideoWriter::create(path, periodMs, media.videoCodec, why);
+    return media.video.get();
+}
+
+int32_t WriteVideoBitmap(MediaState& media, const char* bmpPath) {
+    if (!media.video) return kVideoBadHandle;
+    std::vector<uint8_t> bytes;
+    if (!bmpPath || !readFileBytes(bmpPath, bytes) || guessImageFormat(bytes.data(), bytes.size()) != ImageFormat::BMP)
+        return kVideoBadParameter;
+    DecodedImage picture;
+    if (!decodeImage(bytes.data(), bytes.size(), picture)) return kVideoBadParameter;
+    return media.video->writeFrame(picture.rgba.data(), picture.width, picture.height,
+                                   std::ptrdiff_t(picture.width) * 4, 4);
+}
+
+int32_t WriteVideoRGB24(MediaState& media, const uint8_t* pixels, int32_t width, int32_t height) {
+    if (!media.video) return kVideoBadHandle;
+    return media.video->writeFrame(pixels, width, height, std::ptrdiff_t(width) * 3, 3);
+}
+
+bool CloseVideo(MediaState& media, std::string& why) {
+    if (!media.video) return true;
+    const bool ok = media.video->close();
+    if (!ok) why = media.video->error();
+    media.video.reset();
+    return ok;
+}
+
+bool SetVideoCodec(MediaState& media, const char* name, std::string& why) {
+    const std::string chosen = name && *name ? name : defaultVideoCodec();
+    if (!videoCodecAvailable(chosen, why)) return false;
+    media.videoCodec = chosen;
+    return true;
+}
+
+}  // namespace calv
