@@ -1,7 +1,8 @@
 // Scanners, reached through SANE: the devices its backends find, and one page scanned from
 // one of them. Every call starts SANE and stops it again before returning, so nothing stays
 // loaded between scans and a change of the system's scanner configuration is seen at the
-// next call.
+// next call. (SANE settles which folder it reads its configuration from, SANE_CONFIG_DIR or
+// its default, once a process, at the first call.)
 #pragma once
 #include <cstdint>
 #include <string>
