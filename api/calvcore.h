@@ -829,6 +829,46 @@ CALV_API void CVX_LuaFilterRun(const char* path, int32_t slider1, int32_t slider
                                int32_t slider5, int32_t slider6, int32_t style1, int32_t style2, int32_t flag1,
                                int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5, int32_t flag6);
 
+/* ---- Scanners (through SANE; no dialogs) --------------------------------------------- */
+
+/* 1 when a scanner is there (a SANE backend finds a device), else 0. */
+CALV_API int32_t CVX_IsTwain(void);
+/* Chooses the scanner later scans come from: the one named with CVX_SetScannerDevice, else
+ * the first found. 1 when it is there, else 0 and nothing changes. */
+CALV_API int32_t CVX_TwainSelectSource(void);
+/* Scans one page with the scanner's own settings into the transfer image (8 bits a
+ * channel, alpha 255; grey and line art as grey colours). 1 when a page was read; 0
+ * otherwise, the transfer image untouched. A scan fails when the scanner sends nothing
+ * for 30 seconds or takes over 10 minutes, or a side is above 10000 pixels. */
+CALV_API int32_t CVX_TwainAcquire(void);
+
+/* ---- System queries -------------------------------------------------------------------- */
+
+/* Window colours (red in the low byte) and metrics in pixels: fixed defaults, as no
+ * window system is asked: a face of (240, 240, 240), black text, captions of 23 and 17
+ * pixels, dialog frames of 3. */
+CALV_API uint32_t CVX_GetWindowBackgroundColor(void);
+CALV_API uint32_t CVX_GetWindowTextColor(void);
+CALV_API int32_t CVX_GetWindowCaptionSize(void);
+CALV_API int32_t CVX_GetWindowSmallCaptionSize(void);
+CALV_API int32_t CVX_GetWindowFixedFrameSize(void);
+/* Memory in whole mebibytes (truncated, low 32 bits): physical memory total and available
+ * (the kernel's MemTotal and MemAvailable), swap as the page file (total and free), and
+ * the process's address space as virtual memory: its limit (RLIMIT_AS) or, without one,
+ * the 134217728 MiB (128 TiB) of user address space, and that less what is mapped now. */
+CALV_API int32_t CVX_GetTotalPhyMemory(void);
+CALV_API int32_t CVX_GetAvailPhyMemory(void);
+CALV_API int32_t CVX_GetTotalPgMemory(void);
+CALV_API int32_t CVX_GetAvailPgMemory(void);
+CALV_API int32_t CVX_GetTotalVirMemory(void);
+CALV_API int32_t CVX_GetAvailVirMemory(void);
+/* The system's shared data folder, "/usr/share", as engine-held text valid until the next
+ * call. */
+CALV_API const char* CVX_GetDirInfo(void);
+/* Moves the file at oldPath to newPath (on one file system), never replacing a file
+ * already there: 1 when moved, else 0. */
+CALV_API int32_t CVX_RenameFile(const char* oldPath, const char* newPath);
+
 /* ---- Extensions for hosts ---------------------------------------------------------- */
 /* Additions a host on Linux needs: the engine shows no windows and reads no keyboard. */
 
@@ -860,6 +900,11 @@ CALV_API int32_t CVX_SetFont(const char* family, int32_t size, int32_t weight, i
  * this system's FFmpeg has no encoder for (the choice is kept, the last-error text says
  * why). */
 CALV_API int32_t CVX_SetVideoCodec(const char* name);
+/* Names the scanner CVX_TwainSelectSource and CVX_TwainAcquire use by its SANE device name
+ * (as "scanimage -L" lists them, e.g. "test:0"); null or empty: the first found. A name of
+ * 1024 characters or more is refused and changes nothing. Returns 1 when that scanner is
+ * there now, else 0 (the name is kept either way). */
+CALV_API int32_t CVX_SetScannerDevice(const char* name);
 
 #ifdef __cplusplus
 }

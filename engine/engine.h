@@ -25,6 +25,7 @@ struct ProcessState {
     char startDir[1024] = {};
     uint32_t randomSeed = 0;
     bool displayChanged = false;
+    char systemDir[260] = {};  // the text CVX_GetDirInfo hands out
 };
 
 struct Engine {

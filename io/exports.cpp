@@ -1,10 +1,13 @@
-// Exports of image files, the transfer image, videos and PDF documents.
+// Exports of image files, the transfer image, videos and PDF documents, scanners and the
+// system queries.
 #include "api/calvcore.h"
 #include "engine/engine.h"
 #include "engine/exports.h"
 #include "io/image_files.h"
 #include "io/media.h"
 #include "io/pdf_maker.h"
+#include "io/scanning.h"
+#include "io/system_queries.h"
 #include "io/transfer_image.h"
 
 using namespace calv;
@@ -161,5 +164,35 @@ int32_t CVX_I2PDF_MakePDF(const char* destination) { return makePdf(destination,
 int32_t CVX_I2PDF_MakePDFSlideshow(const char* destination) {
     return makePdf(destination, true, "I2PDF_MakePDFSlideshow Excpt");
 }
+int32_t CVX_IsTwain(void) { return guarded(globalEngine(), "IsTwain Excpt", 0, [] { return IsScannerThere() ? 1 : 0; }); }
+int32_t CVX_TwainSelectSource(void) {
+    Engine& e = globalEngine();
+    return guarded(e, "TwainSelectSource Excpt", 0, [&] { return SelectScanner(e.transfer) ? 1 : 0; });
+}
+int32_t CVX_TwainAcquire(void) {
+    Engine& e = globalEngine();
+    return guarded(e, "TwainAcquire Excpt", 0, [&] { return AcquireScan(e.transfer) ? 1 : 0; });
+}
+int32_t CVX_SetScannerDevice(const char* name) {
+    Engine& e = globalEngine();
+    return guarded(e, "SetScannerDevice Excpt", 0, [&] { return SetScannerDevice(e.transfer, name) ? 1 : 0; });
+}
+
+uint32_t CVX_GetWindowBackgroundColor(void) { return kWindowBackgroundColor; }
+uint32_t CVX_GetWindowTextColor(void) { return kWindowTextColor; }
+int32_t CVX_GetWindowCaptionSize(void) { return kWindowCaptionSize; }
+int32_t CVX_GetWindowSmallCaptionSize(void) { return kWindowSmallCaptionSize; }
+int32_t CVX_GetWindowFixedFrameSize(void) { return kWindowFixedFrameSize; }
+int32_t CVX_GetTotalPhyMemory(void) { return MemoryMebibytes(MemoryFigure::PhysicalTotal); }
+int32_t CVX_GetAvailPhyMemory(void) { return MemoryMebibytes(MemoryFigure::PhysicalAvailable); }
+int32_t CVX_GetTotalPgMemory(void) { return MemoryMebibytes(MemoryFigure::PageFileTotal); }
+int32_t CVX_GetAvailPgMemory(void) { return MemoryMebibytes(MemoryFigure::PageFileAvailable); }
+int32_t CVX_GetTotalVirMemory(void) { return MemoryMebibytes(MemoryFigure::VirtualTotal); }
+int32_t CVX_GetAvailVirMemory(void) { return MemoryMebibytes(MemoryFigure::VirtualAvailable); }
+const char* CVX_GetDirInfo(void) {
+    ProcessState& p = globalEngine().process;
+    return SystemDirectory(p.systemDir, sizeof p.systemDir);
+}
+int32_t CVX_RenameFile(const char* oldPath, const char* newPath) { return RenameFile(oldPath, newPath) ? 1 : 0; }
 
 }  // extern "C"

@@ -16,6 +16,18 @@ struct MemoryStatus {
 };
 MemoryStatus memoryStatus();
 
+// The system's memory in bytes, read in one pass; zeros for what the system does not say.
+// Physical memory is the kernel's total and available figures, the page file its swap, and
+// the address space the process's limit on it (RLIMIT_AS) or, without one, the 128 TiB
+// (2^47 bytes) of user address space of an x86-64 process; what is available of the address
+// space is that less what the process has mapped (its VmSize).
+struct MemoryFigures {
+    uint64_t physicalTotal = 0, physicalAvailable = 0;
+    uint64_t swapTotal = 0, swapFree = 0;
+    uint64_t addressSpaceTotal = 0, addressSpaceAvailable = 0;
+};
+MemoryFigures memoryFigures();
+
 // Asks the system to back the whole 2 MB stretches of a large block with large pages, so
 // that filling a fresh picture takes a few hundred page faults instead of tens of
 // thousands. Only advice: the block works the same when the system declines.
