@@ -8,6 +8,7 @@
 #include "effects/work_images.h"
 #include "imaging/flood_fill.h"
 #include "layers/canvas_io.h"
+#include "layers/masked_load.h"
 #include "mask/alpha_ops.h"
 #include "mask/mask_ops.h"
 #include "mask/range_masks.h"
@@ -74,6 +75,82 @@ Plane<uint8_t> alphaRegion(const EffectTarget& t, int32_t x, int32_t y, int64_t 
     return flags;
 }
 
+// The connected fill and the connected wand read the current layer in place when it covers
+// the canvas: the flood marks a bit plane where the copy would take the key colour, so the
+// 8-bit copy of the layer, the key search and the pass that finds the key again are spared,
+// and only the region's bounding box is written. The key technique differs from a plain
+// region only when no key is free (every colour held), and those layers go through the copy.
+bool mayHoldEveryColour(const Plane<RGBA64>& layer) {
+    const std::size_t count = layer.pixelCount();
+    constexpr std::size_t kColours = std::size_t(1) << 24;
+    if (count < kColours) return false;
+    const RGBA64* p = layer.data();
+    auto rgb = [](const RGBA64& v) {
+        return uint32_t(narrow16(v.r)) | uint32_t(narrow16(v.g)) << 8 | uint32_t(narrow16(v.b)) << 16;
+    };
+    if (count == kColours) {  // every colour only if no two pixels are alike: neighbours alike settle it
+        for (std::size_t i = 1; i < count; ++i)
+            if (rgb(p[i]) == rgb(p[i - 1])) return false;
+        return true;
+    }
+    bool reds[256] = {};
+    for (std::size_t i = 0; i < count; ++i)
+        if (narrow16(p[i].g) == 0 && narrow16(p[i].b) == 0) reds[narrow16(p[i].r)] = true;
+    return std::all_of(std::begin(reds), std::end(reds), [](bool held) { return held; });
+}
+
+Layer* layerInPlace(const EffectTarget& t) {
+    Layer* layer = t.layers.currentWithPixels();
+    if (!layer || layer->width() != t.canvas.width || layer->height() != t.canvas.height) return nullptr;
+    return mayHoldEveryColour(layer->pixels) ? nullptr : layer;
+}
+
+// The connected region around the seed in the layer, as bits (FloodBits64) and their box.
+struct LayerRegion {
+    Plane<uint64_t> bits;
+    FillBox box;
+};
+LayerRegion floodLayer(const Layer& layer, int32_t x, int32_t y, int64_t distance) {
+    const int32_t w = layer.width(), h = layer.height();
+    LayerRegion region;
+    region.bits.allocate(FloodBitWords(w), h);
+    region.bits.fill(0);
+    std::vector<FillSpan> spans;
+    FloodBits64(layer.pixels.data(), w, h, w, x, y, distance, region.bits.data(), spans);
+    region.box = MarkedBox(region.bits.data(), w, h);
+    return region;
+}
+
+// Paints the region in the layer through the mask: each row of the box is the layer's
+// 8-bit picture with the region's pixels in the colour (opaque), loaded as a host load
+// through the mask would.
+void paintRegion(const EffectTarget& t, Layer& layer, const LayerRegion& region, RGBA32 colour) {
+    const FillBox& box = region.box;
+    if (box.empty()) return;
+    const int32_t width = box.right - box.left + 1;
+    std::vector<RGBA32> row(static_cast<std::size_t>(width));
+    for (int32_t y = box.top; y <= box.bottom; ++y) {
+        const RGBA64* from = layer.pixels.row(y) + box.left;
+        const uint64_t* marks = region.bits.row(y);
+        for (int32_t i = 0; i < width; ++i)
+            row[std::size_t(i)] = floodBit(marks, box.left + i) ? colour : narrow(from[i]);
+        LoadRGBA32Layer(t.mask, reinterpret_cast<const uint8_t*>(row.data()), width * 4, layer, box.left, y, width, 1,
+                        true);
+    }
+}
+
+// Sets the mask to the level's value over the region.
+void selectRegion(MaskState& mask, const LayerRegion& region, int32_t level) {
+    const uint16_t value = levelMaskValue(level);
+    const FillBox& box = region.box;
+    for (int32_t y = box.top; y <= box.bottom; ++y) {
+        G16* m = mask.plane.row(y);
+        const uint64_t* marks = region.bits.row(y);
+        for (int32_t x = box.left; x <= box.right; ++x)
+            if (floodBit(marks, x)) m[x] = value;
+    }
+}
+
 // The shape's grey: the level as a byte, held to 0..255.
 void maskShape(const CanvasState& canvas, MaskState& mask, int32_t level,
                void (*draw)(uint8_t*, int32_t, int32_t, const uint8_t*, const int64_t*), const int64_t* box) {
@@ -97,6 +174,14 @@ int32_t FillLevel(int32_t level) { return truncated(level * 2.559); }
 void FloodFill(const EffectTarget& t, uint8_t red, uint8_t green, uint8_t blue, int32_t x, int32_t y, int32_t tolerance,
                const char* mode) {
     if (!onCanvas(t.canvas, x, y)) return;
+    if (mode && (std::strcmp(mode, "Paint Connected") == 0 ||
+                 (std::strcmp(mode, "Erase Connected") == 0 && t.layers.currentLayer == 1))) {
+        if (Layer* layer = layerInPlace(t)) {
+            t.effects.source32.release();
+            paintRegion(t, *layer, floodLayer(*layer, x, y, FillDistance(tolerance)), RGBA32{red, green, blue, 255});
+            return;
+        }
+    }
     ClickSource source(t);
     if (!mode) return;
     const int32_t w = t.canvas.width, h = t.canvas.height;
@@ -147,6 +232,14 @@ void FloodFill(const EffectTarget& t, uint8_t red, uint8_t green, uint8_t blue, 
 
 void MaskWand(const EffectTarget& t, int32_t x, int32_t y, int32_t tolerance, int32_t level, const char* mode) {
     if (!onCanvas(t.canvas, x, y)) return;
+    if (mode && std::strcmp(mode, "Connected") == 0) {
+        Layer* layer = layerInPlace(t);
+        if (layer && t.mask.plane.width() == t.canvas.width && t.mask.plane.height() == t.canvas.height) {
+            t.effects.source32.release();
+            selectRegion(t.mask, floodLayer(*layer, x, y, FillDistance(tolerance)), FillLevel(level));
+            return;
+        }
+    }
     ClickSource source(t);
     if (!mode) return;
     const int32_t w = t.canvas.width, h = t.canvas.height;

@@ -18,7 +18,9 @@ void AllocSrcBuffer32(EffectsState& effects, const CanvasState& canvas, const La
     Plane<RGBA32>& image = effects.source32;
     image.release();
     image.allocate(canvas.width, canvas.height);
-    image.fill({0, 0, 0, 0});
+    // Where the layer leaves part of the canvas (or there is none) that part is transparent.
+    const bool covered = current && current->width() >= canvas.width && current->height() >= canvas.height;
+    if (!covered) image.fill({0, 0, 0, 0});
     fillFromLayer(canvas, current, image);
 }
 

@@ -397,6 +397,37 @@ int main(int argc, char** argv) {
     CVX_IPLFreeSrcBuffer32();
     step("a line of smoothed text near the top");
 
+    // A badge on a layer of its own: a dark ring split into four by a cross, drawn by the
+    // host. The bucket fills two quarters (connected fills stop at the ring), the magic wand
+    // selects a third, and a gradient laid through that selection fills it; the fourth stays
+    // open.
+    {
+        constexpr int cx = 540, cy = 190, outer = 62, inner = 56, bar = 3;
+        std::vector<uint8_t> badge(size_t(W) * H * 4, 0);
+        for (int y = cy - outer; y <= cy + outer; ++y)
+            for (int x = cx - outer; x <= cx + outer; ++x) {
+                const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                const bool ring = d2 <= outer * outer && d2 >= inner * inner;
+                const bool cross = d2 < inner * inner && (std::abs(x - cx) <= bar || std::abs(y - cy) <= bar);
+                if (!ring && !cross) continue;
+                uint8_t* q = &badge[(size_t(y) * W + size_t(x)) * 4];
+                q[0] = 40, q[1] = 30, q[2] = 60, q[3] = 255;
+            }
+        if (!CVX_CreateLayer(12, W, H)) fail("badge layer");
+        CVX_SetLayerOptions(12, 1, 0, 100, "Normal");
+        CVX_LoadRGBA32Layer(badge.data(), W * 4, 12, 0, 0, W, H, 0);
+        CVX_SetLayer(12);
+        CVX_IPLFloodFill(250, 200, 40, cx - 25, cy - 25, 0, "Paint Connected");
+        CVX_IPLFloodFill(40, 170, 200, cx + 25, cy + 25, 0, "Paint Connected");
+        CVX_ClearMask(65280, 65280, 65280);
+        CVX_IPLMaskWand(cx + 25, cy - 25, 0, 0, "Connected");
+        CVX_EnableMask(1);
+        CVX_IPLGradient(230, 40, 90, 250, 240, 220, 0, 0, 0, 0, 0, 0, 2, cx, cy - outer, cx + outer, cy, "Linear");
+        CVX_EnableMask(0);
+    }
+    step("a badge in layer 12: two quarters bucket-filled, a third selected by the magic wand and "
+         "filled with a gradient through the selection");
+
     // A picture from a file as a layer of its own: the Debian logo, four times across the
     // bottom right, each laid from the transfer image and moved along.
     const char* logo = "/usr/share/pixmaps/debian-logo.png";

@@ -17,6 +17,7 @@
 #include "effects/effect_table.h"
 #include "host/paint_script.h"
 #include "host/sample_picture.h"
+#include "imaging/named_resize.h"
 #include "imaging/script_files.h"
 
 namespace {
@@ -81,6 +82,33 @@ int renderSampleScripts(const std::string& out) {
     return failures;
 }
 
+// Every resize method enlarging one 32 x 32 crop of the sample picture (the roof's edge, the
+// wall and the striped window) four times, named "resize <method>"; scripts/gallery.sh lays
+// them side by side.
+int renderResizeMethods(const std::string& out, const std::vector<uint8_t>& picture) {
+    static const char* const kMethods[] = {"Nearest Neighbor", "Bilinear", "Bicubic", "Area Average", "Box",
+                                           "Triangle",         "Hermite",  "Bell",    "B-Spline",     "Gaussian",
+                                           "Mitchell",         "Catrom",   "Cubic 1", "Cubic 2",      "Hamming",
+                                           "Hanning",          "Lanczos3", "Sinc"};
+    constexpr int32_t kCrop = 32, kLeft = 66, kTop = 118, kScale = 4;
+    std::vector<uint8_t> crop(size_t(kCrop) * kCrop * 4), big(size_t(kCrop * kScale) * (kCrop * kScale) * 4);
+    for (int32_t y = 0; y < kCrop; ++y)
+        std::copy_n(&picture[(size_t(kTop + y) * W + kLeft) * 4], kCrop * 4, &crop[size_t(y) * kCrop * 4]);
+    int failures = 0;
+    for (const char* method : kMethods) {
+        const std::string label = std::string("resize ") + method;
+        if (!calv::resizeByName(crop.data(), kCrop, kCrop, big.data(), kCrop * kScale, kCrop * kScale, method) ||
+            CVX_WriteToFileRGBA32(big.data(), kCrop * kScale, kCrop * kScale, (out + "/" + fileName(label)).c_str(),
+                                  ".png", 72) != 1) {
+            std::fprintf(stderr, "gallery: %s does not render\n", label.c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", label.c_str());
+    }
+    return failures;
+}
+
 // Every sample Lua filter of data/lua through the effect entry ("Lua Filter"), on the sample
 // picture with slider 1 at 25 % and the rest at 50 %; a filter that paints has its paint
 // script played onto a white canvas as well, and one that only sets the mask is shown by
@@ -132,7 +160,7 @@ int main(int argc, char** argv) {
         if (!writeLayer(out + "/" + fileName(name))) ++failures;
         std::printf("%s\n", name.c_str());
     }
-    if (everything) failures += runSampleFilters(out, picture);
+    if (everything) failures += runSampleFilters(out, picture) + renderResizeMethods(out, picture);
     CVX_IPLFreeSrcBuffer32();
     CVX_IPLFreeDstBuffer32();
     CVX_DeleteImage();

@@ -111,6 +111,30 @@ struct PaintedRegion {
     }
 };
 
+// Near the seed's colour in the 8-bit narrowing of a 16-bit plane, marked in a bit plane.
+struct NarrowedRegion {
+    const RGBA64* plane;
+    int32_t width, stride, wordsPerRow;
+    uint64_t* bits;
+    int32_t seedR, seedG, seedB;
+    int64_t tolerance;
+    const RGBA64* pixels = nullptr;
+    uint64_t* marks = nullptr;
+
+    void row(int32_t y) {
+        pixels = plane + std::ptrdiff_t(y) * stride;
+        marks = bits + std::ptrdiff_t(y) * wordsPerRow;
+    }
+    bool inside(int32_t x) const {
+        if (x < 0 || x >= width || floodBit(marks, x)) return false;
+        const RGBA64 p = pixels[x];
+        const int32_t dr = int32_t(narrow16(p.r)) - seedR, dg = int32_t(narrow16(p.g)) - seedG,
+                      db = int32_t(narrow16(p.b)) - seedB;
+        return int64_t(dr * dr + dg * dg + db * db) <= tolerance;
+    }
+    void mark(int32_t x) { marks[x >> 6] |= uint64_t(1) << (x & 63); }
+};
+
 }  // namespace
 
 bool FloodFlags(const uint8_t* picture, int32_t width, int32_t height, int32_t stride, int32_t channels, int32_t seedX,
@@ -127,6 +151,42 @@ bool FloodFlags(const uint8_t* picture, int32_t width, int32_t height, int32_t s
         walkSpans(height, seedX, seedY, spans, region);
     }
     return true;
+}
+
+int32_t FloodBitWords(int32_t width) { return width > 0 ? (width + 63) / 64 : 0; }
+
+bool FloodBits64(const RGBA64* plane, int32_t width, int32_t height, int32_t stride, int32_t seedX, int32_t seedY,
+                 int64_t tolerance, uint64_t* bits, std::vector<FillSpan>& spans) {
+    if (!plane || !bits || width <= 0 || height <= 0 || stride < width) return false;
+    if (seedX < 0 || seedY < 0 || seedX >= width || seedY >= height) return false;
+    const RGBA64 seed = plane[std::ptrdiff_t(seedY) * stride + seedX];
+    NarrowedRegion region{
+        plane,    width, stride, FloodBitWords(width), bits, narrow16(seed.r), narrow16(seed.g), narrow16(seed.b),
+        tolerance};
+    walkSpans(height, seedX, seedY, spans, region);
+    return true;
+}
+
+FillBox MarkedBox(const uint64_t* bits, int32_t width, int32_t height) {
+    FillBox box;
+    if (!bits) return box;
+    const int32_t words = FloodBitWords(width);
+    box.left = width;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint64_t* row = bits + std::ptrdiff_t(y) * words;
+        for (int32_t w = 0; w < words; ++w) {
+            if (!row[w]) continue;
+            if (box.right < 0) box.top = y;
+            box.bottom = y;
+            box.left = std::min(box.left, w * 64 + std::countr_zero(row[w]));
+            int32_t last = words - 1;
+            while (!row[last]) --last;
+            box.right = std::max(box.right, last * 64 + 63 - std::countl_zero(row[last]));
+            break;
+        }
+    }
+    if (box.right < 0) box.left = 0;
+    return box;
 }
 
 bool FloodFillRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t stride, int32_t seedX, int32_t seedY,

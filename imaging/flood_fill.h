@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/pixel.h"
+
 namespace calv {
 
 constexpr int64_t kAllColoursDistance = 3 * 255 * 255;
@@ -40,6 +42,22 @@ struct FillSpan {
 };
 bool FloodFlags(const uint8_t* picture, int32_t width, int32_t height, int32_t stride, int32_t channels, int32_t seedX,
                 int32_t seedY, int64_t tolerance, uint8_t* flags, std::vector<FillSpan>& spans);
+// The same region in a 16-bit RGBA plane (rows `stride` pixels apart), compared as its
+// 8-bit narrowing (the high byte of each channel), marked with one bit a pixel: bit x % 64
+// of word x / 64 of row y, rows `wordsPerRow` words apart in `bits`, cleared by the caller
+// (FloodBitWords gives the row length). This reads the layer in place, without an 8-bit
+// copy of it. False, nothing marked, for a missing plane or a seed off it.
+int32_t FloodBitWords(int32_t width);
+bool FloodBits64(const RGBA64* plane, int32_t width, int32_t height, int32_t stride, int32_t seedX, int32_t seedY,
+                 int64_t tolerance, uint64_t* bits, std::vector<FillSpan>& spans);
+inline bool floodBit(const uint64_t* row, int32_t x) { return (row[x >> 6] >> (x & 63)) & 1; }
+// The rows and columns a bit plane marks: empty (right < left) when none.
+struct FillBox {
+    int32_t left = 0, top = 0, right = -1, bottom = -1;
+    bool empty() const { return right < left; }
+};
+FillBox MarkedBox(const uint64_t* bits, int32_t width, int32_t height);
+
 // Paints the connected region around the seed (FloodFlags on RGBA32) in the colour's R, G
 // and B, alpha kept. False for a missing picture, a wrong size or a seed off the picture.
 // A colour the picture does not hold (a key colour) marks the region by itself, which

@@ -87,28 +87,28 @@ const OpenCVMethod* openCVNamed(std::string_view name) {
     return nullptr;
 }
 
-// For each output position along one axis: `taps` source indices (clamped to the picture)
-// and their weights, summing to 1.
+// For each output position along one axis: `taps` weights, summing to 1, over the source
+// pixels first, first + 1, ... (a window that reaches past the picture repeats its edge).
 struct Taps {
     int32_t taps = 1;
-    std::vector<int32_t> index;
+    std::vector<int32_t> first;
     std::vector<float> weight;
 };
 
 Taps computeTaps(const Kernel& k, int32_t in, int32_t out) {
     Taps t;
     if (in == out) {  // nothing to resample along this axis
-        t.index.resize(size_t(out));
+        t.first.resize(size_t(out));
         t.weight.assign(size_t(out), 1.0f);
-        for (int32_t o = 0; o < out; ++o) t.index[size_t(o)] = o;
+        for (int32_t o = 0; o < out; ++o) t.first[size_t(o)] = o;
         return t;
     }
     const double scale = double(in) / out;
     const double widen = std::max(scale, 1.0);  // shrinking widens the kernel over the source
     const double support = k.support * widen;
     t.taps = int32_t(std::ceil(support)) * 2 + 1;
-    t.index.resize(size_t(out) * size_t(t.taps));
-    t.weight.resize(t.index.size());
+    t.first.resize(size_t(out));
+    t.weight.resize(size_t(out) * size_t(t.taps));
     std::vector<double> w(size_t(t.taps));
     for (int32_t o = 0; o < out; ++o) {
         const double centre = (o + 0.5) * scale;  // in source pixel edges
@@ -118,69 +118,92 @@ Taps computeTaps(const Kernel& k, int32_t in, int32_t out) {
             w[size_t(i)] = k.weight((first + i + 0.5 - centre) / widen);
             sum += w[size_t(i)];
         }
-        for (int32_t i = 0; i < t.taps; ++i) {
-            const size_t at = size_t(o) * size_t(t.taps) + size_t(i);
-            t.index[at] = std::clamp(first + i, 0, in - 1);
-            // A window that caught no weight takes its nearest source pixel.
-            t.weight[at] = sum != 0 ? float(w[size_t(i)] / sum) : 0.0f;
-        }
-        if (sum == 0) {
-            const size_t at = size_t(o) * size_t(t.taps);
-            t.index[at] = std::clamp(int32_t(centre), 0, in - 1);
-            t.weight[at] = 1.0f;
+        float* weight = &t.weight[size_t(o) * size_t(t.taps)];
+        t.first[size_t(o)] = first;
+        for (int32_t i = 0; i < t.taps; ++i) weight[i] = sum != 0 ? float(w[size_t(i)] / sum) : 0.0f;
+        if (sum == 0) {  // a window that caught no weight takes its nearest source pixel
+            t.first[size_t(o)] = std::clamp(int32_t(centre), 0, in - 1);
+            weight[0] = 1.0f;
         }
     }
     return t;
 }
 
-uint8_t toByte(float v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+// Rounds a non-negative value to the nearest byte, held to 0..255.
+uint8_t toByte(float v) { return uint8_t(int32_t(std::min(v, 255.0f) + 0.5f)); }
 
+// Four float channels that add and scale together.
+using Pixel4 = float __attribute__((vector_size(16)));
+
+// One source row premultiplied by alpha and resampled across: `padded` holds the row with
+// its edge pixels repeated `pad` times on both sides, so that no tap needs a clamp.
+void resampleRow(const Taps& across, const uint8_t* s, int32_t w, int32_t pad, float* padded, float* out, int32_t tw) {
+    float* row = padded + size_t(pad) * 4;
+    for (int32_t x = 0; x < w; ++x) {
+        const float a = s[4 * x + 3] * (1.0f / 255);
+        for (int c = 0; c < 3; ++c) row[4 * x + c] = s[4 * x + c] * a;
+        row[4 * x + 3] = s[4 * x + 3];
+    }
+    for (int32_t x = 1; x <= pad; ++x) {
+        std::memcpy(row - 4 * x, row, 4 * sizeof(float));
+        std::memcpy(row + 4 * (w - 1 + x), row + 4 * (w - 1), 4 * sizeof(float));
+    }
+    const int32_t taps = across.taps;
+    const float* weight = across.weight.data();
+    for (int32_t o = 0; o < tw; ++o, weight += taps) {
+        const float* p = row + std::ptrdiff_t(across.first[size_t(o)]) * 4;
+        Pixel4 sum = {0, 0, 0, 0};  // the four channels side by side
+        for (int32_t i = 0; i < taps; ++i, p += 4) {
+            Pixel4 v;
+            std::memcpy(&v, p, sizeof v);
+            sum += weight[i] * v;
+        }
+        std::memcpy(out + 4 * o, &sum, sizeof sum);
+    }
+}
+
+// Across first, at the output width, then down. The rows resampled across are kept in a
+// ring of `down.taps` rows: an output row's window covers consecutive source rows and the
+// windows move down with the output, so each source row is resampled across once.
 void filterResize(const Kernel& k, const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th) {
     const Taps across = computeTaps(k, w, tw);
     const Taps down = computeTaps(k, h, th);
-    // The source premultiplied, one float row per source row, resampled across.
-    const std::unique_ptr<float[]> mid = allocateBlock<float>(size_t(h) * size_t(tw) * 4);
-    std::vector<float> row(size_t(w) * 4);
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* s = src + size_t(y) * size_t(w) * 4;
-        for (int32_t x = 0; x < w; ++x) {
-            const float a = s[4 * x + 3] * (1.0f / 255);
-            for (int c = 0; c < 3; ++c) row[size_t(4 * x + c)] = s[4 * x + c] * a;
-            row[size_t(4 * x + 3)] = s[4 * x + 3];
+    const int32_t pad = across.taps + 1;
+    const size_t rowFloats = size_t(tw) * 4;
+    const size_t ringRows = size_t(down.taps);
+    std::vector<float> padded((size_t(w) + 2 * size_t(pad)) * 4);
+    const std::unique_ptr<float[]> ring = allocateBlock<float>(ringRows * rowFloats);
+    std::vector<int32_t> held(ringRows, -1);  // the source row each ring slot holds
+    auto acrossRow = [&](int32_t y) -> const float* {
+        y = std::clamp(y, 0, h - 1);
+        const size_t slot = size_t(y) % ringRows;
+        float* r = ring.get() + slot * rowFloats;
+        if (held[slot] != y) {
+            resampleRow(across, src + size_t(y) * size_t(w) * 4, w, pad, padded.data(), r, tw);
+            held[slot] = y;
         }
-        float* m = mid.get() + size_t(y) * size_t(tw) * 4;
-        for (int32_t o = 0; o < tw; ++o) {
-            float acc[4] = {0, 0, 0, 0};
-            const size_t base = size_t(o) * size_t(across.taps);
-            for (int32_t i = 0; i < across.taps; ++i) {
-                const float wt = across.weight[base + size_t(i)];
-                const float* p = &row[size_t(across.index[base + size_t(i)]) * 4];
-                for (int c = 0; c < 4; ++c) acc[c] += wt * p[c];
-            }
-            std::memcpy(m + size_t(o) * 4, acc, sizeof acc);
-        }
-    }
-    std::vector<float> acc(size_t(tw) * 4);
+        return r;
+    };
+    std::vector<float> acc(rowFloats);
+    float* sum = acc.data();
     for (int32_t o = 0; o < th; ++o) {
+        const float* weight = &down.weight[size_t(o) * ringRows];
+        const int32_t first = down.first[size_t(o)];
         std::fill(acc.begin(), acc.end(), 0.0f);
-        const size_t base = size_t(o) * size_t(down.taps);
         for (int32_t i = 0; i < down.taps; ++i) {
-            const float wt = down.weight[base + size_t(i)];
+            const float wt = weight[i];
             if (wt == 0) continue;
-            const float* m = mid.get() + size_t(down.index[base + size_t(i)]) * size_t(tw) * 4;
-            for (size_t j = 0; j < acc.size(); ++j) acc[j] += wt * m[j];
+            const float* m = acrossRow(first + i);
+            for (size_t j = 0; j < rowFloats; ++j) sum[j] += wt * m[j];
         }
-        uint8_t* d = dst + size_t(o) * size_t(tw) * 4;
-        for (int32_t x = 0; x < tw; ++x) {
-            const float* p = &acc[size_t(x) * 4];
-            const uint8_t a = toByte(p[3]);
-            if (a == 0) {
-                std::memset(d + 4 * x, 0, 4);
-                continue;
-            }
-            const float unpremultiply = 255.0f / p[3];
-            for (int c = 0; c < 3; ++c) d[4 * x + c] = toByte(p[c] * unpremultiply);
-            d[4 * x + 3] = a;
+        uint8_t* d = dst + size_t(o) * rowFloats;
+        for (int32_t x = 0; x < tw; ++x, d += 4) {
+            const float* p = sum + 4 * x;
+            const float alpha = std::max(p[3], 0.0f);
+            const uint8_t a = toByte(alpha);
+            const float unpremultiply = a ? 255.0f / alpha : 0.0f;
+            for (int c = 0; c < 3; ++c) d[c] = toByte(std::max(p[c] * unpremultiply, 0.0f));
+            d[3] = a;
         }
     }
 }

@@ -122,6 +122,44 @@ TEST_F(FillTest, FillWritesThroughTheMask) {
     EXPECT_TRUE(same(at(2, 2, 2), kPatch));
 }
 
+// A connected fill writes the rows and columns its region spans and no others: there the
+// layer takes the 8-bit picture it was read as (the region painted), and outside that box
+// its 16-bit values stay as they were.
+TEST_F(FillTest, ConnectedFillWritesOnlyTheRegionsBox) {
+    const RGBA64 ground16{0x0011, 0x0022, 0xC833, 0xFF44}, patch16{0xC855, 0x0066, 0x0077, 0xFF88};
+    CVX_SetLayer(2);
+    struct Case {
+        const char* what;
+        bool wand;
+    } cases[] = {{"Paint Connected", false}, {"Connected", true}};
+    for (const Case& c : cases) {
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 8; ++x) setPixel(2, x, y, inPatchA(x, y) || inPatchB(x, y) ? patch16 : ground16);
+        fillMask(c.wand ? 7 : 65535);  // open for the fill, a mark of its own for the wand
+        if (c.wand) {
+            CVX_IPLMaskWand(5, 1, 0, 100, c.what);
+        } else {
+            fill(c.what, 5, 1);  // patch B: x 5..6, y 1..2
+        }
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 8; ++x) {
+                const RGBA64 held = inPatchA(x, y) || inPatchB(x, y) ? patch16 : ground16;
+                const RGBA64 got = pixel(2, x, y);
+                if (c.wand || !inPatchB(x, y)) {
+                    EXPECT_EQ(got, held) << c.what << " at " << x << "," << y;
+                } else {
+                    EXPECT_TRUE(same(at(2, x, y), kPaint)) << c.what << " at " << x << "," << y;
+                    EXPECT_EQ(got.r & 0xFF, 0) << c.what << " at " << x << "," << y;
+                }
+            }
+        if (c.wand) {
+            for (int32_t y = 0; y < 4; ++y)
+                for (int32_t x = 0; x < 8; ++x)
+                    EXPECT_EQ(engine().mask.plane.at(x, y), inPatchB(x, y) ? 0 : 7) << x << "," << y;
+        }
+    }
+}
+
 // Squared RGB distance against trunc(tolerance x 0.00002 x 195075): 26 gives 101, which
 // takes (10, 1, 0) away (101) and not (10, 1, 1) away (102).
 TEST_F(FillTest, ToleranceEdges) {
@@ -375,6 +413,33 @@ TEST(FloodFlags, MatchesABreadthFirstWalk) {
         }
         ASSERT_EQ(flags, model) << "round " << round << " " << w << " x " << h << " seed " << sx << "," << sy;
         if (channels == 3) continue;
+        // The same picture widened to 16 bits with noise in the low bytes: the bit plane of
+        // the in-place fill marks the model's region, and its box bounds exactly that region.
+        const int32_t stride64 = w + int32_t(round % 3);
+        std::vector<RGBA64> wide(size_t(stride64) * size_t(h));
+        FillBox modelBox;
+        modelBox.left = w;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint8_t* q = px(x, y);
+                auto noisy = [&](uint8_t v) { return uint16_t(v << 8 | (random() & 0xFF)); };
+                wide[size_t(y * stride64 + x)] = {noisy(q[0]), noisy(q[1]), noisy(q[2]), noisy(q[3])};
+                if (!model[size_t(y * w + x)]) continue;
+                if (modelBox.empty()) modelBox.top = y;
+                modelBox.bottom = y;
+                modelBox.left = std::min(modelBox.left, x), modelBox.right = std::max(modelBox.right, x);
+            }
+        const int32_t words = FloodBitWords(w);
+        std::vector<uint64_t> bits(size_t(words) * size_t(h), 0);
+        ASSERT_TRUE(FloodBits64(wide.data(), w, h, stride64, sx, sy, tolerance, bits.data(), spans));
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                ASSERT_EQ(floodBit(&bits[size_t(y * words)], x), model[size_t(y * w + x)] != 0)
+                    << "round " << round << " bit at " << x << "," << y;
+        const FillBox box = MarkedBox(bits.data(), w, h);
+        const std::array<int32_t, 4> marked{box.left, box.top, box.right, box.bottom},
+            bounds{modelBox.left, modelBox.top, modelBox.right, modelBox.bottom};
+        EXPECT_EQ(marked, bounds) << "round " << round;
         // Painting the region: through flags, and marked by a colour the picture does not
         // hold (its bytes are multiples of 5); both paint exactly the model's region.
         for (FillColour how : {FillColour::MayBeHeld, FillColour::Absent}) {
