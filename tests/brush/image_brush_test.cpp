@@ -82,6 +82,50 @@ TEST_F(ImageBrushTest, DabsPaintThePictureWithItsAlphaShapingTheCoverage) {
     EXPECT_EQ(pixel(2, 12, 8), (RGBA64{30000, 30000, 30000, 65535}));  // outside the dab
 }
 
+// Dabs that do not write the paint back lay each pixel in one row pass; writing back takes
+// the pixel-by-pixel walk. What lands in the layer must be the same either way, over clear,
+// half-covered and opaque pixels, through the mask and opacity.
+TEST_F(ImageBrushTest, RowPassLaysWhatThePixelWalkLays) {
+    CVX_SetSize(12);
+    CVX_SetTool(1.0f, 0, 0, 0, 90, 0, 0, 128, 0, 0, 0, 0, 0, "", "", 0);  // a soft tip
+    uint32_t seed = 7;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    std::vector<RGBA32> pic(12 * 12);
+    for (RGBA32& p : pic) p = {uint8_t(next()), uint8_t(next()), uint8_t(next()), uint8_t(next() % 3 == 0 ? 255 : next())};
+    CVX_LoadImageBrushFromRGBA32(&pic[0].r, 12, 12);
+    std::vector<RGBA64> under(32 * 32);
+    for (RGBA64& p : under) {
+        const uint32_t a = next() % 3;
+        p = {uint16_t(next()), uint16_t(next()), uint16_t(next()), uint16_t(a == 0 ? 0 : a == 1 ? 65535 : next())};
+    }
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) engine().mask.plane.at(x, y) = uint16_t(x * 4000 + y * 97);
+    struct Case {
+        int32_t mode, alpha, mask, level, solid;
+    } cases[] = {{1, 100, 0, 0, 0}, {0, 100, 0, 0, 0}, {1, 70, 1, 0, 0}, {0, 55, 1, 0, 0}, {1, 100, 0, 40000, 0},
+                 {1, 100, 1, 0, 1}};
+    for (const Case& k : cases) {
+        CVX_SetImageBrushMode(k.mode);
+        CVX_SetAlpha(k.alpha);
+        CVX_EnableMask(k.mask);
+        CVX_SetAlphaLevel(k.level);
+        CVX_SetSolidBrushMode(k.solid);
+        std::vector<RGBA64> laid[2];
+        for (int remix = 0; remix < 2; ++remix) {
+            std::copy(under.begin(), under.end(), engine().layers.table[2].pixels.data());
+            CVX_SetBlendRemix(remix);
+            for (auto [x, y] : {std::pair{13, 9}, std::pair{3, 30}}) {  // the second over the canvas corner
+                CVX_CopyFromImageBrush(0);  // the same paint for both: writing back changes it
+                CVX_DrawDabGrit(x, y, 0, 0, 0);
+            }
+            const Plane<RGBA64>& layer = engine().layers.table[2].pixels;
+            laid[remix].assign(layer.data(), layer.data() + layer.pixelCount());
+        }
+        EXPECT_EQ(laid[0], laid[1]) << k.mode << " " << k.alpha << " " << k.mask << " " << k.level << " " << k.solid;
+        EXPECT_NE(laid[0], under);
+    }
+}
+
 TEST_F(ImageBrushTest, AnimatedStripPaintsTheChosenFrame) {
     // Three 4 x 4 frames side by side: red, green, blue.
     const RGBA32 colours[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
