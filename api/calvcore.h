@@ -416,6 +416,52 @@ CALV_API int32_t CVX_PacketStatus(uint32_t index);
 CALV_API int32_t CVX_ReadTabletX(uint32_t index);
 CALV_API int32_t CVX_ReadTabletY(uint32_t index);
 
+/* ---- Image brushes: a picture the brush paints through the blend buffer ------------ */
+/* Pictures are at most the largest brush a side; one that cannot be read, is larger or is
+ * refused leaves the old picture. Dabs paint it with a blend strength above 0; with the
+ * image-brush mode on its alpha shapes the coverage. */
+
+/* The picture from an image file. */
+CALV_API void CVX_LoadImageBrush(const char* path);
+/* An animated brush from an image file: a strip of square frames (width / height of
+ * them) side by side; the picture becomes the first frame. */
+CALV_API void CVX_LoadImageBrushArray(const char* path);
+/* The picture from width x height RGBA32 pixels, rows packed. */
+CALV_API void CVX_LoadImageBrushFromRGBA32(const uint8_t* pixels, int32_t width, int32_t height);
+/* Writes the picture as an RGBA PNG file at 72 dots per inch. */
+CALV_API void CVX_SaveImageBrush(const char* path);
+/* Scales the picture to the brush size. */
+CALV_API void CVX_SizeImageBrush(void);
+/* Gives every pixel of the picture the 8-bit colour, keeping its alpha (without a
+ * picture: a brush-size opaque one). */
+CALV_API void CVX_ColorImageBrush(int32_t r, int32_t g, int32_t b);
+/* A brush-size opaque picture of the 8-bit colour (255 -> 65535). */
+CALV_API void CVX_FillImageBrush(int32_t r, int32_t g, int32_t b);
+/* Turns the sized picture counter-clockwise by degrees (call after it is sized). */
+CALV_API void CVX_RotateImageBrush(int32_t degrees);
+/* Sizes the picture and lays it into the blend buffer: percent 0 copies it, higher
+ * percentages keep that much of the buffer's paint. */
+CALV_API void CVX_CopyFromImageBrush(int32_t percent);
+/* The same with the last turned picture. */
+CALV_API void CVX_CopyFromImageBrushRotate(int32_t percent);
+/* Makes frame trunc(frames x position) of the strip the picture (position 0..1). */
+CALV_API void CVX_CopyFromImageBrushArray(float position);
+/* The brush-size square of the blend buffer becomes the picture. */
+CALV_API void CVX_CopyToImageBrush(void);
+
+/* ---- Stroke splines --------------------------------------------------------------- */
+
+/* A smooth curve of 100 evenly spread points from (x1, y1) through (x2, y2) to (x3, y3)
+ * (coordinates 0 and up); spare is ignored. Returns 1. */
+CALV_API int32_t CVX_CalcSpline3(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                                 int32_t spare);
+/* 100 once a curve was made, else 0. */
+CALV_API int32_t CVX_GetSplinePointCount(void);
+/* A point's x and y, truncated; an index past the end gives the last point (0 before any
+ * curve). */
+CALV_API int32_t CVX_GetSplinePointX(int32_t index);
+CALV_API int32_t CVX_GetSplinePointY(int32_t index);
+
 /* ---- Selection mask: 65535 open, 0 protected; as grey pictures black opens -------- */
 
 /* Writes are weighted by the mask only while it is enabled (low byte of enable). */

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "brush/image_brush.h"
 #include "brush/random.h"
+#include "brush/spline.h"
 #include "core/pixel.h"
 #include "core/plane.h"
 
@@ -110,6 +112,8 @@ struct BrushState {
     RandomGenerator random;
     RandomByteTable gritPlacementTable;
     RandomByteTable gritValueTable;
+    ImageBrushState imageBrush;  // kept through canvas changes
+    SplineState spline;
 
     void releaseWorkAreas() {
         blendBuffer.release();

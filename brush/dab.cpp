@@ -304,6 +304,58 @@ void DrawDabGrit(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int3
         }
         return finishDab(s);
     }
+    // Paint carried in the blend buffer laid normally and not written back (image brushes):
+    // the coverage of a row first, then each pixel from the buffer pixel its tip pixel
+    // samples. The same arithmetic as the pixel walk below, without its per-pixel choices.
+    const bool bufferRows = blendActive && !vary.colour && !vary.lum && pcs == 0 && !erase &&
+                            s.mixMode == kMixNormal && !s.colorLocked && !s.blobLocked && !s.blendRemix &&
+                            s.rotateBrushMode != 1;
+    if (bufferRows) {
+        const int32_t width = d.xe - d.xs;
+        const int32_t* cols = width > 0 ? tipColumnsOf(s, d) : nullptr;
+        const bool imageMode = s.imageBrushMode != 0, levelled = s.alphaLevel > 0;
+        const uint32_t level = uint32_t(s.alphaLevel);
+        DabRow rowCoverage;
+        for (int32_t yy = d.ys; yy < d.ye && width > 0; ++yy) {
+            coverageRow(scene, d, yy, rowCoverage);
+            startRow(yy);
+            const uint32_t* cov = rowCoverage.coverage;
+            const RGBA64* paintRow = brush.blendBuffer.row(tipRowOf(s, d, yy));
+            for (int32_t i = 0; i < width; ++i) {
+                uint32_t w = cov[i];
+                if (w == 0) continue;
+                if (m) {
+                    w = maskWeight16(w, m[i]);
+                    if (w == 0) continue;
+                }
+                if (s.solidBrushMode) w = kMax;
+                const RGBA64 P = paintRow[cols[i]];
+                uint32_t Pa = P.a;
+                if (imageMode && Pa < kMax) {
+                    w = (w * Pa) >> 16;
+                    Pa = kMax;
+                    if (w == 0) w = 1;
+                }
+                RGBA64& out = outRow[i];
+                const uint32_t Da = out.a;
+                uint32_t Na;
+                if (Da == 0) {
+                    out.r = P.r, out.g = P.g, out.b = P.b;
+                    Na = (w * Pa) >> 16;
+                } else {
+                    const uint32_t keep = 65536 - w;
+                    Na = (((keep * Da) >> 8) + ((w * Pa) >> 8)) >> 8;
+                    if (Pa != 0) {
+                        out.r = uint16_t((((keep * out.r) >> 8) + ((w * P.r) >> 8)) >> 8);
+                        out.g = uint16_t((((keep * out.g) >> 8) + ((w * P.g) >> 8)) >> 8);
+                        out.b = uint16_t((((keep * out.b) >> 8) + ((w * P.b) >> 8)) >> 8);
+                    }
+                }
+                if (!alphaFixed) out.a = uint16_t(levelled ? level : Na);
+            }
+        }
+        return finishDab(s);
+    }
     walkDab(scene, d, startRow, [&](int32_t i, const TipSample& sample, uint32_t w) {
         RGBA64* out = outRow + i;
         if (m) w = maskWeight16(w, m[i]);

@@ -4,8 +4,10 @@
 #include "api/calvcore.h"
 #include "brush/blend_buffer.h"
 #include "brush/dab.h"
+#include "brush/image_brush.h"
 #include "brush/settings.h"
 #include "brush/tablet.h"
+#include "brush/spline.h"
 #include "brush/tip.h"
 #include "core/host_buffer.h"
 #include "engine/engine.h"
@@ -185,5 +187,61 @@ int32_t CVX_IsPacketInvert(uint32_t index) { return IsPacketInvert(globalEngine(
 int32_t CVX_PacketStatus(uint32_t index) { return static_cast<int32_t>(PacketStatus(globalEngine().tablet, index)); }
 int32_t CVX_ReadTabletX(uint32_t index) { return ReadTabletX(globalEngine().tablet, index); }
 int32_t CVX_ReadTabletY(uint32_t index) { return ReadTabletY(globalEngine().tablet, index); }
+void CVX_LoadImageBrush(const char* path) {
+    Engine& e = globalEngine();
+    guarded(e, "LoadImageBrush Excpt", [&] { LoadImageBrush(e.brush, e.canvas.maxBrushSize, path); });
+}
+void CVX_LoadImageBrushArray(const char* path) {
+    Engine& e = globalEngine();
+    guarded(e, "LoadImageBrushArray Excpt", [&] { LoadImageBrushArray(e.brush, e.canvas.maxBrushSize, path); });
+}
+void CVX_LoadImageBrushFromRGBA32(const uint8_t* pixels, int32_t width, int32_t height) {
+    Engine& e = globalEngine();
+    guarded(e, "LoadImageBrushFromRGBA32 Excpt",
+            [&] { LoadImageBrushFromRGBA32(e.brush, e.canvas.maxBrushSize, pixels, width, height); });
+}
+void CVX_SaveImageBrush(const char* path) {
+    Engine& e = globalEngine();
+    guarded(e, "SaveImageBrush Excpt", [&] { SaveImageBrush(e.brush, path); });
+}
+void CVX_SizeImageBrush(void) {
+    Engine& e = globalEngine();
+    guarded(e, "SizeImageBrush Excpt", [&] { SizeImageBrush(e.brush); });
+}
+void CVX_ColorImageBrush(int32_t r, int32_t g, int32_t b) {
+    Engine& e = globalEngine();
+    guarded(e, "ColorImageBrush Excpt", [&] { ColorImageBrush(e.brush, r, g, b); });
+}
+void CVX_FillImageBrush(int32_t r, int32_t g, int32_t b) {
+    Engine& e = globalEngine();
+    guarded(e, "FillImageBrush Excpt", [&] { FillImageBrush(e.brush, r, g, b); });
+}
+void CVX_RotateImageBrush(int32_t degrees) {
+    Engine& e = globalEngine();
+    guarded(e, "RotateImageBrush Excpt", [&] { RotateImageBrush(e.brush, degrees); });
+}
+void CVX_CopyFromImageBrush(int32_t percent) {
+    Engine& e = globalEngine();
+    guarded(e, "SizeImageBrush Excpt", [&] { CopyFromImageBrush(e.brush, percent); });
+}
+void CVX_CopyFromImageBrushRotate(int32_t percent) { CopyFromImageBrushRotate(globalEngine().brush, percent); }
+void CVX_CopyFromImageBrushArray(float position) {
+    Engine& e = globalEngine();
+    guarded(e, "CopyFromImageBrushArray Excpt", [&] { CopyFromImageBrushArray(e.brush, position); });
+}
+void CVX_CopyToImageBrush(void) {
+    Engine& e = globalEngine();
+    guarded(e, "CopyToImageBrush Excpt", [&] { CopyToImageBrush(e.brush); });
+}
+
+// Coordinates are read as unsigned: only those at 0 and beyond are meaningful.
+int32_t CVX_CalcSpline3(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t) {
+    auto c = [](int32_t v) { return double(uint32_t(v)); };
+    CalcSpline3(globalEngine().brush.spline, {c(x1), c(x2), c(x3)}, {c(y1), c(y2), c(y3)});
+    return 1;
+}
+int32_t CVX_GetSplinePointCount(void) { return globalEngine().brush.spline.count; }
+int32_t CVX_GetSplinePointX(int32_t index) { return SplinePointX(globalEngine().brush.spline, uint32_t(index)); }
+int32_t CVX_GetSplinePointY(int32_t index) { return SplinePointY(globalEngine().brush.spline, uint32_t(index)); }
 
 }  // extern "C"

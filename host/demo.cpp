@@ -427,6 +427,63 @@ int main(int argc, char** argv) {
     }
     step("a badge in layer 12: two quarters bucket-filled, a third selected by the magic wand and "
          "filled with a gradient through the selection");
+    // An image brush: a five-petal flower the demo draws is laid dab by dab along a stroke
+    // smoothed by a spline through three points. A recorded pen stroke's pressure (a reading
+    // every tenth of the way) sizes each dab and sets its opacity, and each flower is turned
+    // to the direction of the stroke.
+    {
+        constexpr int side = 48;
+        std::vector<uint8_t> flower(size_t(side) * side * 4);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const double dx = x + 0.5 - side / 2.0, dy = y + 0.5 - side / 2.0;
+                const double r = std::hypot(dx, dy) / (side / 2.0), a = std::atan2(dy, dx);
+                const double petal = 0.55 + 0.45 * std::cos(5 * a);  // the flower's edge at this angle
+                const double inside = std::clamp((petal - r) * side / 3, 0.0, 1.0);  // a soft edge
+                const double centre = std::clamp((0.28 - r) * side / 3, 0.0, 1.0);
+                uint8_t* p = &flower[(size_t(y) * side + x) * 4];
+                p[0] = uint8_t(200 + 55 * centre);
+                p[1] = uint8_t(40 + 170 * centre + 60 * r * (1 - centre));
+                p[2] = uint8_t(150 * (1 - centre));
+                p[3] = uint8_t(255 * inside);
+            }
+        const double pressure[11] = {0.15, 0.35, 0.55, 0.7, 0.8, 0.85, 0.9, 0.85, 0.7, 0.45, 0.2};
+        CVX_SetLayer(10);
+        CVX_SetAlpha(100);
+        CVX_SetDensity(256);
+        CVX_SetTool(1.0f, 0, 0, 0, 0, 0, 0, 256, 0, 0, 0, 0, 0, "", "", 0);
+        CVX_SetImageBrushMode(1);
+        CVX_LoadImageBrushFromRGBA32(flower.data(), side, side);
+        CVX_CalcSpline3(250, 345, 390, 250, 560, 320, 0);
+        CVX_CreatePaintLayer(100, "Normal");
+        // The curve's points are evenly spread; a dab goes down each time the stroke has gone
+        // on by two thirds of the last dab's size.
+        const int points = CVX_GetSplinePointCount();
+        double travelled = 1e9, spacing = 0;
+        for (int i = 0; i < points; ++i) {
+            const int x = CVX_GetSplinePointX(i), y = CVX_GetSplinePointY(i);
+            if (i > 0) travelled += std::hypot(x - CVX_GetSplinePointX(i - 1), y - CVX_GetSplinePointY(i - 1));
+            if (travelled < spacing) continue;
+            const double t = double(i) / (points - 1) * 10;
+            const int k = std::min(int(t), 9);
+            const double p = pressure[k] + (pressure[k + 1] - pressure[k]) * (t - k);
+            const int ahead = std::min(i + 2, points - 1), back = std::max(i - 2, 0);
+            const double heading = std::atan2(CVX_GetSplinePointY(ahead) - CVX_GetSplinePointY(back),
+                                              CVX_GetSplinePointX(ahead) - CVX_GetSplinePointX(back));
+            const int size = int(18 + 40 * p);
+            CVX_SetSize(size);
+            CVX_SetBrushShape("", 0);
+            CVX_SetAlpha(int(55 + 50 * p));
+            CVX_SizeImageBrush();
+            CVX_RotateImageBrush(int(-heading * 180 / M_PI));  // counter-clockwise on the screen
+            CVX_CopyFromImageBrushRotate(0);
+            CVX_DrawDabGrit(x, y, 0, 0, 0);
+            travelled = 0, spacing = size * 2.0 / 3;
+        }
+        CVX_MergePaintLayer(10);
+        CVX_SetImageBrushMode(0);
+        step("an image brush (a flower) along a spline-smoothed stroke, sized and faded by pen pressure");
+    }
 
     // A picture from a file as a layer of its own: the Debian logo, four times across the
     // bottom right, each laid from the transfer image and moved along.

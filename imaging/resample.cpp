@@ -11,14 +11,31 @@
 
 namespace calv {
 
-bool resamplePicture(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th, int32_t channels) {
+namespace {
+
+// One resampler for both channel depths: OpenCV's area averaging when both sides shrink,
+// bilinear otherwise, straight into the caller's buffer.
+template <class Channel>
+bool resampleInto(const Channel* src, int32_t w, int32_t h, Channel* dst, int32_t tw, int32_t th, int32_t channels) {
     if (!src || !dst || w <= 0 || h <= 0 || tw <= 0 || th <= 0 || channels < 1 || channels > 4) return false;
     openCVSingleThreaded();
-    const cv::Mat in = viewOf(const_cast<uint8_t*>(src), w, h, channels);
-    cv::Mat out = viewOf(dst, tw, th, channels);
+    constexpr int depth = sizeof(Channel) == 1 ? CV_8U : CV_16U;
+    const cv::Mat in(h, w, CV_MAKETYPE(depth, channels), const_cast<Channel*>(src));
+    cv::Mat out(th, tw, CV_MAKETYPE(depth, channels), dst);
     const bool shrinking = tw < w && th < h;
     cv::resize(in, out, cv::Size(tw, th), 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
-    return out.data == dst;  // OpenCV wrote into our buffer, not a new one
+    return out.data == reinterpret_cast<uint8_t*>(dst);  // OpenCV wrote into our buffer, not a new one
+}
+
+}  // namespace
+
+bool resamplePicture(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th, int32_t channels) {
+    return resampleInto(src, w, h, dst, tw, th, channels);
+}
+
+bool resamplePicture(const uint16_t* src, int32_t w, int32_t h, uint16_t* dst, int32_t tw, int32_t th,
+                     int32_t channels) {
+    return resampleInto(src, w, h, dst, tw, th, channels);
 }
 
 bool rotatePicture(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, double degrees, double scale) {

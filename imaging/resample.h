@@ -7,6 +7,8 @@ namespace calv {
 // Scales a w x h picture of `channels` bytes a pixel (rows packed) to tw x th: area
 // averaging when both sides shrink, bilinear otherwise. False for empty sizes.
 bool resamplePicture(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th, int32_t channels);
+// The same for pictures of 16-bit channels (image brushes keep their pictures so).
+bool resamplePicture(const uint16_t* src, int32_t w, int32_t h, uint16_t* dst, int32_t tw, int32_t th, int32_t channels);
 
 // Turns a w x h picture of `channels` bytes a pixel about its centre by `degrees`
 // (counter-clockwise) and scales it there by `scale`, keeping its size; what comes from

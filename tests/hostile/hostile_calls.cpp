@@ -299,6 +299,9 @@ const std::map<std::string, Describe>& hostBuffers() {
              return {{"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_LoadRGBA32", [](const Call& c) -> Needs { return {{"src", rows(c.i("srcStride"), c.W, c.H, 4)}}; }},
+        {"CVX_LoadImageBrushFromRGBA32", [](const Call& c) -> Needs {
+             return {{"pixels", packed(c.i("width"), c.i("height"), 4)}};
+         }},
         {"CVX_LoadRGBA32LayerCompressed", [](const Call& c) -> Needs { return {{"data", bytes(c.i("dataLength"))}}; }},
         {"CVX_LoadRGB24", [](const Call& c) -> Needs { return {{"src", rows(c.i("srcStride"), c.W, c.H, 3)}}; }},
         {"CVX_LoadRGB24ToAlpha", [](const Call& c) -> Needs { return {{"src", rows(c.i("srcStride"), c.W, c.H, 3)}}; }},

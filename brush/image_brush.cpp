@@ -1,0 +1,224 @@
+#include "brush/image_brush.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "brush/brush_state.h"
+#include "imaging/image_file.h"
+#include "imaging/resample.h"
+
+namespace calv {
+namespace {
+
+constexpr uint32_t kWide8 = 257;  // 8-bit colour to the full 16-bit range: 255 -> 65535
+
+// The brush side a picture is made or sized at, 0 when the brush has none.
+int32_t brushSide(const BrushState& brush) {
+    const int32_t size = brush.settings.size;
+    return size > 0 && size <= kMaxTipSide ? size : 0;
+}
+
+// The brush-size square of the blend buffer, 0 when the buffer cannot hold it.
+int32_t blendSide(const BrushState& brush) {
+    const int32_t size = brushSide(brush);
+    return !brush.blendBuffer.empty() && size <= brush.blendBuffer.width() && size <= brush.blendBuffer.height() ? size
+                                                                                                                 : 0;
+}
+
+// A new picture; the derived ones follow it at their next use.
+void takePicture(BrushState& brush, Plane<RGBA64>&& picture) {
+    ImageBrushState& ib = brush.imageBrush;
+    ib.picture = std::move(picture);
+    ib.sizedFresh = false;
+    ib.frameShown = -1;
+}
+
+// An RGBA32 picture, rows packed, as 16-bit channels.
+Plane<RGBA64> widened(const uint8_t* rgba, int32_t width, int32_t height) {
+    Plane<RGBA64> p;
+    p.allocate(width, height);
+    const RGBA32* src = reinterpret_cast<const RGBA32*>(rgba);
+    RGBA64* dst = p.data();
+    for (std::size_t i = 0, n = p.pixelCount(); i < n; ++i) dst[i] = widen(src[i]);
+    return p;
+}
+
+bool readPicture(const char* path, DecodedImage& image) {
+    std::vector<uint8_t> bytes;
+    return path && readFileBytes(path, bytes) && decodeImage(bytes.data(), bytes.size(), image);
+}
+
+// Lays `side` x `side` source pixels into the blend buffer: d = 0 copies them, otherwise the
+// buffer keeps d / 256 of itself: v = (v x d + s x (255 - d)) >> 8. `source(t, c)` gives the
+// pixel of row t, column c in 16-bit channels.
+template <class Source>
+void layIntoBlendBuffer(BrushState& brush, int32_t side, int32_t percent, Source&& source) {
+    const uint32_t d = uint32_t(std::clamp(percent, 0, 100) * 2.559);
+    for (int32_t t = 0; t < side; ++t) {
+        RGBA64* row = brush.blendBuffer.row(t);
+        for (int32_t c = 0; c < side; ++c) {
+            const RGBA64 s = source(t, c);
+            if (d == 0) {
+                row[c] = s;
+                continue;
+            }
+            RGBA64& v = row[c];
+            auto mix = [d](uint32_t bv, uint32_t sv) { return uint16_t((bv * d + sv * (255 - d)) >> 8); };
+            v = {mix(v.r, s.r), mix(v.g, s.g), mix(v.b, s.b), mix(v.a, s.a)};
+        }
+    }
+}
+
+}  // namespace
+
+bool LoadImageBrush(BrushState& brush, int32_t maxSide, const char* path) {
+    DecodedImage image;
+    if (!readPicture(path, image) || image.width > maxSide || image.height > maxSide) return false;
+    takePicture(brush, widened(image.rgba.data(), image.width, image.height));
+    return true;
+}
+
+void LoadImageBrushFromRGBA32(BrushState& brush, int32_t maxSide, const uint8_t* pixels, int32_t width,
+                              int32_t height) {
+    if (!pixels || width < 1 || height < 1 || width > maxSide || height > maxSide) return;
+    takePicture(brush, widened(pixels, width, height));
+}
+
+void FillImageBrush(BrushState& brush, int32_t r, int32_t g, int32_t b) {
+    const int32_t side = brushSide(brush);
+    if (side == 0) return;
+    Plane<RGBA64> p;
+    p.allocate(side, side);
+    p.fill({uint16_t(uint8_t(r) * kWide8), uint16_t(uint8_t(g) * kWide8), uint16_t(uint8_t(b) * kWide8), kFullAlpha16});
+    takePicture(brush, std::move(p));
+}
+
+void ColorImageBrush(BrushState& brush, int32_t r, int32_t g, int32_t b) {
+    Plane<RGBA64>& picture = brush.imageBrush.picture;
+    if (picture.empty()) {
+        const int32_t side = brushSide(brush);
+        if (side == 0) return;
+        Plane<RGBA64> p;
+        p.allocate(side, side);
+        p.fill({65535, 65535, 65535, 65535});
+        takePicture(brush, std::move(p));
+    }
+    const uint16_t R = uint16_t(uint8_t(r) * kWide8), G = uint16_t(uint8_t(g) * kWide8), B = uint16_t(uint8_t(b) * kWide8);
+    RGBA64* px = picture.data();
+    for (std::size_t i = 0, n = picture.pixelCount(); i < n; ++i) px[i].r = R, px[i].g = G, px[i].b = B;
+    brush.imageBrush.sizedFresh = false;
+    brush.imageBrush.frameShown = -1;
+}
+
+void CopyToImageBrush(BrushState& brush) {
+    const int32_t side = blendSide(brush);
+    if (side == 0) return;
+    Plane<RGBA64> p;
+    p.allocate(side, side);
+    for (int32_t t = 0; t < side; ++t) std::copy_n(brush.blendBuffer.row(t), side, p.row(t));
+    takePicture(brush, std::move(p));
+}
+
+bool LoadImageBrushArray(BrushState& brush, int32_t maxSide, const char* path) {
+    DecodedImage image;
+    if (!readPicture(path, image) || image.height > maxSide || image.width < image.height) return false;
+    const int32_t side = image.height;
+    Plane<RGBA64> strip = widened(image.rgba.data(), image.width, side);
+    Plane<RGBA64> frame;
+    frame.allocate(side, side);
+    for (int32_t t = 0; t < side; ++t) std::copy_n(strip.row(t), side, frame.row(t));
+    ImageBrushState& ib = brush.imageBrush;
+    ib.strip = std::move(strip);
+    ib.frameCount = image.width / side;
+    takePicture(brush, std::move(frame));
+    ib.frameShown = 0;
+    return true;
+}
+
+void CopyFromImageBrushArray(BrushState& brush, float position) {
+    ImageBrushState& ib = brush.imageBrush;
+    if (ib.picture.empty() || ib.strip.empty() || ib.frameCount < 1) return;
+    const double at = double(ib.frameCount) * double(position);
+    // NaN and positions before the strip take the first frame, those past it the last.
+    const int32_t k = at >= 0 ? int32_t(std::min(at, double(ib.frameCount - 1))) : 0;
+    if (k == ib.frameShown) return;  // the picture holds that frame already
+    const int32_t side = ib.strip.height();
+    if (ib.picture.width() != side || ib.picture.height() != side) {
+        Plane<RGBA64> p;
+        p.allocate(side, side);
+        ib.picture = std::move(p);
+    }
+    for (int32_t t = 0; t < side; ++t) std::copy_n(ib.strip.row(t) + std::size_t(k) * side, side, ib.picture.row(t));
+    ib.sizedFresh = false;
+    ib.frameShown = k;
+}
+
+bool SaveImageBrush(const BrushState& brush, const char* path) {
+    const Plane<RGBA64>& picture = brush.imageBrush.picture;
+    if (picture.empty() || !path) return false;
+    std::vector<RGBA32> rgba(picture.pixelCount());
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = narrow(picture.data()[i]);
+    return writeImage(path, ImageFormat::PNG, reinterpret_cast<const uint8_t*>(rgba.data()), picture.width(),
+                      picture.height(), 4, 72, 0);
+}
+
+void SizeImageBrush(BrushState& brush) {
+    ImageBrushState& ib = brush.imageBrush;
+    const int32_t side = brushSide(brush);
+    if (ib.picture.empty() || side == 0) return;
+    if (ib.sized.width() != side) {
+        Plane<RGBA64> p;
+        p.allocate(side, side);
+        ib.sized = std::move(p);
+        ib.sizedFresh = false;
+    }
+    ib.turnReady = false;
+    if (ib.sizedFresh) return;
+    const Plane<RGBA64>& pic = ib.picture;
+    if (pic.width() == side && pic.height() == side) {
+        std::copy_n(pic.data(), pic.pixelCount(), ib.sized.data());
+        ib.sizedFresh = true;
+    } else {
+        ib.sizedFresh = resamplePicture(reinterpret_cast<const uint16_t*>(pic.data()), pic.width(), pic.height(),
+                                        reinterpret_cast<uint16_t*>(ib.sized.data()), side, side, 4);
+    }
+}
+
+void CopyFromImageBrush(BrushState& brush, int32_t percent) {
+    SizeImageBrush(brush);
+    const ImageBrushState& ib = brush.imageBrush;
+    const int32_t side = blendSide(brush);
+    if (!ib.sizedFresh || side == 0 || ib.sized.width() != side) return;
+    layIntoBlendBuffer(brush, side, percent, [&](int32_t t, int32_t c) { return ib.sized.row(t)[c]; });
+}
+
+void RotateImageBrush(BrushState& brush, int32_t degrees) {
+    ImageBrushState& ib = brush.imageBrush;
+    if (ib.sized.empty() || !ib.sizedFresh) return;
+    const int32_t w = ib.sized.width(), h = ib.sized.height();
+    if (!ib.turnReady || ib.turnSource.width() != w || ib.turned.width() != w) {
+        ib.turnReady = false;
+        if (ib.turnSource.width() != w) ib.turnSource.allocate(w, h);
+        if (ib.turned.width() != w) ib.turned.allocate(w, h);
+        const RGBA64* src = ib.sized.data();
+        RGBA32* dst = ib.turnSource.data();
+        for (std::size_t i = 0, n = ib.sized.pixelCount(); i < n; ++i) dst[i] = narrow(src[i]);
+        ib.turnReady = true;
+    }
+    std::copy_n(ib.turnSource.data(), ib.turnSource.pixelCount(), ib.turned.data());
+    // Alpha turns with the colour: each channel is resampled on its own, so the turn of the
+    // alpha channel is the same as turning it as a separate picture.
+    if (degrees % 360 != 0)
+        rotatePicture(reinterpret_cast<uint8_t*>(ib.turned.data()), w, h, 4, double(degrees % 360));
+}
+
+void CopyFromImageBrushRotate(BrushState& brush, int32_t percent) {
+    const ImageBrushState& ib = brush.imageBrush;
+    const int32_t side = blendSide(brush);
+    if (!ib.turnReady || ib.turned.empty() || side == 0 || ib.turned.width() != side) return;
+    layIntoBlendBuffer(brush, side, percent, [&](int32_t t, int32_t c) { return widen(ib.turned.row(t)[c]); });
+}
+
+}  // namespace calv
