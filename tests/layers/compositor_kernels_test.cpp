@@ -22,9 +22,10 @@ TEST(CompositorKernels, Avx2LaysWhatTheReferenceLays) {
     const CompositorKernels& reference = genericCompositorKernels();
     std::mt19937 pick(29);
     const uint16_t edgeAlphas[] = {0, 1, 255, 256, 32767, 65279, 65280, 65535};
-    const uint16_t edgeColours[] = {0, 1, 32640, 65279, 65280, 65535};
+    // 8160 and 32640 are exactly 1/8 and 1/2 of 65280: the ties of the modes' comparisons.
+    const uint16_t edgeColours[] = {0, 1, 8160, 32640, 65279, 65280, 65535};
     const auto alpha = [&] { return pick() % 2 ? edgeAlphas[pick() % 8] : uint16_t(pick()); };
-    const auto colour = [&] { return pick() % 3 ? uint16_t(pick() % 65281) : edgeColours[pick() % 6]; };
+    const auto colour = [&] { return pick() % 3 ? uint16_t(pick() % 65281) : edgeColours[pick() % 7]; };
     const auto any = [&](uint16_t a) { return RGBA64{colour(), colour(), colour(), a}; };
     constexpr int32_t kCount = 203, kGuard = 9;
     const int32_t opacities[] = {0, 1, 128, 254, 255, 256};
