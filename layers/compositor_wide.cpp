@@ -153,14 +153,20 @@ CALV_TARGET_AVX2 void blendRowWide(const RGBA64* s, const RGBA64* m, RGBA64* d, 
         const __m256i kept =
             _mm256_or_si256(sourceClear, _mm256_andnot_si256(destEmpty, _mm256_cmpeq_epi32(sa, zero)));
         const __m256i settled = _mm256_or_si256(copied, kept);
-        Eight result{S.r, S.g, S.b, sa};
-        if (!_mm256_testc_si256(settled, _mm256_set1_epi32(-1))) {
-            const Eight b = blendEight<Mode>(S, sa, D);
-            result = {pickInt(copied, S.r, b.r), pickInt(copied, S.g, b.g), pickInt(copied, S.b, b.b),
-                      pickInt(copied, sa, b.a)};
+        Eight result;
+        if (_mm256_testz_si256(settled, settled)) {  // every pixel blends
+            result = blendEight<Mode>(S, sa, D);
+            if (q.keepAlpha) result.a = D.a;
+        } else {
+            result = {S.r, S.g, S.b, sa};
+            if (!_mm256_testc_si256(settled, _mm256_set1_epi32(-1))) {
+                const Eight b = blendEight<Mode>(S, sa, D);
+                result = {pickInt(copied, S.r, b.r), pickInt(copied, S.g, b.g), pickInt(copied, S.b, b.b),
+                          pickInt(copied, sa, b.a)};
+            }
+            result = {pickInt(kept, D.r, result.r), pickInt(kept, D.g, result.g), pickInt(kept, D.b, result.b),
+                      q.keepAlpha ? D.a : pickInt(kept, D.a, result.a)};
         }
-        result = {pickInt(kept, D.r, result.r), pickInt(kept, D.g, result.g), pickInt(kept, D.b, result.b),
-                  q.keepAlpha ? D.a : pickInt(kept, D.a, result.a)};
         __m256i o0, o1;
         pack(result, o0, o1);
         _mm256_storeu_si256(out, o0);
