@@ -21,7 +21,7 @@ namespace {
 
 using namespace blend;
 
-#define CALV_WIDE CALV_TARGET_AVX2 [[gnu::always_inline]] inline
+#define CALV_WIDE CALV_TARGET_AVX2 __attribute__((always_inline)) inline
 
 // Eight pixels as 32-bit channel values, one vector per channel. The lanes hold the pixels
 // in the order 0 1 4 5 2 3 6 7, which pack() undoes.
