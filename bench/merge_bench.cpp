@@ -1,6 +1,10 @@
 // Merging a 4096 x 4096 layer into another under several blend modes. Figures are
-// pixels per second.
+// pixels per second; the opaque "Normal" merge copies its pixels, and the memcpy of the
+// same bytes is the bound it is measured against.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 #include "api/calvcore.h"
 #include "engine/engine.h"
@@ -38,5 +42,18 @@ BENCHMARK_CAPTURE(BM_MergeLayer, multiply, "Multiply", 100, false)->Unit(benchma
 BENCHMARK_CAPTURE(BM_MergeLayer, soft_light, "Soft Light", 100, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MergeLayer, alpha_shader_color, "Alpha Shader Color", 100, false)
     ->Unit(benchmark::kMillisecond);
+
+// The bytes of one 4096 x 4096 layer copied onto another's.
+void BM_MergeLayerMemcpy(benchmark::State& state) {
+    const std::vector<calv::RGBA64> from(std::size_t(kSide) * kSide, calv::RGBA64{1, 2, 3, 65535});
+    std::vector<calv::RGBA64> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(calv::RGBA64));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+    state.SetBytesProcessed(state.iterations() * int64_t(from.size() * sizeof(calv::RGBA64)));
+}
+BENCHMARK(BM_MergeLayerMemcpy)->Unit(benchmark::kMillisecond);
 
 }  // namespace

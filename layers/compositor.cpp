@@ -1,8 +1,9 @@
 #include "layers/compositor.h"
 
-#include <array>
+#include <cstddef>
 #include <utility>
 
+#include "core/kernels.h"
 #include "layers/blend_math.h"
 
 namespace calv {
@@ -46,39 +47,45 @@ inline bool composePixel(RGBA64 src, const uint16_t* maskPixel, const BlendReque
 }
 
 template <int Mode>
-void blendRows(const BlendRequest& q) {
+void blendRow(const RGBA64* s, const RGBA64* m, RGBA64* d, int32_t count, const BlendRequest& q) {
+    for (int32_t i = 0; i < count; ++i) {
+        RGBA64 out;
+        if (!composePixel<Mode>(s[i], m ? &m[i].r : nullptr, q, d[i], out)) continue;
+        d[i].r = out.r;
+        d[i].g = out.g;
+        d[i].b = out.b;
+        if (!q.keepAlpha) d[i].a = out.a;
+    }
+}
+
+template <std::size_t... Modes>
+constexpr CompositorKernels rowsTable(std::index_sequence<Modes...>) {
+    return {{&blendRow<int(Modes)>...}};
+}
+
+constexpr CompositorKernels kGeneric = rowsTable(std::make_index_sequence<kBlendModeCount>());
+
+}  // namespace
+
+const CompositorKernels& genericCompositorKernels() { return kGeneric; }
+
+const CompositorKernels& compositorKernels() {
+    static const CompositorKernels& chosen = chooseKernels(kGeneric, avx2CompositorKernels());
+    return chosen;
+}
+
+void BlendLayerPixels(const BlendRequest& q) {
+    if (q.width <= 0 || q.height <= 0 || !q.source || !q.destination) return;
+    const int32_t mode = q.mode >= 0 && q.mode < kBlendModeCount ? q.mode : kBlendNormal;
+    const BlendRowFn row = compositorKernels().rows[std::size_t(mode)];
     const bool masked = q.maskPixels && q.maskMode == kBlendLayerMask;
     for (int32_t j = 0; j < q.height; ++j) {
         const RGBA64* s = q.source + std::ptrdiff_t(q.sourceY + j) * (q.sourceStride / 4) + q.sourceX;
         RGBA64* d = q.destination + std::ptrdiff_t(q.destY + j) * (q.destStride / 4) + q.destX;
         const RGBA64* m =
             masked ? q.maskPixels + std::ptrdiff_t(q.sourceY + j) * (q.maskStride / 4) + q.sourceX : nullptr;
-        for (int32_t i = 0; i < q.width; ++i) {
-            RGBA64 out;
-            if (!composePixel<Mode>(s[i], m ? &m[i].r : nullptr, q, d[i], out)) continue;
-            d[i].r = out.r;
-            d[i].g = out.g;
-            d[i].b = out.b;
-            if (!q.keepAlpha) d[i].a = out.a;
-        }
+        row(s, m, d, q.width, q);
     }
-}
-
-using RowsFn = void (*)(const BlendRequest&);
-
-template <std::size_t... Modes>
-constexpr std::array<RowsFn, sizeof...(Modes)> rowsTable(std::index_sequence<Modes...>) {
-    return {&blendRows<int(Modes)>...};
-}
-
-constexpr auto kRowsByMode = rowsTable(std::make_index_sequence<kBlendModeCount>());
-
-}  // namespace
-
-void BlendLayerPixels(const BlendRequest& q) {
-    if (q.width <= 0 || q.height <= 0 || !q.source || !q.destination) return;
-    const int32_t mode = q.mode >= 0 && q.mode < kBlendModeCount ? q.mode : kBlendNormal;
-    kRowsByMode[std::size_t(mode)](q);
 }
 
 }  // namespace calv

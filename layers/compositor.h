@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/pixel.h"
+#include "layers/blend_modes.h"
 
 namespace calv {
 
@@ -25,5 +26,22 @@ struct BlendRequest {
 };
 
 void BlendLayerPixels(const BlendRequest& request);
+
+// One row of the compositor under one mode: `count` source pixels (with the layer mask's
+// pixels at the same place, or null) laid over `count` destination pixels with the request's
+// opacity, keep-alpha rule and alpha-mode settings. The request's mode and rectangle are not read.
+using BlendRowFn = void (*)(const RGBA64* source, const RGBA64* mask, RGBA64* destination, int32_t count,
+                            const BlendRequest& request);
+
+// The compositor's row kernels, one per mode (chosen as core/kernels.h describes).
+struct CompositorKernels {
+    BlendRowFn rows[kBlendModeCount];
+};
+
+// This process's kernels.
+const CompositorKernels& compositorKernels();
+// The reference kernels, and the AVX2 ones (null where the processor has no AVX2).
+const CompositorKernels& genericCompositorKernels();
+const CompositorKernels* avx2CompositorKernels();
 
 }  // namespace calv
