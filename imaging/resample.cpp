@@ -47,9 +47,10 @@ bool rotatePicture(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, doub
 void rotatedSize(double degrees, int32_t w, int32_t h, int32_t& rw, int32_t& rh) {
     const double r = degrees * 3.14159265358979323846 / 180.0;
     const double c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
-    // A right angle's cosine is not quite 0: a millionth of a pixel is not a column.
-    rw = int32_t(std::ceil(w * c + h * s - 1e-6));
-    rh = int32_t(std::ceil(w * s + h * c - 1e-6));
+    // A right angle held as a 32-bit float has a cosine that is not quite 0: a
+    // thousandth of a pixel is not a column.
+    rw = int32_t(std::ceil(w * c + h * s - 1e-3));
+    rh = int32_t(std::ceil(w * s + h * c - 1e-3));
 }
 
 bool rotatePictureInto(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th,

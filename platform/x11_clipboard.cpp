@@ -252,6 +252,15 @@ bool convert(Display* d, Window w, Atom selection, Atom target, std::vector<uint
     const Atom property = atom(d, "CALV_SELECTION");
     const Atom incr = atom(d, "INCR");
     out.clear();
+    // Notices left from earlier transfers are of no use now.
+    XEvent stale;
+    auto oldNotice = [](Display*, XEvent* ev, XPointer window) -> Bool {
+        const Window mine = *reinterpret_cast<Window*>(window);
+        return (ev->type == SelectionNotify && ev->xselection.requestor == mine) ||
+               (ev->type == PropertyNotify && ev->xproperty.window == mine);
+    };
+    while (XCheckIfEvent(d, &stale, oldNotice, reinterpret_cast<XPointer>(&w))) {
+    }
     XDeleteProperty(d, w, property);
     XConvertSelection(d, selection, target, property, w, CurrentTime);
     XEvent e;

@@ -2,6 +2,7 @@
 
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -127,6 +128,14 @@ Display* engineDisplay() {
     Connection& c = engineConnection;
     const char* env = std::getenv("DISPLAY");
     const std::string name = env ? env : "";
+    if (c.display && !c.broken) {
+        // A server that went away since the last call shows as an end of stream.
+        pollfd p{ConnectionNumber(c.display), POLLIN, 0};
+        char byte;
+        if (poll(&p, 1, 0) > 0 && ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) ||
+                                   recv(p.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0))
+            c.broken = true;
+    }
     if (c.display && (c.broken || name != c.name)) {
         if (c.broken) {
             deadConnections.push_back(c.display);
@@ -187,9 +196,9 @@ bool waitForEvent(Display* display, XEvent& out, const std::function<bool(const 
         if (isBroken(display)) return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
+        // XCheckIfEvent reads whatever arrived; an end of stream marks the connection broken.
         pollfd p{ConnectionNumber(display), POLLIN, 0};
-        // Whatever arrived is read into the queue; an end of stream marks the connection broken.
-        if (poll(&p, 1, int(left.count())) > 0) XEventsQueued(display, QueuedAfterReading);
+        poll(&p, 1, int(left.count()));
     }
 }
 
