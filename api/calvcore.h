@@ -763,7 +763,8 @@ CALV_API int32_t CVX_FromClipboardInto(int32_t x, int32_t y, int32_t centred);
 /* Reads the clipboard, scales the picture by scale, turns it by angle degrees
  * (counter-clockwise; bicubic scaling and bilinear turning when smooth, else the nearest
  * pixel) and lays it at (x, y) (centred: its centre there) under the Normal mode through
- * the mask and texture. 1 when something was laid. */
+ * the mask and texture. 1 when something was laid; a picture that would be scaled past
+ * 10000 pixels a side is not pasted. */
 CALV_API int32_t CVX_FromClipboardIntoEX(int32_t x, int32_t y, float scale, int32_t angle, int32_t centred,
                                          int32_t smooth);
 /* As CVX_FromClipboardIntoEX, but scaled so that its longer side is size pixels, smooth

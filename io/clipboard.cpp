@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "core/alloc.h"
 #include "core/pixel.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/image_file.h"
@@ -77,43 +78,42 @@ bool offer(const uint8_t* rgba, int32_t w, int32_t h) {
     return platform::offerClipboard(std::move(offers));
 }
 
-// The transfer image as an RGBA32 picture of its own.
+// A packed RGBA32 picture of the paste's own; its pixels are unset until written.
 struct Picture {
-    std::vector<uint8_t> pixels;
+    std::unique_ptr<uint8_t[]> pixels;
     int32_t width = 0, height = 0;
-    uint8_t* data() { return pixels.data(); }
+    uint8_t* data() { return pixels.get(); }
+    uint8_t* row(int32_t y) { return pixels.get() + std::size_t(y) * std::size_t(width) * 4; }
 };
 
-Picture blank(int32_t w, int32_t h) {
+Picture unset(int32_t w, int32_t h) {
     Picture p;
     p.width = w, p.height = h;
-    p.pixels.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+    p.pixels = allocateBlock<uint8_t>(std::size_t(w) * std::size_t(h) * 4);
     return p;
 }
 
 Picture takeTransfer(TransferState& transfer) {
     const Plane<RGBA32>& img = transfer.image;
-    Picture p;
-    p.width = img.width(), p.height = img.height();
-    const uint8_t* s = reinterpret_cast<const uint8_t*>(img.data());
-    p.pixels.assign(s, s + img.bytes());
+    Picture p = unset(img.width(), img.height());
+    std::memcpy(p.data(), img.data(), img.bytes());
     DeleteNewRGBA(transfer);
     return p;
 }
 
-// Scaled pictures are held to the sizes our readers accept; beyond them the paste is
-// refused rather than attempted.
+// A picture scaled past the largest canvas side is refused rather than made: no canvas
+// could show more of it than fits there, and its making alone would take seconds.
 bool scaledSize(double f, int32_t w, int32_t h, int32_t& nw, int32_t& nh) {
     const double fw = std::trunc(f * w), fh = std::trunc(f * h);
-    if (!(fw <= kMaxImageSide) || !(fh <= kMaxImageSide)) return false;
+    if (!(fw <= kMaxCanvasSide) || !(fh <= kMaxCanvasSide)) return false;
     nw = std::max(1, int32_t(fw)), nh = std::max(1, int32_t(fh));
-    return acceptableSize(nw, nh);
+    return true;
 }
 
 // Bicubic when smooth, nearest pixel otherwise; with the premultiply filters around a
 // smooth scaling when `filtered`.
 bool scale(Picture& p, int32_t nw, int32_t nh, bool smooth, bool filtered) {
-    Picture out = blank(nw, nh);
+    Picture out = unset(nw, nh);
     if (smooth && filtered) PremultiplyRGBA32(p.data(), p.width, p.height);
     if (!resizeByName(p.data(), p.width, p.height, out.data(), nw, nh, smooth ? "Bicubic" : "Nearest Neighbor"))
         return false;
@@ -122,14 +122,22 @@ bool scale(Picture& p, int32_t nw, int32_t nh, bool smooth, bool filtered) {
     return true;
 }
 
+// The angle in radians is held as a 32-bit float; the turn takes it back in degrees.
+double turnDegrees(int32_t angle) { return double(float(angle * 0.0174532925)) / 0.0174532925; }
+
+// Whether a w x h picture turned by `angle` fits the sizes our pictures may have.
+bool turnFits(int32_t angle, int32_t w, int32_t h) {
+    int32_t rw = 0, rh = 0;
+    rotatedSize(turnDegrees(angle), w, h, rw, rh);
+    return rw > 0 && rh > 0 && acceptableSize(rw, rh);
+}
+
 bool rotate(Picture& p, int32_t angle, bool smooth, bool filtered) {
-    // The angle in radians is held as a 32-bit float; the turn takes it back in degrees.
-    const float radians = float(angle * 0.0174532925);
-    const double degrees = double(radians) / 0.0174532925;
+    const double degrees = turnDegrees(angle);
     int32_t rw = 0, rh = 0;
     rotatedSize(degrees, p.width, p.height, rw, rh);
     if (rw <= 0 || rh <= 0 || !acceptableSize(rw, rh)) return false;
-    Picture out = blank(rw, rh);
+    Picture out = unset(rw, rh);
     if (smooth && filtered) PremultiplyRGBA32(p.data(), p.width, p.height);
     if (!rotatePictureInto(p.data(), p.width, p.height, out.data(), rw, rh, 4, degrees, smooth)) return false;
     if (smooth && filtered) UnpremultiplyRGBA32(out.data(), rw, rh);
@@ -252,7 +260,8 @@ bool PasteTransformed(TransferState& transfer, const PasteTarget& t, int32_t x, 
     if (!layer || !layer->hasPixels() || canvas.width <= 0 || canvas.height <= 0) return false;
     if (scaleFactor != 1.0f) {
         int32_t nw = 0, nh = 0;
-        if (!scaledSize(double(scaleFactor), p.width, p.height, nw, nh) || !scale(p, nw, nh, smooth, false))
+        if (!scaledSize(double(scaleFactor), p.width, p.height, nw, nh) || (angle != 0 && !turnFits(angle, nw, nh)) ||
+            !scale(p, nw, nh, smooth, false))
             return false;
     }
     if (angle != 0 && !rotate(p, angle, smooth, false)) return false;
@@ -262,8 +271,7 @@ bool PasteTransformed(TransferState& transfer, const PasteTarget& t, int32_t x, 
     const Visible v = visiblePart(canvas, *layer, x, y, p.width, p.height);
     for (int32_t row = 0; row < v.height; ++row)
         std::memcpy(&sheet[(std::size_t(v.y + row) * std::size_t(canvas.width) + std::size_t(v.x)) * 4],
-                    &p.pixels[(std::size_t(v.cutTop + row) * std::size_t(p.width) + std::size_t(v.cutLeft)) * 4],
-                    std::size_t(v.width) * 4);
+                    p.row(v.cutTop + row) + std::size_t(v.cutLeft) * 4, std::size_t(v.width) * 4);
     AdjustRGBA32ByMaskAndTexture(canvas, t.mask, sheet.data(), canvas.width, canvas.height);
     BlendImageIntoLayer(canvas, t.layers, sheet.data(), *layer, kBlendNormal, 0, 255, layer->keepAlpha);
     return !v.empty();
@@ -278,18 +286,19 @@ bool PasteSized(TransferState& transfer, const PasteTarget& t, int32_t x, int32_
     const double f = double(size) / double(p.height < p.width ? p.width : p.height);
     if (f != 1.0) {
         int32_t nw = 0, nh = 0;
-        if (!scaledSize(f, p.width, p.height, nw, nh) || !scale(p, nw, nh, smooth, true)) return false;
+        const bool turns = angle != 0 && angle != 360;
+        if (!scaledSize(f, p.width, p.height, nw, nh) || (turns && !turnFits(angle, nw, nh)) ||
+            !scale(p, nw, nh, smooth, true))
+            return false;
     }
     if (angle != 0 && angle != 360 && !rotate(p, angle, smooth, true)) return false;
     if (centred) centre(x, y, p.width, p.height);
     const Visible v = visiblePart(t.canvas, *layer, x, y, p.width, p.height);
     if (v.empty()) return false;
     // The visible part, widened to 16 bits after the mask and texture weighed its alpha.
-    Picture part = blank(v.width, v.height);
+    Picture part = unset(v.width, v.height);
     for (int32_t row = 0; row < v.height; ++row)
-        std::memcpy(&part.pixels[std::size_t(row) * std::size_t(v.width) * 4],
-                    &p.pixels[(std::size_t(v.cutTop + row) * std::size_t(p.width) + std::size_t(v.cutLeft)) * 4],
-                    std::size_t(v.width) * 4);
+        std::memcpy(part.row(row), p.row(v.cutTop + row) + std::size_t(v.cutLeft) * 4, std::size_t(v.width) * 4);
     AdjustRGBA32RectByMaskAndTexture(t.canvas, t.mask, part.data(), v.x, v.y, v.width, v.height);
     std::vector<RGBA64> wide(std::size_t(v.width) * std::size_t(v.height));
     const RGBA32* s = reinterpret_cast<const RGBA32*>(part.data());
