@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <future>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,14 +55,15 @@ public:
             wake_[0] = wake_[1] = -1;
             return false;
         }
-        std::promise<bool> owned;
-        std::future<bool> answer = owned.get_future();
         try {
-            thread_ = std::thread([this, p = std::move(owned)]() mutable { run(p); });
+            thread_ = std::thread([this] { run(); });
         } catch (const std::system_error&) {
             return false;
         }
-        return answer.get();
+        // Every wait of the thread before it answers is bounded.
+        std::unique_lock<std::mutex> hold(startLock_);
+        startDone_.wait(hold, [&] { return answered_; });
+        return owned_;
     }
 
     void stop() {
@@ -76,11 +77,17 @@ public:
     }
 
 private:
-    void run(std::promise<bool>& owned) {
+    void answerStart(bool owned) {
+        std::lock_guard<std::mutex> hold(startLock_);
+        owned_ = owned, answered_ = true;
+        startDone_.notify_all();
+    }
+
+    void run() {
         auto conn = std::make_unique<Connection>();
         Display* d = openDisplay(display_, conn.get());
         if (!d) {
-            owned.set_value(false);
+            answerStart(false);
             return;
         }
         const Window root = DefaultRootWindow(d);
@@ -102,7 +109,7 @@ private:
         time_ = stamped ? e.xproperty.time : CurrentTime;
         XSetSelectionOwner(d, clipboard_, window_, time_);
         const bool ok = !conn->broken && XGetSelectionOwner(d, clipboard_) == window_;
-        owned.set_value(ok);
+        answerStart(ok);
         if (ok) serve(d, *conn);
         if (conn->broken) {
             std::lock_guard<std::mutex> hold(deadLock);
@@ -206,6 +213,9 @@ private:
     std::vector<ClipboardOffer> offers_;
     std::thread thread_;
     int wake_[2] = {-1, -1};
+    std::mutex startLock_;
+    std::condition_variable startDone_;
+    bool answered_ = false, owned_ = false;
     // Used by the owner's thread only.
     Window window_ = 0;
     Atom clipboard_ = 0, targets_ = 0, timestampAtom_ = 0, incr_ = 0;
@@ -321,24 +331,23 @@ ClipboardRead readClipboardPicture(
         std::memcpy(&v, bytes.data() + k * sizeof(long), sizeof v);
         offered[k] = Atom(v);
     }
-    // The picture types offered, best first.
+    // The picture types offered, best first: the three known ones, then the others in
+    // the owner's order.
     const char* preferred[] = {"image/png", "image/bmp", "image/jpeg"};
-    std::vector<std::pair<int, std::string>> ranked;
+    std::vector<std::string> offeredTypes;
     for (Atom a : offered) {
         if (a == None) continue;
         char* name = XGetAtomName(d, a);
         if (!name) continue;
-        const std::string type = name;
+        if (std::strncmp(name, "image/", 6) == 0) offeredTypes.emplace_back(name);
         XFree(name);
-        if (type.rfind("image/", 0) != 0) continue;
-        int rank = 3;
-        for (int k = 0; k < 3; ++k)
-            if (type == preferred[k]) rank = k;
-        if (std::none_of(ranked.begin(), ranked.end(), [&](const auto& r) { return r.second == type; }))
-            ranked.emplace_back(rank, type);
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [rank, type] : ranked) {
+    std::vector<std::string> ranked;
+    for (const char* p : preferred)
+        if (std::find(offeredTypes.begin(), offeredTypes.end(), p) != offeredTypes.end()) ranked.emplace_back(p);
+    for (const std::string& type : offeredTypes)
+        if (std::find(ranked.begin(), ranked.end(), type) == ranked.end()) ranked.push_back(type);
+    for (const std::string& type : ranked) {
         if (convert(d, w, clipboard, atom(d, type.c_str()), bytes) && !bytes.empty() && accept(type, bytes))
             return ClipboardRead::read;
     }
