@@ -58,7 +58,8 @@ CALV_API void CVX_SetRandomSeed(int32_t seed);
 CALV_API int32_t CVX_SetWindowRedraw(void* window, int32_t flag);
 /* Window repaint request: no window system is driven here; returns 0. */
 CALV_API int32_t CVX_RedrawWindow(void* window);
-/* 1 once after the display or power state changed, else 0. */
+/* 1 once after the screen's configuration changed (RandR notices on the engine's own X
+ * connection, which listens from the first call that opens it), else 0. */
 CALV_API int32_t CVX_IsDisplayChanged(void);
 
 /* ---- Masked loading (RGBA32 = bytes R, G, B, A; RGB24 = bytes R, G, B) ----------- */
@@ -557,8 +558,9 @@ CALV_API void CVX_AdjustRGBA32ForAlphaComp(int32_t enable, uint8_t* picture);
 CALV_API void CVX_AdjustRGBA64PreFilter(uint16_t* picture, int32_t width, int32_t height);
 CALV_API void CVX_AdjustRGBA64PostFilter(uint16_t* picture, int32_t width, int32_t height);
 
-/* ---- Alpha operations: on a layer slot, the current layer, the paint layer, or a host
- * RGBA32 picture (canvas-sized unless width and height are given) -------------------- */
+/* ---- Alpha operations ------------------------------------------------------------- */
+/* On a layer slot, the current layer, the paint layer, or a host RGBA32 picture
+ * (canvas-sized unless width and height are given). */
 
 /* Turns every alpha a into 255 - a (65535 - a on a layer): in a canvas-sized host picture,
  * or in layer slot `layer`. */
@@ -852,6 +854,52 @@ CALV_API int32_t CVX_I2PDF_MakePDF(const char* destination);
 /* As CVX_I2PDF_MakePDF, for a slide show: opened full screen, each page shown 4 seconds,
  * then a 1-second box-in transition. */
 CALV_API int32_t CVX_I2PDF_MakePDFSlideshow(const char* destination);
+
+/* ---- Clipboard and screen (X11, on $DISPLAY) ------------------------------------------
+ * Without a display each of these does nothing, returns 0 and sets its "Name Excpt" text;
+ * no call waits more than a few seconds for the X server. */
+
+/* Puts the current layer on the clipboard as image/png (alpha kept) and image/bmp, alpha
+ * weighted by the mask while it is enabled. The engine keeps offering it after the call
+ * returns, until another program takes the clipboard or a new picture replaces it.
+ * Returns 1 when offered. */
+CALV_API int32_t CVX_ToClipboard(void);
+/* The same for the rectangle between the corners (x1, y1) and (x2, y2): |x1 - x2| x
+ * |y1 - y2| pixels from the upper-left corner, clipped to the canvas. */
+CALV_API int32_t CVX_ToClipboardRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+/* Host RGBA32 pixels (width x height, rows packed) covering the canvas rectangle at
+ * (x, y), alpha weighted by the mask there; the host's pixels are not changed. */
+CALV_API int32_t CVX_RGBA32ToClipboardRect(const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
+                                           int32_t height);
+/* Reads the clipboard's picture (PNG, BMP, JPEG or another image type we read) into the
+ * transfer image, every pixel opaque; 1 when read, else 0 and the transfer image as it was. */
+CALV_API int32_t CVX_FromClipboard(void);
+/* Reads the clipboard and lays the picture into the current layer with its top-left
+ * corner at (x, y), or its centre there when centred is 1, through the mask and the paper
+ * texture; the transfer image is then deleted. 1 when pasted. */
+CALV_API int32_t CVX_FromClipboardInto(int32_t x, int32_t y, int32_t centred);
+/* Reads the clipboard, scales the picture by scale, turns it by angle degrees
+ * (counter-clockwise; bicubic scaling and bilinear turning when smooth, else the nearest
+ * pixel) and lays it at (x, y) (centred: its centre there) under the Normal mode through
+ * the mask and texture. 1 when something was laid; a picture that would be scaled past
+ * 10000 pixels a side is not pasted. */
+CALV_API int32_t CVX_FromClipboardIntoEX(int32_t x, int32_t y, float scale, int32_t angle, int32_t centred,
+                                         int32_t smooth);
+/* As CVX_FromClipboardIntoEX, but scaled so that its longer side is size pixels, smooth
+ * work done on alpha-premultiplied colour, and only the pasted rectangle composited. An
+ * angle of 0 or 360 leaves it unturned. */
+CALV_API int32_t CVX_FromClipboardIntoEX2(int32_t x, int32_t y, int32_t size, int32_t angle, int32_t centred,
+                                          int32_t smooth);
+/* The same paste as CVX_FromClipboardIntoEX2. */
+CALV_API int32_t CVX_FromClipboardIntoEX2_1602(int32_t x, int32_t y, int32_t size, int32_t angle, int32_t centred,
+                                               int32_t smooth);
+/* Reads the whole screen into the transfer image, opaque; 1 when captured. */
+CALV_API int32_t CVX_ScreenCapture(void);
+/* Captures the screen and lays it into the current layer at (0, 0) through the mask and
+ * texture; the transfer image is then deleted. 1 when done. */
+CALV_API int32_t CVX_ScreenCaptureInto(void);
+/* 1 while a compositing manager runs on the display (it owns _NET_WM_CM_S<screen>), else 0. */
+CALV_API int32_t CVX_IsCompositionEnabled(void);
 
 /* ---- Paper texture ------------------------------------------------------------------ */
 

@@ -15,6 +15,7 @@
 #include "layers/canvas_io.h"
 #include "layers/layer_table.h"
 #include "layers/masked_load.h"
+#include "platform/x11_screen.h"
 
 using namespace calv;
 
@@ -68,7 +69,8 @@ int32_t CVX_RedrawWindow(void*) { return 0; }
 
 int32_t CVX_IsDisplayChanged(void) {
     ProcessState& p = globalEngine().process;
-    const bool changed = p.displayChanged;
+    // Screen-change notices that arrived since the last call are taken now.
+    const bool changed = p.displayChanged || platform::takeDisplayChanges();
     p.displayChanged = false;
     return changed ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "imaging/resample.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -55,6 +56,33 @@ bool rotatePicture(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, doub
         return picture.data == pixels;
     } catch (const std::bad_alloc&) {
         return false;
+    } catch (const cv::Exception&) {
+        return false;
+    }
+}
+
+void rotatedSize(double degrees, int32_t w, int32_t h, int32_t& rw, int32_t& rh) {
+    const double r = degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
+    // A right angle held as a 32-bit float has a cosine that is not quite 0: a
+    // thousandth of a pixel is not a column.
+    rw = int32_t(std::ceil(w * c + h * s - 1e-3));
+    rh = int32_t(std::ceil(w * s + h * c - 1e-3));
+}
+
+bool rotatePictureInto(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th,
+                       int32_t channels, double degrees, bool smooth) {
+    if (!src || !dst || w <= 0 || h <= 0 || tw <= 0 || th <= 0 || channels < 1 || channels > 4) return false;
+    openCVSingleThreaded();
+    try {
+        const cv::Mat in = viewOf(const_cast<uint8_t*>(src), w, h, channels);
+        cv::Mat out = viewOf(dst, tw, th, channels);
+        cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(float(w - 1) / 2, float(h - 1) / 2), degrees, 1.0);
+        turn.at<double>(0, 2) += double(tw - w) / 2;
+        turn.at<double>(1, 2) += double(th - h) / 2;
+        cv::warpAffine(in, out, turn, out.size(), smooth ? cv::INTER_LINEAR : cv::INTER_NEAREST, cv::BORDER_CONSTANT,
+                       cv::Scalar::all(0));
+        return out.data == dst;
     } catch (const cv::Exception&) {
         return false;
     }

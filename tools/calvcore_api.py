@@ -51,8 +51,11 @@ def parse(header_text):
                 i += 1
                 text.append(lines[i].strip())
             if line.startswith("/* --"):
-                # A family heading, on one line or more: /* ---- Title ---- */
-                section = clean_comment(text).strip("- ")
+                # A family heading: /* ---- Title ---- */, its first line; lines after the
+                # title say something of the whole family.
+                section = clean_comment(text[:1]).strip("- ")
+                if len(text) > 1:
+                    notes.setdefault(section, []).append(clean_comment(text[1:]))
                 comment = None
             else:
                 comment = clean_comment(text)

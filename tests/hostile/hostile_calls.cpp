@@ -449,6 +449,9 @@ const std::map<std::string, Describe>& hostBuffers() {
         {"CVX_GetResizedNewRGBA24", [](const Call& c) -> Needs {
              return {{"dst", packed(c.i("width"), c.i("height"), 3)}};
          }},
+        {"CVX_RGBA32ToClipboardRect", [](const Call& c) -> Needs {
+             return {{"pixels", packed(c.i("width"), c.i("height"), 4)}};
+         }},
     };
     return table;
 }
