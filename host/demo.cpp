@@ -553,6 +553,13 @@ int main(int argc, char** argv) {
         std::printf("demo: recorded %d frames into %s and put the page into %s\n", frames, video.c_str(), pdf.c_str());
     }
 
+    // With a display, the flattened picture goes on the clipboard; the engine keeps offering
+    // it to other programs until one of them takes the clipboard or the demo ends.
+    if (const char* display = std::getenv("DISPLAY"); display && *display) {
+        if (!CVX_RGBA32ToClipboardRect(picture.data(), 0, 0, W, H)) fail("copying to the clipboard");
+        std::printf("demo: the picture is on the clipboard of %s as image/png and image/bmp\n", display);
+    }
+
     CVX_DeleteImage();
     step("canvas deleted");
     return 0;

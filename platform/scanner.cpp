@@ -157,7 +157,10 @@ bool readFrames(SANE_Handle h, int32_t& width, int32_t& height, std::vector<uint
             const SANE_Status status =
                 sane_read(h, line.data() + filled, SANE_Int(line.size() - filled), &got);
             if (status == SANE_STATUS_EOF) break;
-            if (status != SANE_STATUS_GOOD || got < 0 || std::size_t(got) > line.size() - filled) return false;
+            // A non-blocking read with nothing ready may say "good" with a length of -1 (the
+            // test backend passes on its pipe's answer): nothing came yet.
+            if (status == SANE_STATUS_GOOD && got < 0) got = 0;
+            if (status != SANE_STATUS_GOOD || std::size_t(got) > line.size() - filled) return false;
             const Clock::time_point now = Clock::now();
             if (now - start > total) return false;
             if (got == 0) {
