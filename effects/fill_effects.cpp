@@ -1,6 +1,7 @@
 #include "effects/fill_effects.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -121,21 +122,32 @@ LayerRegion floodLayer(const Layer& layer, int32_t x, int32_t y, int64_t distanc
     return region;
 }
 
-// Paints the region in the layer through the mask: each row of the box is the layer's
-// 8-bit picture with the region's pixels in the colour (opaque), loaded as a host load
-// through the mask would.
+// The first x in [x, end) whose bit is `set`, or end.
+int32_t nextBit(const uint64_t* marks, int32_t x, int32_t end, bool set) {
+    while (x < end) {
+        const uint64_t word = set ? marks[x >> 6] : ~marks[x >> 6];
+        const uint64_t ahead = word >> (x & 63);
+        if (ahead) return std::min(end, x + std::countr_zero(ahead));
+        x = (x | 63) + 1;
+    }
+    return end;
+}
+
+// Paints the region in the layer through the mask: each run of the region's pixels is
+// loaded, opaque in the colour, as a host load through the mask would. Pixels outside the
+// region keep their 16-bit values.
 void paintRegion(const EffectTarget& t, Layer& layer, const LayerRegion& region, RGBA32 colour) {
     const FillBox& box = region.box;
     if (box.empty()) return;
-    const int32_t width = box.right - box.left + 1;
-    std::vector<RGBA32> row(static_cast<std::size_t>(width));
+    const std::vector<RGBA32> paint(static_cast<std::size_t>(box.right - box.left + 1), colour);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(paint.data());
     for (int32_t y = box.top; y <= box.bottom; ++y) {
-        const RGBA64* from = layer.pixels.row(y) + box.left;
         const uint64_t* marks = region.bits.row(y);
-        for (int32_t i = 0; i < width; ++i)
-            row[std::size_t(i)] = floodBit(marks, box.left + i) ? colour : narrow(from[i]);
-        LoadRGBA32Layer(t.mask, reinterpret_cast<const uint8_t*>(row.data()), width * 4, layer, box.left, y, width, 1,
-                        true);
+        for (int32_t x = nextBit(marks, box.left, box.right + 1, true); x <= box.right;) {
+            const int32_t end = nextBit(marks, x, box.right + 1, false);
+            LoadRGBA32Layer(t.mask, bytes, (end - x) * 4, layer, x, y, end - x, 1, true);
+            x = nextBit(marks, end, box.right + 1, true);
+        }
     }
 }
 

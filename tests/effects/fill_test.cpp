@@ -122,30 +122,32 @@ TEST_F(FillTest, FillWritesThroughTheMask) {
     EXPECT_TRUE(same(at(2, 2, 2), kPatch));
 }
 
-// A connected fill writes the rows and columns its region spans and no others: there the
-// layer takes the 8-bit picture it was read as (the region painted), and outside that box
-// its 16-bit values stay as they were.
-TEST_F(FillTest, ConnectedFillWritesOnlyTheRegionsBox) {
+// A connected fill writes its region's pixels and no others: every other pixel keeps its
+// 16-bit value, even inside the region's bounding box. The wand writes no pixel.
+TEST_F(FillTest, ConnectedFillWritesOnlyTheRegion) {
     const RGBA64 ground16{0x0011, 0x0022, 0xC833, 0xFF44}, patch16{0xC855, 0x0066, 0x0077, 0xFF88};
     CVX_SetLayer(2);
+    // Patch B less its bottom-right pixel: an L whose box holds one pixel of the ground,
+    // which keeps its 16-bit value as every pixel outside the region does.
+    auto inRegion = [](int32_t x, int32_t y) { return inPatchB(x, y) && !(x == 6 && y == 2); };
     struct Case {
         const char* what;
         bool wand;
     } cases[] = {{"Paint Connected", false}, {"Connected", true}};
     for (const Case& c : cases) {
         for (int32_t y = 0; y < 4; ++y)
-            for (int32_t x = 0; x < 8; ++x) setPixel(2, x, y, inPatchA(x, y) || inPatchB(x, y) ? patch16 : ground16);
+            for (int32_t x = 0; x < 8; ++x) setPixel(2, x, y, inPatchA(x, y) || inRegion(x, y) ? patch16 : ground16);
         fillMask(c.wand ? 7 : 65535);  // open for the fill, a mark of its own for the wand
         if (c.wand) {
             CVX_IPLMaskWand(5, 1, 0, 100, c.what);
         } else {
-            fill(c.what, 5, 1);  // patch B: x 5..6, y 1..2
+            fill(c.what, 5, 1);
         }
         for (int32_t y = 0; y < 4; ++y)
             for (int32_t x = 0; x < 8; ++x) {
-                const RGBA64 held = inPatchA(x, y) || inPatchB(x, y) ? patch16 : ground16;
+                const RGBA64 held = inPatchA(x, y) || inRegion(x, y) ? patch16 : ground16;
                 const RGBA64 got = pixel(2, x, y);
-                if (c.wand || !inPatchB(x, y)) {
+                if (c.wand || !inRegion(x, y)) {
                     EXPECT_EQ(got, held) << c.what << " at " << x << "," << y;
                 } else {
                     EXPECT_TRUE(same(at(2, x, y), kPaint)) << c.what << " at " << x << "," << y;
@@ -155,7 +157,7 @@ TEST_F(FillTest, ConnectedFillWritesOnlyTheRegionsBox) {
         if (c.wand) {
             for (int32_t y = 0; y < 4; ++y)
                 for (int32_t x = 0; x < 8; ++x)
-                    EXPECT_EQ(engine().mask.plane.at(x, y), inPatchB(x, y) ? 0 : 7) << x << "," << y;
+                    EXPECT_EQ(engine().mask.plane.at(x, y), inRegion(x, y) ? 0 : 7) << x << "," << y;
         }
     }
 }
