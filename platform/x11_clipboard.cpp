@@ -30,7 +30,8 @@ constexpr auto kStaleTransfer = std::chrono::seconds(10);
 
 // Connections of ended owners whose server went away: closing them would write to them.
 std::mutex deadLock;
-std::vector<std::unique_ptr<Connection>> deadOwners;
+// The list lives as long as the process (it is never destroyed), so they stay reachable.
+std::vector<std::unique_ptr<Connection>>& deadOwners = *new std::vector<std::unique_ptr<Connection>>;
 
 // ---- The owner ------------------------------------------------------------------------
 
@@ -90,6 +91,7 @@ private:
             answerStart(false);
             return;
         }
+        conn->display = d;  // kept with the connection when its server goes away
         const Window root = DefaultRootWindow(d);
         window_ = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(d, window_, PropertyChangeMask);

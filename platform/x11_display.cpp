@@ -70,7 +70,8 @@ struct Opening {
 Connection engineConnection;
 Window engineWin = 0;
 // Connections whose server went away stay open, unused: closing one would write to it.
-std::vector<Display*> deadConnections;
+// The list lives as long as the process (it is never destroyed), so they stay reachable.
+std::vector<Display*>& deadConnections = *new std::vector<Display*>;
 
 }  // namespace
 
