@@ -20,7 +20,7 @@ void setUp(const char* mode, int32_t opacity, bool opaque) {
     CVX_CreateLayer(2, kSide, kSide);
     CVX_SetLayerOptions(1, 1, 0, 100, "Normal");
     CVX_SetLayerOptions(2, 1, 0, opacity, mode);
-    calv::Plane<calv::RGBA64>& src = calv::globalEngine().layers.table[2].pixels;
+    calv::Plane<calv::RGBA64>& src = calv::globalEngine().layers.table[2].writableAll();
     for (int32_t y = 0; y < kSide; ++y)
         for (int32_t x = 0; x < kSide; ++x)
             src.at(x, y) = {uint16_t(x * 16), uint16_t(y * 16), uint16_t((x ^ y) * 16),
@@ -55,5 +55,29 @@ void BM_MergeLayerMemcpy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(from.size() * sizeof(calv::RGBA64)));
 }
 BENCHMARK(BM_MergeLayerMemcpy)->Unit(benchmark::kMillisecond);
+
+// Flattening the background and ten 4096 x 4096 layers of half-transparent paint covering
+// the whole canvas into a host buffer.
+void BM_FlattenTenLayers(benchmark::State& state) {
+    CVX_CreateImage(nullptr, kSide, kSide, 64, 0);
+    CVX_CreateLayer(1, kSide, kSide);
+    std::vector<uint8_t> paint(std::size_t(kSide) * kSide * 4);
+    for (int32_t slot = 2; slot <= 11; ++slot) {
+        CVX_CreateLayer(slot, kSide, kSide);
+        CVX_SetLayerOptions(slot, 1, 0, 100, slot % 3 == 0 ? "Multiply" : "Normal");
+        for (std::size_t i = 0; i < paint.size(); i += 4)
+            paint[i] = uint8_t(slot * 20), paint[i + 1] = uint8_t(i >> 8), paint[i + 2] = uint8_t(i >> 16),
+            paint[i + 3] = uint8_t(64 + (i >> 2) % 128);
+        CVX_LoadRGBA32Layer(paint.data(), kSide * 4, slot, 0, 0, kSide, kSide, 0);
+    }
+    std::vector<uint16_t> flat(std::size_t(kSide) * kSide * 4);
+    for (auto _ : state) {
+        CVX_Merge(flat.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide * 10);
+    CVX_DeleteImage();
+}
+BENCHMARK(BM_FlattenTenLayers)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -85,7 +85,7 @@ void BM_StrokeLatency(benchmark::State& state) {
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     CVX_DeleteImage();
 }
-BENCHMARK(BM_StrokeLatency)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeLatency)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // A 10000 x 10000 layer holding one stroke merged into the background.
 void BM_MergeOneStroke(benchmark::State& state) {

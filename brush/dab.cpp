@@ -270,10 +270,11 @@ void DrawDabGrit(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int3
     // Alpha stays when dabs go straight into a locked layer or the trace and background.
     const bool alphaFixed =
         !toPaintLayer && (target->keepAlpha || s.alphaLocked != 0 || scene.layers.currentLayer <= 1);
+    Plane<RGBA64>& targetPixels = target->writable(d.xs, d.ys, d.xe - d.xs, d.ye - d.ys);
     RGBA64* outRow = nullptr;
     const G16* m = nullptr;
     auto startRow = [&](int32_t yy) {
-        outRow = target->pixels.row(yy) + d.xs;
+        outRow = targetPixels.row(yy) + d.xs;
         m = masked ? scene.mask.plane.row(yy) + d.xs : nullptr;
         vary.startRow(random, n, s.scaleSize);
     };

@@ -50,7 +50,7 @@ uint8_t* CVX_CreateTexture(int32_t slot) {
     const Layer* layer = e.layers.withPixels(slot);
     if (!layer) return nullptr;
     return guarded(e, "CreateTexture Excpt", static_cast<uint8_t*>(nullptr),
-                   [&] { return CreateTexture(e.canvas, e.mask, layer->pixels); });
+                   [&] { return CreateTexture(e.canvas, e.mask, layer->pixels()); });
 }
 
 void CVX_DeleteTexture(void) { DeleteTexture(globalEngine().mask); }

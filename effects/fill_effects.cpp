@@ -103,7 +103,7 @@ bool mayHoldEveryColour(const Plane<RGBA64>& layer) {
 Layer* layerInPlace(const EffectTarget& t) {
     Layer* layer = t.layers.currentWithPixels();
     if (!layer || layer->width() != t.canvas.width || layer->height() != t.canvas.height) return nullptr;
-    return mayHoldEveryColour(layer->pixels) ? nullptr : layer;
+    return mayHoldEveryColour(layer->pixels()) ? nullptr : layer;
 }
 
 // The connected region around the seed in the layer, as bits (FloodBits64) and their box.
@@ -117,7 +117,7 @@ LayerRegion floodLayer(const Layer& layer, int32_t x, int32_t y, int64_t distanc
     region.bits.allocate(FloodBitWords(w), h);
     region.bits.fill(0);
     std::vector<FillSpan> spans;
-    FloodBits64(layer.pixels.data(), w, h, w, x, y, distance, region.bits.data(), spans);
+    FloodBits64(layer.pixels().data(), w, h, w, x, y, distance, region.bits.data(), spans);
     region.box = MarkedBox(region.bits.data(), w, h);
     return region;
 }

@@ -66,7 +66,7 @@ void releaseCanvasPlanes(Engine& engine) {
     ClearUndo(engine.history, undoTarget(engine));
     engine.history.undoMemoryKB = 0;
     engine.brush.releaseWorkAreas();
-    engine.layers.paint.pixels.release();
+    engine.layers.paint.release();
     engine.effects.releaseAll();
 }
 
@@ -76,7 +76,7 @@ int32_t clampCanvasSide(int32_t side) { return side < 0 || side > kMaxCanvasSide
 
 void CreateImage(Engine& engine, void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize) {
     storeGeometry(engine, hostWindow, width, height, maxBrushSize);
-    for (Layer& layer : engine.layers.table) layer.pixels.release();
+    for (Layer& layer : engine.layers.table) layer.release();
     engine.layers.currentRecord = nullptr;
     allocateBrushAreas(engine);
     allocateCanvasPlanes(engine);

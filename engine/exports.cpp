@@ -428,12 +428,12 @@ void CVX_RLEUncompressG8ToG16(const uint8_t* src, uint16_t* dst, int32_t count) 
 int32_t CVX_GetRGBA32LayerLineRLE(uint8_t* dst, int32_t layer, int32_t row) {
     Engine& e = globalEngine();
     const Layer* l = e.layers.withPixels(layer);
-    return l ? GetPlaneLineRLE(e.canvas, l->pixels, row, dst) : 0;
+    return l ? GetPlaneLineRLE(e.canvas, l->pixels(), row, dst) : 0;
 }
 
 void CVX_PutRGBA32LayerLineRLE(const uint8_t* src, int32_t layer, int32_t row) {
     Engine& e = globalEngine();
-    if (Layer* l = e.layers.withPixels(layer)) PutPlaneLineRLE(e.canvas, l->pixels, row, src);
+    if (Layer* l = e.layers.withPixels(layer)) PutPlaneLineRLE(e.canvas, l->writable(0, row, e.canvas.width, 1), row, src);
 }
 
 int32_t CVX_GetMaskLineRLE(uint8_t* dst, int32_t row) {

@@ -59,9 +59,9 @@ TextureChange swapStep(HistoryState& h, const UndoTarget& t, UndoStep& s) {
     // A step whose layer has since been deleted leaves the other layers alone.
     Layer* layer = t.layers.currentLayer == s.layer ? t.layers.currentWithPixels() : nullptr;
     if (!s.colour.empty() && layer) {
-        copyRect(s.colour, 0, 0, w, ht, layer->pixels, s.left, s.top);
+        copyRect(s.colour, 0, 0, w, ht, layer->writable(s.left, s.top, w, ht), s.left, s.top);
         copyRect(h.underLayer, s.left, s.top, w, ht, s.colour, 0, 0);
-        copyRect(layer->pixels, s.left, s.top, w, ht, h.underLayer, s.left, s.top);
+        copyRect(layer->pixels(), s.left, s.top, w, ht, h.underLayer, s.left, s.top);
     }
     if (!s.mask.empty()) {
         copyRect(s.mask, 0, 0, w, ht, t.mask.plane, s.left, s.top);
@@ -90,7 +90,7 @@ int32_t underLayerKB(const CanvasState& canvas) { return planeKB(int64_t(canvas.
 void SaveUndoBackBuffer(HistoryState& h, const UndoTarget& t, int32_t slot) {
     if (h.paused) return;
     if (Layer* layer = t.layers.withPixels(slot); layer && !h.underLayer.empty())
-        copyRect(layer->pixels, 0, 0, layer->pixels.width(), layer->pixels.height(), h.underLayer, 0, 0);
+        copyRect(layer->pixels(), 0, 0, layer->pixels().width(), layer->pixels().height(), h.underLayer, 0, 0);
     if (!t.mask.plane.empty() && !h.underMask.empty())
         copyRect(t.mask.plane, 0, 0, t.mask.plane.width(), t.mask.plane.height(), h.underMask, 0, 0);
 }
@@ -142,7 +142,7 @@ bool SaveUndoBuffer(HistoryState& h, const UndoTarget& t, bool saveColour, bool 
     // The under-layer follows the change whether or not a step could be kept, so the next
     // step starts from the right pixels.
     if (Layer* layer = t.layers.currentWithPixels(); layer && saveColour)
-        copyRect(layer->pixels, left, top, w, ht, h.underLayer, left, top);
+        copyRect(layer->pixels(), left, top, w, ht, h.underLayer, left, top);
     if (saveMask) copyRect(t.mask.plane, left, top, w, ht, h.underMask, left, top);
     resetUndoRect(h, c);
     return obtained || h.levels == 0;

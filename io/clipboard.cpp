@@ -308,7 +308,7 @@ bool PasteSized(TransferState& transfer, const PasteTarget& t, int32_t x, int32_
     q.width = v.width;
     q.height = v.height;
     q.sourceStride = v.width * 4;
-    q.destination = layer->pixels.data();
+    q.destination = layer->writable(v.x, v.y, v.width, v.height).data();
     q.destX = v.x;
     q.destY = v.y;
     q.destStride = layer->stride();

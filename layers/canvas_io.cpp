@@ -17,11 +17,11 @@ PlaneView viewOf(const Plane<RGBA64>& plane) { return {plane.data(), plane.width
 
 PlaneView layerPlane(LayerState& layers, int32_t slot) {
     const Layer* layer = layers.withPixels(slot);
-    return layer ? viewOf(layer->pixels) : PlaneView{};
+    return layer ? viewOf(layer->pixels()) : PlaneView{};
 }
 PlaneView surfacePlane(LayerState& layers) {
     const Layer* layer = layers.currentWithPixels();
-    return layer ? viewOf(layer->pixels) : PlaneView{};
+    return layer ? viewOf(layer->pixels()) : PlaneView{};
 }
 PlaneView hostPlane(const CanvasState& canvas, const uint16_t* plane) {
     return {reinterpret_cast<const RGBA64*>(plane), canvas.width, canvas.height};
@@ -47,7 +47,7 @@ int32_t PickChannel(const CanvasState& canvas, LayerState& layers, int32_t x, in
     if (!layer) return 0;
     const ClippedRect area = onCanvas(canvas, *layer);
     if (x < 0 || y < 0 || x >= area.width || y >= area.height) return 0;
-    const RGBA64 p = layer->pixels.at(x, y);
+    const RGBA64 p = layer->pixels().at(x, y);
     const uint16_t channels[4] = {p.r, p.g, p.b, p.a};
     return channels[channel & 3];
 }
@@ -55,7 +55,7 @@ int32_t PickChannel(const CanvasState& canvas, LayerState& layers, int32_t x, in
 bool GetRGB24(const CanvasState& canvas, const Layer& layer, uint8_t* dst, int32_t dstStride) {
     if (!layer.hasPixels() || !dst) return false;
     const ClippedRect c = onCanvas(canvas, layer);
-    RGBA64ToRGB24(bytesOf(layer.pixels.data()), layer.width() * 8, dst, dstStride, c.width, c.height);
+    RGBA64ToRGB24(bytesOf(layer.pixels().data()), layer.width() * 8, dst, dstStride, c.width, c.height);
     return true;
 }
 
@@ -63,7 +63,7 @@ bool GetRGB24FromAlpha(const CanvasState& canvas, const Layer& layer, uint8_t* d
     if (!layer.hasPixels() || !dst) return false;
     const ClippedRect c = onCanvas(canvas, layer);
     for (int32_t y = 0; y < c.height; ++y) {
-        const RGBA64* s = layer.pixels.row(y);
+        const RGBA64* s = layer.pixels().row(y);
         uint8_t* d = dst + std::ptrdiff_t(y) * dstStride;
         for (int32_t x = 0; x < c.width; ++x, d += 3) d[0] = d[1] = d[2] = narrow16(s[x].a);
     }
@@ -73,7 +73,7 @@ bool GetRGB24FromAlpha(const CanvasState& canvas, const Layer& layer, uint8_t* d
 bool GetRGBA32(const CanvasState& canvas, const Layer& layer, uint8_t* dst, int32_t dstStride) {
     if (!layer.hasPixels() || !dst) return false;
     const ClippedRect c = onCanvas(canvas, layer);
-    RGBA64ToRGBA32(bytesOf(layer.pixels.data()), layer.width() * 8, dst, dstStride, c.width, c.height);
+    RGBA64ToRGBA32(bytesOf(layer.pixels().data()), layer.width() * 8, dst, dstStride, c.width, c.height);
     return true;
 }
 
@@ -83,14 +83,15 @@ void GetRGBA64Rect(const Layer& layer, uint8_t* dst, int32_t dstStride, int32_t 
     const ClippedRect c = clipRect(x, y, width, height, layer.width(), layer.height());
     for (int32_t j = 0; j < c.height; ++j)
         std::memcpy(dst + std::ptrdiff_t(c.srcY + j) * dstStride + std::ptrdiff_t(c.srcX) * 8,
-                    layer.pixels.row(c.y + j) + c.x, std::size_t(c.width) * 8);
+                    layer.pixels().row(c.y + j) + c.x, std::size_t(c.width) * 8);
 }
 
 void SetRGBA64(const CanvasState& canvas, Layer& layer, const uint8_t* src, int32_t srcStride) {
     if (!layer.hasPixels() || !src) return;
     const ClippedRect c = onCanvas(canvas, layer);
+    Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
     for (int32_t y = 0; y < c.height; ++y)
-        std::memcpy(layer.pixels.row(y), src + std::ptrdiff_t(y) * srcStride, std::size_t(c.width) * 8);
+        std::memcpy(pixels.row(y), src + std::ptrdiff_t(y) * srcStride, std::size_t(c.width) * 8);
 }
 
 void GetLayerData(const CanvasState& canvas, const Layer& layer, uint8_t* dst) {
@@ -105,16 +106,17 @@ void CopyLayerData(const CanvasState& canvas, const Layer& from, Layer& to) {
     if (!from.hasPixels() || !to.hasPixels() || &from == &to) return;
     const ClippedRect a = onCanvas(canvas, from), b = onCanvas(canvas, to);
     const int32_t w = std::min(a.width, b.width), h = std::min(a.height, b.height);
-    for (int32_t y = 0; y < h; ++y) std::memcpy(to.pixels.row(y), from.pixels.row(y), std::size_t(w) * 8);
+    Plane<RGBA64>& pixels = to.writable(0, 0, w, h);
+    for (int32_t y = 0; y < h; ++y) std::memcpy(pixels.row(y), from.pixels().row(y), std::size_t(w) * 8);
 }
 
 int32_t GetRGBA32Compressed(const Layer& layer, uint8_t* dst, int32_t dstCapacity, int32_t level) {
     if (!layer.hasPixels() || !dst || dstCapacity <= 0) return 0;
     // The whole layer, so that the loader restores it at its own size.
-    std::unique_ptr<RGBA32[]> buffer = allocateBlock<RGBA32>(layer.pixels.pixelCount());
-    RGBA64ToRGBA32(bytesOf(layer.pixels.data()), layer.width() * 8, reinterpret_cast<uint8_t*>(buffer.get()),
+    std::unique_ptr<RGBA32[]> buffer = allocateBlock<RGBA32>(layer.pixels().pixelCount());
+    RGBA64ToRGBA32(bytesOf(layer.pixels().data()), layer.width() * 8, reinterpret_cast<uint8_t*>(buffer.get()),
                    layer.width() * 4, layer.width(), layer.height());
-    return int32_t(deflateBuffer(reinterpret_cast<const uint8_t*>(buffer.get()), layer.pixels.pixelCount() * 4, dst,
+    return int32_t(deflateBuffer(reinterpret_cast<const uint8_t*>(buffer.get()), layer.pixels().pixelCount() * 4, dst,
                                  std::size_t(dstCapacity), level));
 }
 
@@ -132,11 +134,14 @@ void ClearRGBA32Buffer(uint8_t* buffer, int32_t stride, int32_t width, int32_t h
 
 Extents FindDataExtents(const CanvasState& canvas, const Layer& layer) {
     Extents e{canvas.width, canvas.height, 0, 0};
+    // Pixels outside the painted extent are transparent: only the extent is looked at.
     const ClippedRect c = onCanvas(canvas, layer);
-    for (int32_t y = 0; y < c.height; ++y) {
-        const RGBA64* row = layer.pixels.row(y);
+    const DirtyRect& painted = layer.extent();
+    const int32_t x0 = painted.left, x1 = std::min(painted.right, c.width);
+    for (int32_t y = painted.top; y < std::min(painted.bottom, c.height); ++y) {
+        const RGBA64* row = layer.pixels().row(y);
         int32_t first = -1, last = -1;
-        for (int32_t x = 0; x < c.width; ++x) {
+        for (int32_t x = x0; x < x1; ++x) {
             if (row[x].a == 0) continue;
             if (first < 0) first = x;
             last = x;

@@ -1,5 +1,6 @@
 #include "layers/compositor.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -72,6 +73,20 @@ const CompositorKernels& genericCompositorKernels() { return kGeneric; }
 const CompositorKernels& compositorKernels() {
     static const CompositorKernels& chosen = chooseKernels(kGeneric, avx2CompositorKernels());
     return chosen;
+}
+
+bool clearSourceLeavesDestination(int32_t mode) {
+    // Modes out of range are laid as "Normal".
+    return mode < 0 || mode >= kBlendModeCount || mode <= kLastSeparableMode;
+}
+
+DirtyRect layingArea(const Layer& source, int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height) {
+    DirtyRect area{x, y, x + width, y + height};
+    if (!clearSourceLeavesDestination(mode)) return area;
+    const DirtyRect& painted = source.extent();
+    area = {std::max(area.left, painted.left), std::max(area.top, painted.top), std::min(area.right, painted.right),
+            std::min(area.bottom, painted.bottom)};
+    return area.empty() ? DirtyRect{} : area;
 }
 
 void BlendLayerPixels(const BlendRequest& q) {

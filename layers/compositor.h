@@ -5,6 +5,7 @@
 
 #include "core/pixel.h"
 #include "layers/blend_modes.h"
+#include "layers/layer_state.h"
 
 namespace calv {
 
@@ -26,6 +27,18 @@ struct BlendRequest {
 };
 
 void BlendLayerPixels(const BlendRequest& request);
+
+// True when a transparent (0, 0, 0, 0) source pixel leaves the destination exactly as it is
+// under `mode`, whatever the opacity, mask and alpha settings: the separable modes skip
+// such pixels; the alpha modes may turn them into paint or rewrite a transparent
+// destination's colour, so they are laid everywhere.
+bool clearSourceLeavesDestination(int32_t mode);
+
+// The part of the rectangle [x, x + width) x [y, y + height) of `source` (in its own
+// coordinates, already on it) whose pixels can change a destination under `mode`: the
+// rectangle within the source's painted extent when clear pixels change nothing, else the
+// whole rectangle. Empty when nothing is to be laid.
+DirtyRect layingArea(const Layer& source, int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // One row of the compositor under one mode: `count` source pixels (with the layer mask's
 // pixels at the same place, or null) laid over `count` destination pixels with the request's

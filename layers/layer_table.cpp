@@ -21,7 +21,7 @@ void dropTextureFor(MaskState& mask, const Layer& layer) {
 // The texture from a layer; a texture that cannot be had is reported, not thrown.
 TextureChange rebuildTexture(const CanvasState& canvas, MaskState& mask, const Layer& layer) {
     try {
-        CreateTexture(canvas, mask, layer.pixels);
+        CreateTexture(canvas, mask, layer.pixels());
         return TextureChange::rebuilt;
     } catch (const std::bad_alloc&) {
         return TextureChange::failed;
@@ -38,7 +38,7 @@ bool allocateLayerPixels(Layer& layer, int32_t width, int32_t height, const Memo
     const int64_t kilobytes = int64_t(width) * height * 8 / 1024;
     for (;;) {
         try {
-            layer.pixels.allocate(width, height);
+            layer.allocate(width, height);
             return true;
         } catch (const std::bad_alloc&) {
             if (!reclaim || reclaim(kilobytes) == 0) return false;
@@ -56,16 +56,15 @@ uint16_t percentTo256(int32_t percent) {
 bool CreateLayer(LayerState& layers, int32_t slot, int32_t width, int32_t height, const MemoryReclaim& reclaim) {
     if (!layerFits(slot, width, height)) return false;
     Layer& layer = layers.table[size_t(slot)];
-    if (layer.hasPixels() && (layer.width() != width || layer.height() != height)) layer.pixels.release();
+    if (layer.hasPixels() && (layer.width() != width || layer.height() != height)) layer.release();
     if (!layer.hasPixels() && !allocateLayerPixels(layer, width, height, reclaim)) return false;
     // The background starts opaque white (every channel 65535), any other slot transparent.
-    const uint8_t fill = slot == kBackgroundSlot ? 0xFF : 0x00;
-    std::memset(layer.pixels.data(), fill, layer.pixels.bytes());
+    layer.fill(slot == kBackgroundSlot ? RGBA64{65535, 65535, 65535, 65535} : RGBA64{0, 0, 0, 0});
     return true;
 }
 
 void DeleteLayer(LayerState& layers, int32_t slot) {
-    if (isLayerSlot(slot)) layers.table[size_t(slot)].pixels.release();
+    if (isLayerSlot(slot)) layers.table[size_t(slot)].release();
 }
 
 int32_t SetLayerOptions(const CanvasState& canvas, LayerState& ls, MaskState& mask, int32_t slot, bool visible,
@@ -120,7 +119,7 @@ void SetAlphaLayerOpacity(LayerState& layers, int32_t percent) {
 int32_t CreatePaintLayer(const CanvasState& canvas, LayerState& layers, int32_t opacityPercent, const char* blendName) {
     Layer& paint = layers.paint;
     if (!paint.hasPixels()) {
-        paint.pixels.allocate(canvas.width, canvas.height);
+        paint.allocate(canvas.width, canvas.height);
         ClearPaintLayer(canvas, layers);
     }
     paint.visible = true;
@@ -133,17 +132,18 @@ int32_t CreatePaintLayer(const CanvasState& canvas, LayerState& layers, int32_t 
 void ClearPaintLayer(const CanvasState& canvas, LayerState& layers) {
     Layer& paint = layers.paint;
     if (!paint.hasPixels()) return;
-    paint.pixels.fill(RGBA64{0, 0, 0, 0});
+    paint.fill(RGBA64{0, 0, 0, 0});
     paint.dirty = {canvas.width, canvas.height, 0, 0};
 }
 
 void ClearPaintLayerOld(const CanvasState& canvas, LayerState& layers) {
     Layer& paint = layers.paint;
     if (!paint.hasPixels()) return;
-    std::memset(paint.pixels.data(), 0xFF, paint.pixels.bytes());
+    Plane<RGBA64>& pixels = paint.writableAll();
+    std::memset(pixels.data(), 0xFF, pixels.bytes());
     const DirtyRect& d = paint.dirty;
     const ClippedRect c = clipRect(d.left, d.top, d.right - d.left, d.bottom - d.top, paint.width(), paint.height());
-    for (int32_t y = 0; y < c.height; ++y) std::fill_n(paint.pixels.row(c.y + y) + c.x, c.width, RGBA64{0, 0, 0, 0});
+    for (int32_t y = 0; y < c.height; ++y) std::fill_n(pixels.row(c.y + y) + c.x, c.width, RGBA64{0, 0, 0, 0});
     paint.dirty = {canvas.width, canvas.height, 0, 0};
 }
 
@@ -157,13 +157,16 @@ void MergePaintLayer(const CanvasState& canvas, LayerState& layers, int32_t slot
         // The rectangle must lie in both planes, which share positions.
         ClippedRect c = clipRect(d.left, d.top, d.right - d.left, d.bottom - d.top, paint.width(), paint.height());
         c = clipRect(c.x, c.y, c.width, c.height, target->width(), target->height());
-        BlendLayerPixels({paint.pixels.data(), c.x, c.y, c.width, c.height, paint.stride(), nullptr, 0,
-                          target->pixels.data(), c.x, c.y, target->stride(), paint.blendMode, 0, paint.opacity, false,
-                          false, layers.alphaLayerOpacity});
+        const DirtyRect a = layingArea(paint, paint.blendMode, c.x, c.y, c.width, c.height);
+        const int32_t w = a.right - a.left, h = a.bottom - a.top;
+        if (!a.empty())
+            BlendLayerPixels({paint.pixels().data(), a.left, a.top, w, h, paint.stride(), nullptr, 0,
+                              target->writable(a.left, a.top, w, h).data(), a.left, a.top, target->stride(),
+                              paint.blendMode, 0, paint.opacity, false, false, layers.alphaLayerOpacity});
     }
     ClearPaintLayer(canvas, layers);
 }
 
-void DeletePaintLayer(LayerState& layers) { layers.paint.pixels.release(); }
+void DeletePaintLayer(LayerState& layers) { layers.paint.release(); }
 
 }  // namespace calv

@@ -99,9 +99,10 @@ template <bool KeepAlpha>
 void loadRGBA32Rows(const MaskState& mask, const uint8_t* src, int32_t srcStride, Layer& layer, const ClippedRect& c,
                     bool weighted) {
     const HostRows<const RGBA32, const uint8_t> source{src, srcStride};
+    Plane<RGBA64>& pixels = layer.writable(c.x, c.y, c.width, c.height);
     for (int32_t j = 0; j < c.height; ++j) {
         const RGBA32* s = source.row(c.srcY + j) + c.srcX;
-        RGBA64* d = layer.pixels.row(c.y + j) + c.x;
+        RGBA64* d = pixels.row(c.y + j) + c.x;
         int32_t split = 0;  // columns before `split` go through the weights
         WeightRow weights;
         if (weighted) {
@@ -139,8 +140,9 @@ void forRGB24Rows(const CanvasState& canvas, const MaskState& mask, Layer& layer
     const ClippedRect c = onCanvas(canvas, layer);
     const bool weighted = useMask && weightsInForce(mask);
     const HostRows<const RGB24, const uint8_t> source{src, srcStride};
+    Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
     for (int32_t y = 0; y < c.height; ++y)
-        row(source.row(y), layer.pixels.row(y), weighted ? weightRow(mask, y) : WeightRow{}, c.width);
+        row(source.row(y), pixels.row(y), weighted ? weightRow(mask, y) : WeightRow{}, c.width);
 }
 
 }  // namespace
@@ -189,9 +191,10 @@ void LoadBGR24(const CanvasState& canvas, Layer* layer, const uint8_t* src, int3
     if (!src || !layer) return;
     const ClippedRect area = onCanvas(canvas, *layer);
     const int32_t w = std::min(area.width, width), h = std::min(area.height, height);
+    Plane<RGBA64>& pixels = layer->writable(0, 0, w, h);
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* s = src + std::ptrdiff_t(y) * srcStride;
-        RGBA64* d = layer->pixels.row(y);
+        RGBA64* d = pixels.row(y);
         for (int32_t x = 0; x < w; ++x, s += 3) d[x] = {widen8(s[2]), widen8(s[1]), widen8(s[0]), kFullAlpha16};
     }
 }
@@ -200,7 +203,10 @@ void ClearLayer(const CanvasState& canvas, Layer& layer, uint8_t r, uint8_t g, u
     if (!layer.hasPixels()) return;
     const ClippedRect c = onCanvas(canvas, layer);
     const RGBA64 colour = widen(RGBA32{r, g, b, a});
-    for (int32_t y = 0; y < c.height; ++y) std::fill_n(layer.pixels.row(y), c.width, colour);
+    // A layer within the canvas is filled whole, which a transparent fill leaves with no paint.
+    if (c.width == layer.width() && c.height == layer.height()) return layer.fill(colour);
+    Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
+    for (int32_t y = 0; y < c.height; ++y) std::fill_n(pixels.row(y), c.width, colour);
 }
 
 void ClearLayerMasked(const CanvasState& canvas, const MaskState& mask, Layer& layer, uint8_t r, uint8_t g, uint8_t b,
@@ -209,9 +215,10 @@ void ClearLayerMasked(const CanvasState& canvas, const MaskState& mask, Layer& l
     if (!mask.gating()) return ClearLayer(canvas, layer, r, g, b, a);
     const ClippedRect c = onCanvas(canvas, layer);
     const RGBA64 colour = widen(RGBA32{r, g, b, a});
+    Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
     for (int32_t y = 0; y < c.height; ++y) {
         const G16* m = mask.plane.row(y);
-        RGBA64* d = layer.pixels.row(y);
+        RGBA64* d = pixels.row(y);
         for (int32_t x = 0; x < c.width; ++x) {
             if (m[x] == kMaskOpen) {
                 d[x] = colour;
@@ -246,8 +253,8 @@ bool ClearMaskedAlpha(const CanvasState& canvas, const MaskState& mask, Layer* l
 
 bool LoadRGBA32LayerCompressed(const MaskState& mask, const uint8_t* data, int32_t dataLength, Layer& layer) {
     if (!data || dataLength <= 0 || !layer.hasPixels()) return false;
-    const std::size_t bytes = layer.pixels.pixelCount() * sizeof(RGBA32);
-    std::unique_ptr<RGBA32[]> buffer = allocateBlock<RGBA32>(layer.pixels.pixelCount());
+    const std::size_t bytes = layer.pixels().pixelCount() * sizeof(RGBA32);
+    std::unique_ptr<RGBA32[]> buffer = allocateBlock<RGBA32>(layer.pixels().pixelCount());
     if (!inflateBuffer(data, std::size_t(dataLength), reinterpret_cast<uint8_t*>(buffer.get()), bytes)) return false;
     LoadRGBA32Layer(mask, reinterpret_cast<const uint8_t*>(buffer.get()), layer.width() * 4, layer, 0, 0, layer.width(),
                     layer.height(), false);

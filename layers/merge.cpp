@@ -1,6 +1,7 @@
 #include "layers/merge.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "layers/blend_math.h"
@@ -22,19 +23,21 @@ const Layer* LayerMaskOf(const LayerState& layers, int32_t slot) {
 
 namespace {
 
-// A request laying `source` from (x, y) onto a destination; the mask, when given, must
-// cover the same rectangle or it is left out.
-BlendRequest requestFor(const LayerState& layers, const Layer& source, const Layer* mask, int32_t x, int32_t y,
-                        int32_t width, int32_t height) {
-    if (mask && (mask->width() < x + width || mask->height() < y + height)) mask = nullptr;
+// The mask when it covers the whole rectangle a merge asks for, else null (left out).
+const Layer* maskCovering(const Layer* mask, int32_t x, int32_t y, int32_t width, int32_t height) {
+    return mask && mask->width() >= x + width && mask->height() >= y + height ? mask : nullptr;
+}
+
+// A request laying the rectangle `area` of `source` onto a destination.
+BlendRequest requestFor(const LayerState& layers, const Layer& source, const Layer* mask, const DirtyRect& area) {
     BlendRequest q{};
-    q.source = source.pixels.data();
-    q.sourceX = x;
-    q.sourceY = y;
-    q.width = width;
-    q.height = height;
+    q.source = source.pixels().data();
+    q.sourceX = area.left;
+    q.sourceY = area.top;
+    q.width = area.right - area.left;
+    q.height = area.bottom - area.top;
     q.sourceStride = source.stride();
-    q.maskPixels = mask ? mask->pixels.data() : nullptr;
+    q.maskPixels = mask ? mask->pixels().data() : nullptr;
     q.maskStride = mask ? mask->stride() : 0;
     q.mode = source.blendMode;
     q.maskMode = mask ? kBlendLayerMask : 0;
@@ -51,36 +54,79 @@ void MergeLayer(const CanvasState& canvas, LayerState& layers, int32_t source, i
     if (!from || !to) return;
     const int32_t w = std::min({canvas.width, from->width(), to->width()});
     const int32_t h = std::min({canvas.height, from->height(), to->height()});
-    BlendRequest q = requestFor(layers, *from, LayerMaskOf(layers, source), 0, 0, w, h);
-    q.destination = to->pixels.data();
+    if (w <= 0 || h <= 0) return;
+    const Layer* mask = maskCovering(LayerMaskOf(layers, source), 0, 0, w, h);
+    const DirtyRect area = layingArea(*from, from->blendMode, 0, 0, w, h);
+    if (area.empty()) return;
+    BlendRequest q = requestFor(layers, *from, mask, area);
+    q.destination = to->writable(area.left, area.top, q.width, q.height).data();
+    q.destX = area.left;
+    q.destY = area.top;
     q.destStride = to->stride();
     q.sameAlphaMode = from->blendMode == to->blendMode && from->blendMode > blend::kLastSeparableMode;
     BlendLayerPixels(q);
 }
 
-void MergeLayerIntoRect(const LayerState& layers, int32_t source, RGBA64* buffer, int32_t x, int32_t y, int32_t width,
-                        int32_t height) {
-    const Layer* from = layers.withPixels(source);
-    if (!from || !buffer) return;
-    const ClippedRect c = clipRect(x, y, width, height, from->width(), from->height());
+namespace {
+
+// The mask MergeLayerIntoRect gives the rectangle of `source` at (x, y).
+const Layer* maskForRect(const LayerState& layers, int32_t source, const Layer& from, int32_t x, int32_t y,
+                         int32_t width, int32_t height) {
+    const ClippedRect c = clipRect(x, y, width, height, from.width(), from.height());
+    return c.empty() ? nullptr : maskCovering(LayerMaskOf(layers, source), c.x, c.y, c.width, c.height);
+}
+
+// MergeLayerIntoRect with the layer mask already chosen.
+void layIntoRect(const LayerState& layers, const Layer& from, const Layer* mask, RGBA64* buffer, int32_t x, int32_t y,
+                 int32_t width, int32_t height) {
+    const ClippedRect c = clipRect(x, y, width, height, from.width(), from.height());
     if (c.empty()) return;
-    BlendRequest q = requestFor(layers, *from, LayerMaskOf(layers, source), c.x, c.y, c.width, c.height);
+    const DirtyRect area = layingArea(from, from.blendMode, c.x, c.y, c.width, c.height);
+    if (area.empty()) return;
+    BlendRequest q = requestFor(layers, from, mask, area);
     q.destination = buffer;
-    q.destX = c.srcX;
-    q.destY = c.srcY;
+    q.destX = c.srcX + (area.left - c.x);
+    q.destY = c.srcY + (area.top - c.y);
     q.destStride = width * 4;
     BlendLayerPixels(q);
 }
 
+}  // namespace
+
+void MergeLayerIntoRect(const LayerState& layers, int32_t source, RGBA64* buffer, int32_t x, int32_t y, int32_t width,
+                        int32_t height) {
+    const Layer* from = layers.withPixels(source);
+    if (!from || !buffer) return;
+    layIntoRect(layers, *from, maskForRect(layers, source, *from, x, y, width, height), buffer, x, y, width, height);
+}
+
 void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!buffer || width <= 0 || height <= 0) return;
-    std::fill_n(buffer, std::size_t(width) * std::size_t(height), RGBA64{0, 0, 0, 0});
-    const Layer& background = layers.table[kBackgroundSlot];
-    if (background.visible)
-        GetRGBA64Rect(background, reinterpret_cast<uint8_t*>(buffer), width * 8, x, y, width, height);
+    struct Laid {
+        const Layer* layer;
+        const Layer* mask;
+    };
+    std::array<Laid, kLayerSlots> laid;
+    int32_t count = 0;
     for (int32_t slot = 2; slot < kLayerSlots; ++slot) {
         const Layer& layer = layers.table[size_t(slot)];
-        if (layer.hasPixels() && layer.visible) MergeLayerIntoRect(layers, slot, buffer, x, y, width, height);
+        if (layer.hasPixels() && layer.visible)
+            laid[size_t(count++)] = {&layer, maskForRect(layers, slot, layer, x, y, width, height)};
+    }
+    // A band of rows at a time, every layer laid on it before the next band, so that the
+    // band stays in the cache while the layers come by; each pixel sees the same layers in
+    // the same order as a pass over the whole rectangle.
+    constexpr std::size_t kBandBytes = 256 * 1024;
+    const int32_t band = int32_t(std::clamp<std::size_t>(kBandBytes / (std::size_t(width) * 8), 1, 64));
+    const Layer& background = layers.table[kBackgroundSlot];
+    for (int32_t top = 0; top < height; top += band) {
+        const int32_t rows = std::min(band, height - top);
+        RGBA64* out = buffer + std::size_t(top) * std::size_t(width);
+        std::fill_n(out, std::size_t(width) * std::size_t(rows), RGBA64{0, 0, 0, 0});
+        if (background.visible)
+            GetRGBA64Rect(background, reinterpret_cast<uint8_t*>(out), width * 8, x, y + top, width, rows);
+        for (int32_t i = 0; i < count; ++i)
+            layIntoRect(layers, *laid[size_t(i)].layer, laid[size_t(i)].mask, out, x, y + top, width, rows);
     }
 }
 
@@ -92,6 +138,7 @@ void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, co
     const int32_t w = area.width, h = area.height;
     // Widened one row at a time: the same result as a widened copy of the whole image.
     std::unique_ptr<RGBA64[]> row = allocateBlock<RGBA64>(std::size_t(w));
+    Plane<RGBA64>& pixels = layer.writable(0, 0, w, h);
     for (int32_t y = 0; y < h; ++y) {
         const RGBA32* s = reinterpret_cast<const RGBA32*>(image + std::ptrdiff_t(y) * canvas.width * 4);
         for (int32_t x = 0; x < w; ++x) row[size_t(x)] = widen(s[x]);
@@ -100,7 +147,7 @@ void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, co
         q.width = w;
         q.height = 1;
         q.sourceStride = w * 4;
-        q.destination = layer.pixels.row(y);
+        q.destination = pixels.row(y);
         q.destStride = layer.stride();
         q.mode = mode;
         q.maskMode = maskMode;

@@ -8,6 +8,7 @@
 #include "core/host_buffer.h"
 #include "layers/blend_math.h"
 #include "layers/blend_modes.h"
+#include "layers/compositor.h"
 #include "layers/view_run.h"
 
 namespace calv {
@@ -27,7 +28,15 @@ struct Entry {
     int32_t maskEntry;  // index of the "Layer Mask" entry masking this one, or -1
     const RGBA64* row;  // the row being rendered, null when the layer does not reach it
     const RGBA64* nextRow;  // the row below it, if the layer has one
+    DirtyRect laid;     // the part of the layer that can show: its painted extent where clear pixels show nothing
 };
+
+Entry entryFor(const Layer& layer, bool background) {
+    Entry e{&layer, background, -1, nullptr, nullptr, {}};
+    e.laid = background ? DirtyRect{0, 0, layer.width(), layer.height()}
+                        : layingArea(layer, layer.blendMode, 0, 0, layer.width(), layer.height());
+    return e;
+}
 
 struct RenderList {
     std::array<Entry, kMaxEntries> entries;
@@ -44,10 +53,9 @@ RenderList buildList(const LayerState& ls) {
         const bool current = &layer == ls.currentRecord;
         if (layer.hasPixels() && layer.visible && layer.blendMode != kBlendTexturize3) {
             if (current) currentEntry = list.count;
-            list.entries[size_t(list.count++)] = {&layer, slot == kBackgroundSlot, -1, nullptr, nullptr};
+            list.entries[size_t(list.count++)] = entryFor(layer, slot == kBackgroundSlot);
         }
-        if (current && ls.paint.hasPixels())
-            list.entries[size_t(list.count++)] = {&ls.paint, false, -1, nullptr, nullptr};
+        if (current && ls.paint.hasPixels()) list.entries[size_t(list.count++)] = entryFor(ls.paint, false);
     }
     // An entry is masked by the entry after it in "Layer Mask" mode; the current layer
     // looks past the paint layer.
@@ -74,15 +82,17 @@ template <int Mode>
 void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) {
     // A stroke in the paper mode leaves the view as it is, as it leaves the layer.
     if constexpr (Mode == kBlendTexturize3) return;
-    const int32_t width = e.layer->width();
+    const int32_t left = e.laid.left, right = e.laid.right;  // the columns that can show
     const RGBA64* maskRow = maskEntry && !e.background ? maskEntry->row : nullptr;
     if constexpr (Mode == kBlendNormal) {
         // The usual entry, in the 1:1 and magnified views: the entry's own choices made once,
         // outside the loop, by the view's row kernel (the same results as the general loop below).
         if (chunk.contiguous && !maskRow) {
             const int32_t x0 = chunk.cx[0];
-            const int32_t n = std::min(chunk.count, width - x0);
-            return view::viewKernels().layNormalRun(e.row + x0, n, e.layer->opacity, e.background, chunk.acc.data());
+            const int32_t from = std::max(left - x0, 0), to = std::min(chunk.count, right - x0);
+            if (from >= to) return;
+            return view::viewKernels().layNormalRun(e.row + x0 + from, to - from, e.layer->opacity, e.background,
+                                                    chunk.acc.data() + from);
         }
     }
     const int32_t maskWidth = maskRow ? maskEntry->layer->width() : 0;
@@ -110,18 +120,18 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
     };
     if (chunk.contiguous) {
         const int32_t x0 = chunk.cx[0];
-        const int32_t n = std::min(chunk.count, width - x0);
+        const int32_t from = std::max(left - x0, 0), n = std::min(chunk.count, right - x0);
         const RGBA64* row = e.row + x0;
         // Transparent pixels of the separable and texture modes are passed over in runs.
         const bool skipClear = Mode <= kLastSeparableMode && !background;
-        for (int32_t i = skipClear ? nextPainted(row, 0, n) : 0; i < n;
+        for (int32_t i = skipClear ? nextPainted(row, from, n) : from; i < n;
              i = skipClear ? nextPainted(row, i + 1, n) : i + 1)
             lay(i, x0 + i, row[i]);
         return;
     }
     for (int32_t i = 0; i < chunk.count; ++i) {
         const int32_t cx = chunk.cx[size_t(i)];
-        if (cx < width) lay(i, cx, e.row[cx]);
+        if (cx >= left && cx < right) lay(i, cx, e.row[cx]);
     }
 }
 
@@ -142,7 +152,7 @@ void flattenChunk(const RenderList& list, Chunk& chunk, uint16_t P) {
         // Views that walk canvas rows in order ask for this entry's part of the next row
         // while this one is laid, so that it is in the cache when its turn comes.
         if (chunk.contiguous && e.nextRow) {
-            const int32_t n = std::min(chunk.count, e.layer->width() - chunk.cx[0]);
+            const int32_t n = std::min(chunk.count, e.laid.right - chunk.cx[0]);
             const char* next = reinterpret_cast<const char*>(e.nextRow + chunk.cx[0]);
             for (int32_t k = 0; k < n * int32_t(sizeof(RGBA64)); k += 64) __builtin_prefetch(next + k);
         }
@@ -163,8 +173,8 @@ struct Finisher {
     // The view pixel of canvas pixel (cx, cy) as B, G, R bytes.
     CALV_HOT void operator()(RGBA64 v, int32_t cx, int32_t cy, uint8_t* out) const {
         uint32_t c[3] = {v.r, v.g, v.b};
-        if (trace && trace->pixels.contains(cx, cy)) {
-            const RGBA64 t = trace->pixels.at(cx, cy);
+        if (trace && trace->pixels().contains(cx, cy)) {
+            const RGBA64 t = trace->pixels().at(cx, cy);
             c[0] = (c[0] + t.r) / 2, c[1] = (c[1] + t.g) / 2, c[2] = (c[2] + t.b) / 2;
         }
         const bool oddCell = (((cx >> 5) + (cy >> 5)) & 1) != 0;
@@ -191,8 +201,9 @@ struct Finisher {
 void pointRows(RenderList& list, int32_t cy) {
     for (int32_t i = 0; i < list.count; ++i) {
         Entry& e = list.entries[size_t(i)];
-        e.row = cy < e.layer->height() ? e.layer->pixels.row(cy) : nullptr;
-        e.nextRow = cy + 1 < e.layer->height() ? e.layer->pixels.row(cy + 1) : nullptr;
+        const bool shows = cy >= e.laid.top && cy < e.laid.bottom, nextShows = cy + 1 >= e.laid.top && cy + 1 < e.laid.bottom;
+        e.row = shows ? e.layer->pixels().row(cy) : nullptr;
+        e.nextRow = nextShows ? e.layer->pixels().row(cy + 1) : nullptr;
     }
 }
 

@@ -14,14 +14,19 @@ using namespace calv;
 
 namespace {
 MaskState& mask() { return globalEngine().mask; }
-// The pixels of the current layer, or of layer `slot`; null when it holds none.
-Plane<RGBA64>* currentPixels() {
-    Layer* layer = globalEngine().layers.currentWithPixels();
-    return layer ? &layer->pixels : nullptr;
+// The pixels of the current layer, or of layer `slot`, to read or to change anywhere;
+// null when it holds none.
+const Plane<RGBA64>* currentPixels() {
+    const Layer* layer = globalEngine().layers.currentWithPixels();
+    return layer ? &layer->pixels() : nullptr;
 }
-Plane<RGBA64>* slotPixels(int32_t slot) {
+Plane<RGBA64>* currentPixelsToWrite() {
+    Layer* layer = globalEngine().layers.currentWithPixels();
+    return layer ? &layer->writableAll() : nullptr;
+}
+Plane<RGBA64>* slotPixelsToWrite(int32_t slot) {
     Layer* layer = globalEngine().layers.withPixels(slot);
-    return layer ? &layer->pixels : nullptr;
+    return layer ? &layer->writableAll() : nullptr;
 }
 const CanvasState& canvas() { return globalEngine().canvas; }
 // Canvas-sized packed RGBA32 pictures.
@@ -47,8 +52,8 @@ void CVX_SaveMask(uint8_t* dst, int32_t stride) {
 void CVX_LoadMask(const uint8_t* src, int32_t stride, int32_t width, int32_t height) {
     if (hostRGB24(src, stride, width, height).valid()) LoadMask(mask(), src, stride, width, height);
 }
-void CVX_CreateImageFromMask(void) { CreateImageFromMask(globalEngine().canvas, mask(), currentPixels()); }
-void CVX_CreateAlphaFromMask(void) { CreateAlphaFromMask(globalEngine().canvas, mask(), currentPixels()); }
+void CVX_CreateImageFromMask(void) { CreateImageFromMask(globalEngine().canvas, mask(), currentPixelsToWrite()); }
+void CVX_CreateAlphaFromMask(void) { CreateAlphaFromMask(globalEngine().canvas, mask(), currentPixelsToWrite()); }
 void CVX_CreateMaskFromImage(void) { CreateMaskFromImage(globalEngine().canvas, mask(), currentPixels()); }
 void CVX_CreateMaskFromAlpha(void) { CreateMaskFromAlpha(globalEngine().canvas, mask(), currentPixels()); }
 void CVX_GetMaskData16(uint16_t* dst) {
@@ -159,8 +164,8 @@ void CVX_ReplaceFromRGBAImageAlphaRange(uint8_t* picture, int32_t alpha, int32_t
 void CVX_InvertAlpha_RGBA32(uint8_t* picture) {
     if (canvasPicture(picture)) InvertAlphaRGBA32(globalEngine().canvas, picture);
 }
-void CVX_InvertAlpha(int32_t layer) { InvertAlpha(slotPixels(layer)); }
-void CVX_SetColorAlpha(int32_t red, int32_t green, int32_t blue) { SetColorAlpha(currentPixels(), red, green, blue); }
+void CVX_InvertAlpha(int32_t layer) { InvertAlpha(slotPixelsToWrite(layer)); }
+void CVX_SetColorAlpha(int32_t red, int32_t green, int32_t blue) { SetColorAlpha(currentPixelsToWrite(), red, green, blue); }
 void CVX_SetColorAlphaRGBABuf(uint8_t* picture, int32_t width, int32_t height, int32_t red, int32_t green,
                               int32_t blue) {
     if (!packedBuffer(picture, width, height, 4).valid()) return;
@@ -170,21 +175,21 @@ void CVX_SetColorRGBABuf(uint8_t* picture, int32_t width, int32_t height, int32_
     if (!packedBuffer(picture, width, height, 4).valid()) return;
     SetColorRGBA32(picture, width, height, red, green, blue);
 }
-void CVX_SetLayerAlpha(int32_t layer, int32_t value) { SetLayerAlpha(slotPixels(layer), value); }
+void CVX_SetLayerAlpha(int32_t layer, int32_t value) { SetLayerAlpha(slotPixelsToWrite(layer), value); }
 void CVX_NormalizeLayerAlpha(int32_t layer) {
     Layer* l = globalEngine().layers.withPixels(layer);
     if (!l) return;
-    NormalizeLayerAlpha(&l->pixels, l->opacity);
+    NormalizeLayerAlpha(&l->writableAll(), l->opacity);
     l->opacity = 256;
 }
 void CVX_BlurPaintLayerAlpha(void) {
     Engine& e = globalEngine();
-    guarded(e, "BlurPaintLayerAlpha Excpt", [&] { BlurPaintLayerAlpha(e.layers.paint.pixels); });
+    guarded(e, "BlurPaintLayerAlpha Excpt", [&] { BlurPaintLayerAlpha(e.layers.paint.writableAll()); });
 }
 void CVX_SetAlphaFromRGBAImageColor(uint8_t* picture, int32_t red, int32_t green, int32_t blue) {
     if (!canvasPicture(picture)) return;
     SetAlphaFromRGBAColor(globalEngine().canvas, picture, red, green, blue);
 }
-void CVX_CreateBlobFromImage(int32_t layer, int32_t mode) { CreateBlobFromImage(slotPixels(layer), mode); }
+void CVX_CreateBlobFromImage(int32_t layer, int32_t mode) { CreateBlobFromImage(slotPixelsToWrite(layer), mode); }
 
 }  // extern "C"

@@ -10,12 +10,12 @@ namespace {
 
 // Calls fn(layerPixel, maskValue) for every pixel of the current layer that lies on the
 // canvas; the mask plane is canvas-sized.
-template <class Fn>
-void forLayerAndMask(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer, Fn&& fn) {
+template <class LayerPlane, class Fn>
+void forLayerAndMask(const CanvasState& canvas, MaskState& mask, LayerPlane* layer, Fn&& fn) {
     if (!layer || layer->empty() || mask.plane.empty()) return;
     const ClippedRect r = clipRect(0, 0, canvas.width, canvas.height, layer->width(), layer->height());
     for (int32_t y = 0; y < r.height; ++y) {
-        RGBA64* p = layer->row(y);
+        auto* p = layer->row(y);
         G16* m = mask.plane.row(y);
         for (int32_t x = 0; x < r.width; ++x) fn(p[x], m[x]);
     }
@@ -64,12 +64,12 @@ void CreateAlphaFromMask(const CanvasState& canvas, MaskState& mask, Plane<RGBA6
     forLayerAndMask(canvas, mask, layer, [](RGBA64& p, G16& m) { p.a = m; });
 }
 
-void CreateMaskFromImage(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer) {
-    forLayerAndMask(canvas, mask, layer, [](RGBA64& p, G16& m) { m = maskFromColour(p.r, p.g, p.b); });
+void CreateMaskFromImage(const CanvasState& canvas, MaskState& mask, const Plane<RGBA64>* layer) {
+    forLayerAndMask(canvas, mask, layer, [](const RGBA64& p, G16& m) { m = maskFromColour(p.r, p.g, p.b); });
 }
 
-void CreateMaskFromAlpha(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer) {
-    forLayerAndMask(canvas, mask, layer, [](RGBA64& p, G16& m) { m = p.a; });
+void CreateMaskFromAlpha(const CanvasState& canvas, MaskState& mask, const Plane<RGBA64>* layer) {
+    forLayerAndMask(canvas, mask, layer, [](const RGBA64& p, G16& m) { m = p.a; });
 }
 
 int32_t GetMask64(const MaskState& mask, int32_t x, int32_t y) {

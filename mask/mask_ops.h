@@ -20,8 +20,8 @@ void LoadMask(MaskState& mask, const uint8_t* src, int32_t stride, int32_t width
 // on the canvas. Nothing happens without the layer or the mask.
 void CreateImageFromMask(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer);
 void CreateAlphaFromMask(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer);
-void CreateMaskFromImage(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer);
-void CreateMaskFromAlpha(const CanvasState& canvas, MaskState& mask, Plane<RGBA64>* layer);
+void CreateMaskFromImage(const CanvasState& canvas, MaskState& mask, const Plane<RGBA64>* layer);
+void CreateMaskFromAlpha(const CanvasState& canvas, MaskState& mask, const Plane<RGBA64>* layer);
 
 // The protection (65535 - m) at (x, y) while the mask gates writes, else 0.
 int32_t GetMask64(const MaskState& mask, int32_t x, int32_t y);

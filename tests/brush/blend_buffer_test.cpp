@@ -17,7 +17,7 @@ protected:
     }
     static RGBA64& buf(int32_t row, int32_t col) { return engine().brush.blendBuffer.at(col, row); }
     static void fillBuffer(RGBA64 p) { engine().brush.blendBuffer.fill(p); }
-    static void fillLayer(int32_t slot, RGBA64 p) { engine().layers.table[size_t(slot)].pixels.fill(p); }
+    static void fillLayer(int32_t slot, RGBA64 p) { engine().layers.table[size_t(slot)].fill(p); }
     // The buffer seen as single 16-bit values, as mask operations use it.
     static uint16_t blendValue(int32_t row, int32_t i) {
         return reinterpret_cast<const uint16_t*>(engine().brush.blendBuffer.row(row))[i];

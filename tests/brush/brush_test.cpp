@@ -257,7 +257,7 @@ TEST_F(BrushTest, DabsGoToThePaintLayerAndGrowTheRectangles) {
     CVX_CreatePaintLayer(100, "Normal");
     CVX_DrawDabGrit(10, 12, kWhite, 0, 0);
     EXPECT_EQ(pixel(2, 10, 12).a, 0);
-    EXPECT_EQ(engine().layers.paint.pixels.at(10, 12).a, 65534);
+    EXPECT_EQ(engine().layers.paint.pixels().at(10, 12).a, 65534);
     const DirtyRect& d = engine().layers.paint.dirty;
     EXPECT_EQ((std::vector<int32_t>{d.left, d.top, d.right, d.bottom}), (std::vector<int32_t>{7, 9, 13, 15}));
     CVX_DrawDabGrit(-40, 5, kWhite, 0, 0);  // wholly off the canvas: still grows the rectangles

@@ -39,7 +39,7 @@ protected:
         EXPECT_EQ(CVX_WriteToFileRGBA32(reinterpret_cast<const uint8_t*>(px.data()), w, h, file.c_str(), ".png", 72), 1);
         return file;
     }
-    static void fillLayer(int32_t slot, RGBA64 p) { engine().layers.table[size_t(slot)].pixels.fill(p); }
+    static void fillLayer(int32_t slot, RGBA64 p) { engine().layers.table[size_t(slot)].fill(p); }
     static const Plane<RGBA64>& picture() { return engine().brush.imageBrush.picture; }
     static RGBA64 buf(int32_t row, int32_t col) { return engine().brush.blendBuffer.at(col, row); }
     fs::path dir;
@@ -112,13 +112,13 @@ TEST_F(ImageBrushTest, RowPassLaysWhatThePixelWalkLays) {
         CVX_SetSolidBrushMode(k.solid);
         std::vector<RGBA64> laid[2];
         for (int remix = 0; remix < 2; ++remix) {
-            std::copy(under.begin(), under.end(), engine().layers.table[2].pixels.data());
+            std::copy(under.begin(), under.end(), engine().layers.table[2].writableAll().data());
             CVX_SetBlendRemix(remix);
             for (auto [x, y] : {std::pair{13, 9}, std::pair{3, 30}}) {  // the second over the canvas corner
                 CVX_CopyFromImageBrush(0);  // the same paint for both: writing back changes it
                 CVX_DrawDabGrit(x, y, 0, 0, 0);
             }
-            const Plane<RGBA64>& layer = engine().layers.table[2].pixels;
+            const Plane<RGBA64>& layer = engine().layers.table[2].pixels();
             laid[remix].assign(layer.data(), layer.data() + layer.pixelCount());
         }
         EXPECT_EQ(laid[0], laid[1]) << k.mode << " " << k.alpha << " " << k.mask << " " << k.level << " " << k.solid;

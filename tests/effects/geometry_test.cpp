@@ -196,7 +196,7 @@ TEST_F(GeometryTest, EveryMethodResizesEveryLayerAndKeepsAFlatColourFlat) {
             reset();
             makeCanvas(40, 30);
             CVX_SetLayerOptions(2, 1, 1, 100, "Normal");
-            engine().layers.table[2].pixels.fill({200 << 8, 100 << 8, 50 << 8, 128 << 8});
+            engine().layers.table[2].fill({200 << 8, 100 << 8, 50 << 8, 128 << 8});
             CVX_IPLResize(w, h, method);
             expectSize(1, w, h);
             expectSize(2, w, h);

@@ -17,7 +17,7 @@ TEST_F(CanvasIoTest, PickWordsPackHighBytesInTheirOrder) {
     EXPECT_EQ(CVX_GetColorAtSurface(4, 5), 0xFFFF8001u);
     EXPECT_EQ(CVX_GetRGBAAtLayer(4, 5, 2), 0xFF8001FFu);
     EXPECT_EQ(CVX_GetColorAtLayer(4, 5, 2), 0xFFFF8001u);
-    const uint16_t* plane = &engine().layers.table[2].pixels.data()->r;
+    const uint16_t* plane = &engine().layers.table[2].pixels().data()->r;
     EXPECT_EQ(CVX_GetRGBAAt(4, 5, plane), 0xFF8001FFu);
     EXPECT_EQ(CVX_GetColorAt(4, 5, plane), 0xFFFF8001u);
 }
@@ -25,7 +25,7 @@ TEST_F(CanvasIoTest, PickWordsPackHighBytesInTheirOrder) {
 TEST_F(CanvasIoTest, RGBAFamilyClampsColorFamilyReportsOutside) {
     makeCanvas(10, 6);
     setPixel(2, 0, 5, kOddPixel);
-    const uint16_t* plane = &engine().layers.table[2].pixels.data()->r;
+    const uint16_t* plane = &engine().layers.table[2].pixels().data()->r;
     EXPECT_EQ(CVX_GetRGBAAt(-5, 99999, plane), 0xFF8001FFu);
     EXPECT_EQ(CVX_GetRGBAAtLayer(-5, 99999, 2), 0xFF8001FFu);
     struct Case {

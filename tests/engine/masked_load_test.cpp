@@ -205,14 +205,14 @@ TEST_F(MaskedLoadTest, MaskedAlphaClearMatchesAMaskedLoadOfTheColour) {
     makeCanvas(3, 2);
     const uint16_t masks[] = {65535, 0, 0x8000, 0x4000, 0x00FF, 0xC000};
     for (int i = 0; i < 6; ++i) engine().mask.plane.data()[i] = masks[i];
-    for (int i = 0; i < 6; ++i) engine().layers.table[2].pixels.data()[i] = {100, 200, 300, uint16_t(i * 9000)};
+    for (int i = 0; i < 6; ++i) engine().layers.table[2].writableAll().data()[i] = {100, 200, 300, uint16_t(i * 9000)};
     ASSERT_EQ(CVX_CreateLayer(3, 3, 2), 1);
-    for (int i = 0; i < 6; ++i) engine().layers.table[3].pixels.data()[i] = engine().layers.table[2].pixels.data()[i];
+    for (int i = 0; i < 6; ++i) engine().layers.table[3].writableAll().data()[i] = engine().layers.table[2].pixels().data()[i];
     EXPECT_EQ(CVX_ClearMaskedAlpha(9, 99, 199, 128), 1);
     const auto src = rgba32(3, 2, {9, 99, 199, 128});
     CVX_LoadRGBA32Layer(src.data(), 12, 3, 0, 0, 3, 2, 1);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(engine().layers.table[2].pixels.data()[i], engine().layers.table[3].pixels.data()[i]) << i;
+        EXPECT_EQ(engine().layers.table[2].pixels().data()[i], engine().layers.table[3].pixels().data()[i]) << i;
 }
 
 TEST_F(MaskedLoadTest, MaskedAlphaClearReportsAMissingBuffer) {
@@ -234,7 +234,7 @@ TEST_F(MaskedLoadTest, CompressedBlockRestoresTheLayer) {
     fillMask(0);  // restoring a layer ignores the mask
     EXPECT_EQ(CVX_LoadRGBA32LayerCompressed(stream.data(), 0, int32_t(size), 2), 1);
     for (int i = 0; i < 17 * 9; ++i) {
-        const RGBA64 p = engine().layers.table[2].pixels.data()[i];
+        const RGBA64 p = engine().layers.table[2].pixels().data()[i];
         ASSERT_EQ(p, widen(RGBA32{picture[size_t(i) * 4], picture[size_t(i) * 4 + 1], picture[size_t(i) * 4 + 2],
                                   picture[size_t(i) * 4 + 3]}))
             << i;

@@ -37,7 +37,7 @@ protected:
     static Picture picture() {
         Picture p;
         for (int32_t slot = 1; slot <= 4; ++slot) {
-            const Plane<RGBA64>& pl = engine().layers.table[size_t(slot)].pixels;
+            const Plane<RGBA64>& pl = engine().layers.table[size_t(slot)].pixels();
             p.layers.emplace_back(pl.data(), pl.data() + pl.pixelCount());
         }
         const Plane<G16>& m = engine().mask.plane;
@@ -154,15 +154,15 @@ TEST_F(UndoTest, SmallBudgetKeepsOnlyTheNewestStepAndItUndoesExactly) {
         CVX_DrawDabGrit(100 + 200 * k, 100, 0x3000, 0, 0);
         CVX_SaveUndoBuffer(1, 0);
     }
-    const std::vector<RGBA64> after(engine().layers.table[2].pixels.data(),
-                                    engine().layers.table[2].pixels.data() + 1000 * 1000);
+    const std::vector<RGBA64> after(engine().layers.table[2].pixels().data(),
+                                    engine().layers.table[2].pixels().data() + 1000 * 1000);
     EXPECT_EQ(CVX_GetUndoCount(), 1);
     EXPECT_EQ(CVX_GetCurrentUndoMemory(), (1000 * 1000 * 10 / 1024 + 31 * 31 * 8 / 1024) / 1024);
     CVX_Undo();
     EXPECT_EQ(pixel(2, 500, 100).a, 0);
     EXPECT_GT(pixel(2, 300, 100).a, 65000);  // the older strokes stay
     CVX_Redo();
-    EXPECT_TRUE(std::equal(after.begin(), after.end(), engine().layers.table[2].pixels.data()));
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), engine().layers.table[2].pixels().data()));
 }
 
 TEST_F(UndoTest, AutomaticBudgetHasItsFloor) {
@@ -285,7 +285,7 @@ TEST_F(UndoTest, RandomEditsUndoAndRedoLikeFullCopies) {
         }
         case 3: {  // a whole-layer change with the mask taken from it
             CVX_SetLayer(pick(2, 4));
-            Plane<RGBA64>& layer = engine().layers.currentRecord->pixels;
+            Plane<RGBA64>& layer = engine().layers.currentRecord->writableAll();
             for (size_t i = 0; i < layer.pixelCount(); ++i)
                 layer.data()[i].r = uint16_t(65280 - layer.data()[i].r);
             CVX_CreateMaskFromImage();

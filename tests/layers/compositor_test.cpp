@@ -208,8 +208,8 @@ TEST_F(MergeTest, PaintLayerMergesUnderItsModeAndOpacity) {
     setPixel(2, 0, 0, {65280, 65280, 65280, 65535});
     CVX_CreatePaintLayer(100, "Multiply");
     Layer& paint = engine().layers.paint;
-    paint.pixels.at(0, 0) = {65280, 32640, 0, 32768};
-    paint.pixels.at(1, 0) = {65280, 0, 0, 65535};
+    paint.writableAll().at(0, 0) = {65280, 32640, 0, 32768};
+    paint.writableAll().at(1, 0) = {65280, 0, 0, 65535};
     paint.dirty = {0, 0, 2, 1};
     CVX_MergePaintLayer(2);
     EXPECT_TRUE(near(pixel(2, 0, 0), {65280, 48959, 32639, 65535}));

@@ -47,10 +47,10 @@ TEST_F(LayerTableTest, BadSlotsAndSizesAreRejectedWithoutChange) {
 TEST_F(LayerTableTest, RecreatingKeepsABufferOfTheSameSizeAndClearsIt) {
     CVX_CreateImage(nullptr, 4, 4, 8, 0);
     ASSERT_EQ(CVX_CreateLayer(3, 4, 4), 1);
-    const RGBA64* before = engine().layers.table[3].pixels.data();
+    const RGBA64* before = engine().layers.table[3].pixels().data();
     setPixel(3, 1, 1, {9, 9, 9, 9});
     ASSERT_EQ(CVX_CreateLayer(3, 4, 4), 1);
-    EXPECT_EQ(engine().layers.table[3].pixels.data(), before);
+    EXPECT_EQ(engine().layers.table[3].pixels().data(), before);
     EXPECT_EQ(pixel(3, 1, 1), (RGBA64{0, 0, 0, 0}));
     ASSERT_EQ(CVX_CreateLayer(3, 6, 2), 1);
     EXPECT_EQ(engine().layers.table[3].width(), 6);
@@ -197,24 +197,24 @@ TEST_F(LayerTableTest, MergingAnEmptyDirtyRectangleChangesNothingAndClears) {
     makeCanvas(4, 4);
     CVX_CreatePaintLayer(100, "Normal");
     Layer& paint = engine().layers.paint;
-    paint.pixels.at(1, 1) = {65280, 0, 0, 65535};
+    paint.writableAll().at(1, 1) = {65280, 0, 0, 65535};
     CVX_MergePaintLayer(2);
     EXPECT_EQ(pixel(2, 1, 1), (RGBA64{0, 0, 0, 0}));
-    EXPECT_EQ(paint.pixels.at(1, 1), (RGBA64{0, 0, 0, 0}));
+    EXPECT_EQ(paint.pixels().at(1, 1), (RGBA64{0, 0, 0, 0}));
 }
 
 TEST_F(LayerTableTest, MergeCompositesTheDirtyRectangleOnlyThenClears) {
     makeCanvas(4, 4);
     CVX_CreatePaintLayer(100, "Normal");
     Layer& paint = engine().layers.paint;
-    paint.pixels.fill({65280, 0, 0, 65535});
+    paint.fill({65280, 0, 0, 65535});
     paint.dirty = {1, 1, 3, 2};
     CVX_MergePaintLayer(1);
     EXPECT_EQ(pixel(1, 1, 1), (RGBA64{65280, 0, 0, 65535}));
     EXPECT_EQ(pixel(1, 2, 1), (RGBA64{65280, 0, 0, 65535}));
     EXPECT_EQ(pixel(1, 3, 1), (RGBA64{65535, 65535, 65535, 65535}));
     EXPECT_EQ(pixel(1, 1, 2), (RGBA64{65535, 65535, 65535, 65535}));
-    EXPECT_EQ(paint.pixels.at(2, 1), (RGBA64{0, 0, 0, 0}));
+    EXPECT_EQ(paint.pixels().at(2, 1), (RGBA64{0, 0, 0, 0}));
     EXPECT_TRUE(paint.dirty.empty());
 }
 
@@ -222,10 +222,10 @@ TEST_F(LayerTableTest, MergeIntoAnEmptySlotKeepsTheStroke) {
     makeCanvas(4, 4);
     CVX_CreatePaintLayer(100, "Normal");
     Layer& paint = engine().layers.paint;
-    paint.pixels.at(0, 0) = {1, 2, 3, 4};
+    paint.writableAll().at(0, 0) = {1, 2, 3, 4};
     paint.dirty = {0, 0, 1, 1};
     CVX_MergePaintLayer(9);
-    EXPECT_EQ(paint.pixels.at(0, 0), (RGBA64{1, 2, 3, 4}));
+    EXPECT_EQ(paint.pixels().at(0, 0), (RGBA64{1, 2, 3, 4}));
     EXPECT_FALSE(paint.dirty.empty());
 }
 
@@ -235,9 +235,9 @@ TEST_F(LayerTableTest, OldClearSetsFFOutsideAndZeroInsideTheDirtyRectangle) {
     Layer& paint = engine().layers.paint;
     paint.dirty = {2, 0, 9, 1};  // reaches past the edge: clipped
     CVX_ClearPaintLayer_old();
-    EXPECT_EQ(paint.pixels.at(0, 0), (RGBA64{65535, 65535, 65535, 65535}));
-    EXPECT_EQ(paint.pixels.at(3, 0), (RGBA64{0, 0, 0, 0}));
-    EXPECT_EQ(paint.pixels.at(3, 1), (RGBA64{65535, 65535, 65535, 65535}));
+    EXPECT_EQ(paint.pixels().at(0, 0), (RGBA64{65535, 65535, 65535, 65535}));
+    EXPECT_EQ(paint.pixels().at(3, 0), (RGBA64{0, 0, 0, 0}));
+    EXPECT_EQ(paint.pixels().at(3, 1), (RGBA64{65535, 65535, 65535, 65535}));
     EXPECT_TRUE(paint.dirty.empty());
 }
 

@@ -136,7 +136,7 @@ TEST_F(RendererTest, TheStrokeInProgressLiesRightAboveTheCurrentLayer) {
     ASSERT_EQ(CVX_CreateLayer(3, 1, 1), 1);
     CVX_SetLayerOptions(3, 1, 0, 100, "Normal");
     CVX_CreatePaintLayer(100, "Normal");
-    engine().layers.paint.pixels.at(0, 0) = {0, 65280, 0, 65535};
+    engine().layers.paint.writableAll().at(0, 0) = {0, 65280, 0, 65535};
     View v = render(1, 1, 0, 0, 1, 1);
     EXPECT_EQ(v.green(0, 0), 255);  // the stroke over the current layer 2
     setPixel(3, 0, 0, {0, 0, 65280, 65535});
@@ -211,20 +211,20 @@ void normalScene(int32_t w, int32_t h) {
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
                 const uint16_t a = (x / 5 + y + i) % 3 == 0 ? 0 : alphas[pick() % 9];
-                globalEngine().layers.table[size_t(slot)].pixels.at(x, y) = {
+                globalEngine().layers.table[size_t(slot)].writableAll().at(x, y) = {
                     uint16_t(pick() % 65281), uint16_t(pick() % 65281), uint16_t(pick() % 65281), a};
             }
     }
     CVX_SetLayer(3);
     CVX_CreatePaintLayer(100, "Normal");
-    for (int32_t x = 0; x < w; x += 2) globalEngine().layers.paint.pixels.at(x, h / 2) = {40000, 30000, 20000, 30000};
+    for (int32_t x = 0; x < w; x += 2) globalEngine().layers.paint.writableAll().at(x, h / 2) = {40000, 30000, 20000, 30000};
 }
 
 TEST_F(RendererTest, NormalLayersFlattenAsTheMergeDoes) {
     constexpr int W = 37, H = 9;
     makeCanvas(W, H);
     normalScene(W, H);
-    engine().layers.paint.pixels.fill({0, 0, 0, 0});  // the merge does not see the stroke
+    engine().layers.paint.fill({0, 0, 0, 0});  // the merge does not see the stroke
     expectViewMatchesMerge(W, H);
 }
 

@@ -63,7 +63,7 @@ TEST_F(AlphaOpsTest, BlobConversion) {
 TEST_F(AlphaOpsTest, PaintLayerAlphaBlurKeepsTheInteriorOpaque) {
     CVX_CreatePaintLayer(100, "Normal");
     ASSERT_TRUE(engine().layers.paint.hasPixels());
-    Plane<RGBA64>& paint = engine().layers.paint.pixels;
+    Plane<RGBA64>& paint = engine().layers.paint.writableAll();
     paint.fill({0, 0, 0, 0});
     for (int32_t y = 0; y < 4; ++y) paint.at(0, y) = paint.at(1, y) = {100, 100, 100, 0xF000};  // high byte 240
     CVX_BlurPaintLayerAlpha();

@@ -35,9 +35,9 @@ protected:
             CVX_SetLayer(2);
         }
     }
-    static RGBA64 pixel(int32_t slot, int32_t x, int32_t y) { return engine().layers.table[size_t(slot)].pixels.at(x, y); }
+    static RGBA64 pixel(int32_t slot, int32_t x, int32_t y) { return engine().layers.table[size_t(slot)].pixels().at(x, y); }
     static void setPixel(int32_t slot, int32_t x, int32_t y, RGBA64 p) {
-        engine().layers.table[size_t(slot)].pixels.at(x, y) = p;
+        engine().layers.table[size_t(slot)].writable(x, y, 1, 1).at(x, y) = p;
     }
     static void fillMask(uint16_t m) { engine().mask.plane.fill(m); }
 };
