@@ -151,10 +151,12 @@ void flattenChunk(const RenderList& list, Chunk& chunk, uint16_t P) {
         if (!e.row) continue;
         // Views that walk canvas rows in order ask for this entry's part of the next row
         // while this one is laid, so that it is in the cache when its turn comes.
+        // Only the columns that can show are asked for.
         if (chunk.contiguous && e.nextRow) {
-            const int32_t n = std::min(chunk.count, e.laid.right - chunk.cx[0]);
-            const char* next = reinterpret_cast<const char*>(e.nextRow + chunk.cx[0]);
-            for (int32_t k = 0; k < n * int32_t(sizeof(RGBA64)); k += 64) __builtin_prefetch(next + k);
+            const int32_t from = std::max(e.laid.left, chunk.cx[0]);
+            const int32_t to = std::min(chunk.cx[0] + chunk.count, e.laid.right);
+            const char* next = reinterpret_cast<const char*>(e.nextRow + from);
+            for (int32_t k = 0; k < (to - from) * int32_t(sizeof(RGBA64)); k += 64) __builtin_prefetch(next + k);
         }
         const int32_t mode = e.layer->blendMode;
         const Entry* mask = e.maskEntry >= 0 && list.entries[size_t(e.maskEntry)].row
