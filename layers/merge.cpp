@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/worker_pool.h"
 #include "layers/blend_math.h"
 #include "layers/blend_modes.h"
 #include "layers/canvas_io.h"
@@ -74,14 +75,20 @@ void MergeLayerIntoRect(const LayerState& layers, int32_t source, RGBA64* buffer
 
 void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!buffer || width <= 0 || height <= 0) return;
-    std::fill_n(buffer, std::size_t(width) * std::size_t(height), RGBA64{0, 0, 0, 0});
-    const Layer& background = layers.table[kBackgroundSlot];
-    if (background.visible)
-        GetRGBA64Rect(background, reinterpret_cast<uint8_t*>(buffer), width * 8, x, y, width, height);
-    for (int32_t slot = 2; slot < kLayerSlots; ++slot) {
-        const Layer& layer = layers.table[size_t(slot)];
-        if (layer.hasPixels() && layer.visible) MergeLayerIntoRect(layers, slot, buffer, x, y, width, height);
-    }
+    // Each band of rows is flattened on its own, every layer in turn, while its rows are
+    // still in the cache; the blends inside a band run on the band's thread.
+    parallelRows(height, rowsPerBandFor(int64_t(width) * 8), [&](int32_t first, int32_t end) {
+        RGBA64* band = buffer + std::ptrdiff_t(first) * width;
+        const int32_t bandY = y + first, rows = end - first;
+        std::fill_n(band, std::size_t(width) * std::size_t(rows), RGBA64{0, 0, 0, 0});
+        const Layer& background = layers.table[kBackgroundSlot];
+        if (background.visible)
+            GetRGBA64Rect(background, reinterpret_cast<uint8_t*>(band), width * 8, x, bandY, width, rows);
+        for (int32_t slot = 2; slot < kLayerSlots; ++slot) {
+            const Layer& layer = layers.table[size_t(slot)];
+            if (layer.hasPixels() && layer.visible) MergeLayerIntoRect(layers, slot, band, x, bandY, width, rows);
+        }
+    });
 }
 
 void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, const uint8_t* image, Layer& layer,
@@ -91,24 +98,27 @@ void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, co
     if (area.empty()) return;
     const int32_t w = area.width, h = area.height;
     // Widened one row at a time: the same result as a widened copy of the whole image.
-    std::unique_ptr<RGBA64[]> row = allocateBlock<RGBA64>(std::size_t(w));
-    for (int32_t y = 0; y < h; ++y) {
-        const RGBA32* s = reinterpret_cast<const RGBA32*>(image + std::ptrdiff_t(y) * canvas.width * 4);
-        for (int32_t x = 0; x < w; ++x) row[size_t(x)] = widen(s[x]);
-        BlendRequest q{};
-        q.source = row.get();
-        q.width = w;
-        q.height = 1;
-        q.sourceStride = w * 4;
-        q.destination = layer.pixels.row(y);
-        q.destStride = layer.stride();
-        q.mode = mode;
-        q.maskMode = maskMode;
-        q.opacity = opacity;
-        q.keepAlpha = keepAlpha;
-        q.alphaLayerOpacity = layers.alphaLayerOpacity;
-        BlendLayerPixels(q);
-    }
+    // Each band of rows widens into a row of its own.
+    parallelRows(h, rowsPerBandFor(int64_t(w) * 8), [&](int32_t first, int32_t end) {
+        std::unique_ptr<RGBA64[]> row = allocateBlock<RGBA64>(std::size_t(w));
+        for (int32_t y = first; y < end; ++y) {
+            const RGBA32* s = reinterpret_cast<const RGBA32*>(image + std::ptrdiff_t(y) * canvas.width * 4);
+            for (int32_t x = 0; x < w; ++x) row[size_t(x)] = widen(s[x]);
+            BlendRequest q{};
+            q.source = row.get();
+            q.width = w;
+            q.height = 1;
+            q.sourceStride = w * 4;
+            q.destination = layer.pixels.row(y);
+            q.destStride = layer.stride();
+            q.mode = mode;
+            q.maskMode = maskMode;
+            q.opacity = opacity;
+            q.keepAlpha = keepAlpha;
+            q.alphaLayerOpacity = layers.alphaLayerOpacity;
+            BlendLayerPixels(q);
+        }
+    });
 }
 
 }  // namespace calv
