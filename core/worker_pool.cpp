@@ -22,7 +22,7 @@ std::atomic<uint32_t> gForks{0};
 void countForkInChild() { gForks.fetch_add(1, std::memory_order_relaxed); }
 
 // True on a pool's threads, and on a calling thread while it takes bands: a call made
-// there runs its bands inline.
+// there does all its rows at once.
 thread_local bool tInBand = false;
 
 int32_t bandBegin(int32_t rows, int32_t bands, int32_t b) { return int32_t(int64_t(rows) * b / bands); }
@@ -181,20 +181,18 @@ void WorkerPool::setWorkerCount(int32_t count) {
 void WorkerPool::run(int32_t rows, int32_t minRowsPerBand, BandFn body, void* context) {
     if (rows <= 0) return;
     const int32_t bands = bandCount(rows, minRowsPerBand);
-    auto inlineBands = [&] {
-        for (int32_t b = 0; b < bands; ++b) body(context, bandBegin(rows, bands, b), bandBegin(rows, bands, b + 1));
-    };
-    if (bands == 1 || count_ <= 1 || tInBand) return inlineBands();
+    auto allAtOnce = [&] { body(context, 0, rows); };
+    if (bands == 1 || count_ <= 1 || tInBand) return allAtOnce();
     if (threads_ && threads_->lostToFork()) dropThreads(threads_);
     if (!threads_) {
         try {
             threads_ = std::make_unique<Threads>(count_ - 1);
         } catch (...) {
-            return inlineBands();  // no threads to be had: the work is done all the same
+            return allAtOnce();  // no threads to be had: the work is done all the same
         }
     }
     std::unique_lock<std::mutex> call(threads_->callLock, std::try_to_lock);
-    if (!call.owns_lock()) return inlineBands();  // another thread's call has the workers
+    if (!call.owns_lock()) return allAtOnce();  // another thread's call has the workers
     Job job;
     job.body = body;
     job.context = context;

@@ -1,20 +1,23 @@
 // The worker pool: whole-picture work split into bands of rows run on a few threads.
 //
 // A call names a row count, the fewest rows a band may have and a body that does rows
-// [rowBegin, rowEnd). The rows are cut into bands by the row count and that minimum alone
-// (never by the number of threads or by timing), and the threads of the pool, the calling
-// thread among them, take bands until none is left; the call returns when every band is
-// done. Work whose rows do not depend on each other therefore gives the same bytes at any
-// worker count. Work that depends on order (a random generator drawn in sequence, running
-// sums, flood fills, error diffusion) must not be split.
+// [rowBegin, rowEnd). With one worker the body does all the rows in one call, as the work
+// was written. With more, the rows are cut into bands by the row count and that minimum
+// alone (never by the number of threads or by timing), and the threads of the pool, the
+// calling thread among them, take bands until none is left; the call returns when every
+// band is done. Work whose rows do not depend on each other therefore gives the same bytes
+// at any worker count, and comparing one worker with several checks the band edges too.
+// Work that depends on order (a random generator drawn in sequence, running sums, flood
+// fills, error diffusion) must not be split.
 //
 // Rules for a body: it may be called on any thread, several bands at once; per-row work
 // must not allocate (a band may allocate its own scratch once); an exception thrown in a
 // band stops the bands not yet started and reaches the caller once the others are done.
-// A call made from inside a band runs its bands inline, one after another.
+// A call made from inside a band does all its rows at once on the band's thread.
 //
 // The engine owns a pool and installs it for parallelRows to use; with none installed
-// (unit tests of kernels, tools that link the engine's internals) the bands run inline.
+// (unit tests of kernels, tools that link the engine's internals) the body does all the
+// rows at once.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -35,7 +38,7 @@ public:
     WorkerPool(WorkerPool&& other) noexcept;
     WorkerPool& operator=(WorkerPool&& other) noexcept;
 
-    // Workers, the calling thread included: 1 runs every band on the calling thread; 0 or
+    // Workers, the calling thread included: 1 does all the work on the calling thread; 0 or
     // less restores the default; more than kMaxWorkers counts as kMaxWorkers. The threads
     // start at the first call that has bands for them.
     void setWorkerCount(int32_t count);
@@ -71,13 +74,10 @@ void parallelRows(int32_t rows, int32_t minRowsPerBand, F&& body) {
         (*static_cast<std::remove_reference_t<F>*>(context))(rowBegin, rowEnd);
     };
     void* context = const_cast<void*>(static_cast<const void*>(&body));
-    if (WorkerPool* pool = installedWorkerPool()) {
+    if (WorkerPool* pool = installedWorkerPool())
         pool->run(rows, minRowsPerBand, call, context);
-        return;
-    }
-    const int32_t n = bandCount(rows, minRowsPerBand);
-    for (int32_t b = 0; b < n; ++b)
-        call(context, int32_t(int64_t(rows) * b / n), int32_t(int64_t(rows) * (b + 1) / n));
+    else
+        call(context, 0, rows);
 }
 
 // The fewest rows worth a band for rows of `rowBytes` bytes of simple per-pixel work:

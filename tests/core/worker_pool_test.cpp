@@ -68,7 +68,9 @@ TEST(WorkerPool, BandCountFollowsRowsAndTheMinimumOnly) {
     for (const Case& c : cases) EXPECT_EQ(bandCount(c.rows, c.minRows), c.bands) << c.rows << " / " << c.minRows;
 }
 
-TEST(WorkerPool, EveryRowOnceInTheSameBandsAtEveryWorkerCount) {
+// One worker does all the rows in one call; several share bands that depend on the rows
+// and the minimum alone.
+TEST(WorkerPool, EveryRowOnceInBandsFixedByTheRowCount) {
     struct Case {
         int32_t rows, minRows;
     } cases[] = {{1, 1}, {2, 1}, {3, 1}, {10, 3}, {97, 4}, {1000, 1}, {5000, 1}, {64, 64}, {65, 16}};
@@ -79,7 +81,7 @@ TEST(WorkerPool, EveryRowOnceInTheSameBandsAtEveryWorkerCount) {
             Record r(c.rows);
             runRecorded(pool, r, c.minRows);
             EXPECT_TRUE(r.eachRowOnce()) << workers << " workers, " << c.rows << " rows";
-            EXPECT_EQ(r.sortedBands(), expectedBands(c.rows, bandCount(c.rows, c.minRows)))
+            EXPECT_EQ(r.sortedBands(), expectedBands(c.rows, workers == 1 ? 1 : bandCount(c.rows, c.minRows)))
                 << workers << " workers, " << c.rows << " rows";
         }
     }
@@ -107,7 +109,7 @@ TEST(WorkerPool, BandsRunAtOnceAndWorkerCountChangesBetweenCalls) {
     WorkerPool pool;
     pool.setWorkerCount(2);
     EXPECT_TRUE(bandsMeet(pool));
-    // A single worker runs every band on the calling thread.
+    // A single worker does all the rows on the calling thread.
     pool.setWorkerCount(1);
     Record one(100);
     runRecorded(pool, one, 1);
@@ -144,7 +146,7 @@ TEST(WorkerPool, CountsAreHeldToTheirRange) {
     EXPECT_EQ(WorkerPool().workerCount(), d);
 }
 
-TEST(WorkerPool, NestedCallsRunInlineInTheirBand) {
+TEST(WorkerPool, NestedCallsRunOnTheirBandsThread) {
     WorkerPool pool;
     pool.setWorkerCount(3);
     WorkerPool* before = installedWorkerPool();
@@ -182,14 +184,14 @@ TEST(WorkerPool, AnExceptionInABandReachesTheCallerAndThePoolGoesOn) {
     }
 }
 
-TEST(WorkerPool, WithoutAnInstalledPoolBandsRunOnTheCallingThread) {
+TEST(WorkerPool, WithoutAnInstalledPoolTheCallingThreadDoesAllRowsAtOnce) {
     WorkerPool* before = installedWorkerPool();
     installWorkerPool(nullptr);
     Record r(300);
     parallelRows(300, 1, [&](int32_t b, int32_t e) { r.band(b, e); });
     installWorkerPool(before);
     EXPECT_TRUE(r.eachRowOnce());
-    EXPECT_EQ(r.sortedBands(), expectedBands(300, 300));
+    EXPECT_EQ(r.sortedBands(), expectedBands(300, 1));
     EXPECT_EQ(r.threads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
