@@ -118,6 +118,10 @@ protected:
         CVX_IPLAllocSrcBuffer32();
         runEffect("Hyper Contrast", 600, 400, 0);
         keep("effects", readLayer(3));
+        CVX_SetLayer(5);
+        CVX_IPLAllocSrcBuffer32();
+        runEffect("Grayscale", 0, 0, 0);
+        keep("grey effect", readLayer(5));
         Bytes rgb24(size_t(kW) * size_t(kH) * 3);
         CVX_GetRGB24(rgb24.data(), kW * 3);
         keep("RGB24 read", rgb24);
