@@ -181,6 +181,25 @@ TEST_F(WorkerCountTest, TheSceneIsTheSameBytesAtOneTwoAndThreeWorkers) {
     }
 }
 
+// A band that cannot have its scratch row fails on whichever thread runs it; the export's
+// guard reports it, and the engine goes on.
+TEST_F(WorkerCountTest, AFailedBandReachesTheExportsGuard) {
+    for (int32_t workers : {1, 2, 3}) {
+        reset();
+        CVX_SetWorkerCount(workers);
+        makeCanvas(kW, kH);
+        Bytes p = picture(kW, kH, 4);
+        for (size_t i = 3; i < p.size(); i += 4) p[i] = 255;
+        CVX_SetLastError("");
+        failBlocksForTesting(0, 1);
+        CVX_LoadRGBA32Layer_BAD(p.data(), 0, 2, 0, 0, 0);
+        failBlocksForTesting(0, 0);
+        EXPECT_STREQ(CVX_GetLastError(), "LoadRGBA32Layer Excpt") << workers << " workers";
+        CVX_LoadRGBA32Layer_BAD(p.data(), 0, 2, 0, 0, 0);
+        EXPECT_EQ(readLayer(2), p) << workers << " workers";
+    }
+}
+
 TEST_F(WorkerCountTest, CountsAreHeldAndDefaultToTheMachine) {
     const int32_t machine = CVX_GetWorkerCount();
     EXPECT_GE(machine, 1);
