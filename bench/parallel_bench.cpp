@@ -52,7 +52,13 @@ void BM_MergeLayer10k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
     CVX_SetWorkerCount(0);
 }
-BENCHMARK(BM_MergeLayer10k)->ArgName("workers")->Arg(1)->Arg(2)->Iterations(3)->Repetitions(3)->UseRealTime()
+BENCHMARK(BM_MergeLayer10k)
+    ->ArgName("workers")
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_Flatten10Layers10k(benchmark::State& state) {
@@ -66,7 +72,13 @@ void BM_Flatten10Layers10k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide * 10);
     CVX_SetWorkerCount(0);
 }
-BENCHMARK(BM_Flatten10Layers10k)->ArgName("workers")->Arg(1)->Arg(2)->Iterations(1)->Repetitions(3)->UseRealTime()
+BENCHMARK(BM_Flatten10Layers10k)
+    ->ArgName("workers")
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,7 +44,8 @@ public:
     void setWorkerCount(int32_t count);
     int32_t workerCount() const { return count_; }
 
-    // Calls body(context, rowBegin, rowEnd) once for each band of `rows` rows.
+    // Calls body(context, rowBegin, rowEnd) once for each band of `rows` rows, or once for
+    // all of them where the work is not split (one worker, one band, a nested call).
     using BandFn = void (*)(void* context, int32_t rowBegin, int32_t rowEnd);
     void run(int32_t rows, int32_t minRowsPerBand, BandFn body, void* context);
 
@@ -55,8 +56,8 @@ private:
     std::unique_ptr<Threads> threads_;
 };
 
-// The pool parallelRows uses (null: none, work runs inline). A pool being destroyed
-// uninstalls itself.
+// The pool parallelRows uses (null: none, the calling thread does the work). A pool
+// being destroyed uninstalls itself.
 void installWorkerPool(WorkerPool* pool);
 WorkerPool* installedWorkerPool();
 

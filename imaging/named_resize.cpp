@@ -176,7 +176,8 @@ void filterResize(const Kernel& k, const uint8_t* src, int32_t w, int32_t h, uin
     const size_t rowFloats = size_t(tw) * 4;
     const size_t ringRows = size_t(down.taps);
     const int64_t shareRows = int64_t(down.taps) * 4 * th / h + 1;
-    const int32_t minRows = int32_t(std::min<int64_t>(std::max<int64_t>(shareRows, rowsPerBandFor(int64_t(tw) * 16)), th));
+    const int32_t minRows =
+        int32_t(std::min<int64_t>(std::max<int64_t>(shareRows, rowsPerBandFor(int64_t(tw) * 16)), th));
     parallelRows(th, minRows, [&](int32_t firstRow, int32_t endRow) {
         std::vector<float> padded((size_t(w) + 2 * size_t(pad)) * 4);
         const std::unique_ptr<float[]> ring = allocateBlock<float>(ringRows * rowFloats);

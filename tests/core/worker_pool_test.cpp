@@ -45,15 +45,17 @@ struct Record {
 
 void runRecorded(WorkerPool& pool, Record& r, int32_t minRows) {
     auto body = [&](int32_t b, int32_t e) { r.band(b, e); };
-    pool.run(int32_t(r.visits.size()), minRows, [](void* c, int32_t b, int32_t e) { (*static_cast<decltype(body)*>(c))(b, e); },
-             &body);
+    pool.run(
+        int32_t(r.visits.size()), minRows,
+        [](void* c, int32_t b, int32_t e) { (*static_cast<decltype(body)*>(c))(b, e); }, &body);
 }
 
 // The bands for `rows` rows, worked out by hand from the rule "n bands of whole rows,
 // band b from rows * b / n".
 std::vector<Band> expectedBands(int32_t rows, int32_t n) {
     std::vector<Band> v;
-    for (int32_t b = 0; b < n; ++b) v.emplace_back(int32_t(int64_t(rows) * b / n), int32_t(int64_t(rows) * (b + 1) / n));
+    for (int32_t b = 0; b < n; ++b)
+        v.emplace_back(int32_t(int64_t(rows) * b / n), int32_t(int64_t(rows) * (b + 1) / n));
     return v;
 }
 
@@ -61,9 +63,19 @@ TEST(WorkerPool, BandCountFollowsRowsAndTheMinimumOnly) {
     struct Case {
         int32_t rows, minRows, bands;
     } cases[] = {
-        {0, 1, 0},          {-3, 1, 0},         {1, 1, 1},      {5, 10, 1},   {10, 3, 3},
-        {10, 0, 10},        {10, -7, 10},       {7, 7, 1},      {13, 7, 1},   {14, 7, 2},
-        {10000, 1, 4096},   {INT32_MAX, 1, 4096}, {INT32_MAX, INT32_MAX, 1},
+        {0, 1, 0},
+        {-3, 1, 0},
+        {1, 1, 1},
+        {5, 10, 1},
+        {10, 3, 3},
+        {10, 0, 10},
+        {10, -7, 10},
+        {7, 7, 1},
+        {13, 7, 1},
+        {14, 7, 2},
+        {10000, 1, 4096},
+        {INT32_MAX, 1, 4096},
+        {INT32_MAX, INT32_MAX, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(bandCount(c.rows, c.minRows), c.bands) << c.rows << " / " << c.minRows;
 }
@@ -101,7 +113,8 @@ bool bandsMeet(WorkerPool& pool) {
                 return;
             }
     };
-    pool.run(2, 1, [](void* c, int32_t b, int32_t e) { (*static_cast<decltype(body)*>(c))(b, e); }, &body);
+    pool.run(
+        2, 1, [](void* c, int32_t b, int32_t e) { (*static_cast<decltype(body)*>(c))(b, e); }, &body);
     return met;
 }
 
@@ -174,9 +187,10 @@ TEST(WorkerPool, AnExceptionInABandReachesTheCallerAndThePoolGoesOn) {
         auto body = [&](int32_t b, int32_t e) {
             if (failing >= b && failing < e) throw std::bad_alloc();
         };
-        EXPECT_THROW(pool.run(100, 1, [](void* c, int32_t b, int32_t e) { (*static_cast<decltype(body)*>(c))(b, e); },
-                              &body),
-                     std::bad_alloc)
+        EXPECT_THROW(
+            pool.run(
+                100, 1, [](void* c, int32_t b, int32_t e) { (*static_cast<decltype(body)*>(c))(b, e); }, &body),
+            std::bad_alloc)
             << failing;
         Record after(100);
         runRecorded(pool, after, 1);

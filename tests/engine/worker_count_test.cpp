@@ -74,8 +74,8 @@ protected:
         struct LayerSetup {
             int32_t slot, opacity;
             const char* mode;
-        } layers[] = {{1, 100, "Normal"}, {2, 80, "Multiply"}, {3, 65, "Soft Light"}, {4, 100, "Layer Mask"},
-                      {5, 55, "Screen"},  {6, 100, "Normal"}};
+        } layers[] = {{1, 100, "Normal"},     {2, 80, "Multiply"}, {3, 65, "Soft Light"},
+                      {4, 100, "Layer Mask"}, {5, 55, "Screen"},   {6, 100, "Normal"}};
         for (const LayerSetup& l : layers) {
             EXPECT_EQ(CVX_CreateLayer(l.slot, kW, kH), 1);
             CVX_SetLayerOptions(l.slot, 1, 0, l.opacity, l.mode);
