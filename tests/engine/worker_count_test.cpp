@@ -200,6 +200,22 @@ TEST_F(WorkerCountTest, AFailedBandReachesTheExportsGuard) {
     }
 }
 
+// A host may narrow a 16-bit picture into 8 bits in its own buffer: each output row lands
+// on input rows above it, which another band may still be reading, so such a call keeps its
+// rows in order. (Whether a band overtakes another is a matter of timing: the call is made
+// many times to give a wrong split every chance to show.)
+TEST_F(WorkerCountTest, NarrowingInPlaceGivesWhatACopyGives) {
+    CVX_SetWorkerCount(3);
+    std::vector<uint16_t> wide(size_t(kW) * size_t(kH) * 4);
+    Bytes copy(size_t(kW) * size_t(kH) * 4);
+    for (uint32_t round = 0; round < 40; ++round) {
+        for (size_t i = 0; i < wide.size(); ++i) wide[i] = uint16_t((i + round) * 2654435761u >> 7);
+        CVX_RGBA64RectToRGBA32(wide.data(), 0, 0, kW, kH, kW, 0, copy.data());
+        CVX_RGBA64RectToRGBA32(wide.data(), 0, 0, kW, kH, kW, 0, reinterpret_cast<uint8_t*>(wide.data()));
+        ASSERT_EQ(std::memcmp(wide.data(), copy.data(), copy.size()), 0) << "round " << round;
+    }
+}
+
 TEST_F(WorkerCountTest, CountsAreHeldAndDefaultToTheMachine) {
     const int32_t machine = CVX_GetWorkerCount();
     EXPECT_GE(machine, 1);
