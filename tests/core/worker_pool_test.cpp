@@ -223,6 +223,9 @@ TEST(WorkerPool, ADestroyedPoolIsNoLongerInstalled) {
 // A process forked from one whose pool has threads has none of them: its calls must still
 // finish, on threads of its own.
 TEST(WorkerPool, AForkedChildStartsItsOwnThreads) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not run threads started after a fork";
+#endif
     WorkerPool pool;
     pool.setWorkerCount(2);
     ASSERT_TRUE(bandsMeet(pool));  // the parent's threads are running
