@@ -999,6 +999,14 @@ CALV_API int32_t CVX_SetVideoCodec(const char* name);
  * 1024 characters or more is refused and changes nothing. Returns 1 when that scanner is
  * there now, else 0 (the name is kept either way). */
 CALV_API int32_t CVX_SetScannerDevice(const char* name);
+/* How many threads whole-picture work (merges, the view, whole-layer loads and reads,
+ * filters, effects, resizing) shares its rows among, the calling thread included: 1 does
+ * all the work on the calling thread; 0 or less restores the default, the machine's cores
+ * up to 8; more than 64 counts as 64. Results are the same bytes at every count, and every
+ * export still returns only when its work is done. */
+CALV_API void CVX_SetWorkerCount(int32_t count);
+/* The number of threads whole-picture work uses now (see CVX_SetWorkerCount). */
+CALV_API int32_t CVX_GetWorkerCount(void);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,8 @@
 #include "core/alloc.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "platform/memory_status.h"
 
 namespace calv {
@@ -12,25 +15,36 @@ constexpr std::size_t kCheckedBlockBytes = std::size_t(64) << 20;
 // worth the call).
 constexpr std::size_t kAdvisedBlockBytes = std::size_t(8) << 20;
 
+// Blocks may be admitted on the worker pool's threads at once: the counts change under a
+// lock, and the usual path reads one flag.
+std::mutex injectedLock;
 int injectedSkip = 0;
 int injectedFailures = 0;
+std::atomic<bool> injecting{false};
+
+// True when the block being admitted is one the test hook refuses.
+bool injectedFailure() {
+    std::lock_guard<std::mutex> hold(injectedLock);
+    if (injectedFailures <= 0) return false;
+    if (injectedSkip > 0) {
+        --injectedSkip;
+        return false;
+    }
+    injecting.store(--injectedFailures > 0, std::memory_order_relaxed);
+    return true;
+}
 
 }  // namespace
 
 void failBlocksForTesting(int skip, int count) {
+    std::lock_guard<std::mutex> hold(injectedLock);
     injectedSkip = skip;
     injectedFailures = count;
+    injecting.store(count > 0, std::memory_order_relaxed);
 }
 
 void admitBlock(std::size_t bytes) {
-    if (injectedFailures > 0) {
-        if (injectedSkip > 0) {
-            --injectedSkip;
-        } else {
-            --injectedFailures;
-            throw std::bad_alloc();
-        }
-    }
+    if (injecting.load(std::memory_order_relaxed) && injectedFailure()) throw std::bad_alloc();
     if (bytes >= kCheckedBlockBytes) {
         uint64_t available = platform::availableMemoryBytes();
         if (available != 0 && bytes > available) throw std::bad_alloc();

@@ -1,21 +1,47 @@
 #include "core/convert.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 #include "core/plane.h"
+#include "core/worker_pool.h"
 
 namespace calv {
 namespace {
 
+// Whether two areas of `height` rows, the given strides apart, share a byte.
+bool overlap(const uint8_t* a, int32_t aStride, int64_t aRow, const uint8_t* b, int32_t bStride, int64_t bRow,
+             int32_t height) {
+    const auto extent = [&](const uint8_t* p, int32_t stride, int64_t row) {
+        const uintptr_t first = reinterpret_cast<uintptr_t>(p);
+        const uintptr_t last = first + uintptr_t(int64_t(height - 1) * stride);
+        return std::pair{std::min(first, last), std::max(first, last) + uintptr_t(row)};
+    };
+    const auto [a0, a1] = extent(a, aStride, aRow);
+    const auto [b0, b1] = extent(b, bStride, bRow);
+    return a0 < b1 && b0 < a1;
+}
+
 template <class Out, class Narrow>
 void narrowRows(const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t width, int32_t height,
                 Narrow narrowPixel) {
-    if (!src || !dst) return;
+    if (!src || !dst || width <= 0 || height <= 0) return;
     const HostRows<const RGBA64, const uint8_t> from{src, srcStride};
     const HostRows<Out> to{dst, dstStride};
-    for (int32_t y = 0; y < height; ++y) {
-        const RGBA64* s = from.row(y);
-        Out* d = to.row(y);
-        for (int32_t x = 0; x < width; ++x) d[x] = narrowPixel(s[x]);
-    }
+    auto rows = [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
+            const RGBA64* s = from.row(y);
+            Out* d = to.row(y);
+            for (int32_t x = 0; x < width; ++x) d[x] = narrowPixel(s[x]);
+        }
+    };
+    // A caller may narrow in place, where a row's output lands on rows above it that were
+    // read already: then the rows must go in order, on one thread.
+    if (overlap(src, srcStride, int64_t(width) * 8, dst, dstStride, int64_t(width) * int64_t(sizeof(Out)), height))
+        rows(0, height);
+    else
+        parallelRows(height, rowsPerBandFor(int64_t(width) * 8), rows);
 }
 
 }  // namespace

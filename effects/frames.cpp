@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/worker_pool.h"
 #include "effects/effect_table.h"
 #include "effects/work_images.h"
 #include "layers/masked_load.h"
@@ -87,7 +88,10 @@ void runGrey(const EffectCall& call) {
     // The plane becomes R, G and B of the picture laid back.
     const uint8_t* plane = call.row.has(kOutputDest) ? grey2.data() : grey.data();
     RGB24* out = e.dest24.data();
-    for (std::size_t i = 0, n = std::size_t(w) * std::size_t(h); i < n; ++i) out[i] = {plane[i], plane[i], plane[i]};
+    parallelRows(h, rowsPerBandFor(int64_t(w) * 3), [&](int32_t first, int32_t end) {
+        for (std::size_t i = std::size_t(first) * std::size_t(w), n = std::size_t(end) * std::size_t(w); i < n; ++i)
+            out[i] = {plane[i], plane[i], plane[i]};
+    });
     MaskedWriteBackRGB24(t, out);
 }
 

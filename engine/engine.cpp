@@ -6,6 +6,8 @@ namespace calv {
 
 Engine& globalEngine() {
     static Engine engine;
+    static const bool installed = (installWorkerPool(&engine.workers), true);
+    (void)installed;
     return engine;
 }
 

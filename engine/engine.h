@@ -7,6 +7,7 @@
 #include "brush/brush_target.h"
 #include "brush/tablet.h"
 #include "core/canvas_state.h"
+#include "core/worker_pool.h"
 #include "effects/effect_call.h"
 #include "effects/effects_state.h"
 #include "history/history.h"
@@ -41,9 +42,10 @@ struct Engine {
     MediaState media;
     ScriptState script;
     ProcessState process;
+    WorkerPool workers;  // whole-picture work splits its rows over these
 };
 
-// The instance the exports drive.
+// The instance the exports drive; its worker pool is the one installed for row work.
 Engine& globalEngine();
 
 void setLastError(ProcessState& process, const char* text);

@@ -52,6 +52,10 @@ intptr_t BankAdrs(intptr_t value) { return value; }
 
 const char* CVX_GetVersion(void) { return CALV_VERSION; }
 
+void CVX_SetWorkerCount(int32_t count) { globalEngine().workers.setWorkerCount(count); }
+
+int32_t CVX_GetWorkerCount(void) { return globalEngine().workers.workerCount(); }
+
 void CVX_SetStartDir(const char* path) {
     ProcessState& p = globalEngine().process;
     if (path && std::strlen(path) < sizeof p.startDir) std::strcpy(p.startDir, path);

@@ -2,19 +2,29 @@
 #include <cmath>
 #include <vector>
 
+#include "core/worker_pool.h"
 #include "filters/kit_filters.h"
 
 namespace calv::kit {
 namespace {
 
-// Calls fn(in, out, x, y) for every pixel: the read picture's pixel and the destination's.
+// Calls fn(in, out, x, y) for every pixel of rows [first, end): the read picture's pixel
+// and the destination's.
 template <class Fn>
-void forEachPixel(const FilterContext& c, Fn&& fn) {
-    for (int32_t y = 0; y < c.height; ++y) {
+void forPixelsOfRows(const FilterContext& c, int32_t first, int32_t end, Fn& fn) {
+    for (int32_t y = first; y < end; ++y) {
         const RGBA32* in = c.readRow(y);
         RGBA32* out = c.writeRow(y);
         for (int32_t x = 0; x < c.width; ++x) fn(in[x], out[x], x, y);
     }
+}
+
+// The same for every pixel, the rows split over the worker pool: fn may be called on
+// several threads at once and must write only its own pixel.
+template <class Fn>
+void forEachPixel(const FilterContext& c, Fn&& fn) {
+    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 4),
+                 [&](int32_t first, int32_t end) { forPixelsOfRows(c, first, end, fn); });
 }
 
 }  // namespace
@@ -77,7 +87,8 @@ void AdjustLab(FilterContext& c) {
     };
     constexpr uint32_t kBits = 16;
     std::vector<Seen> seen(size_t(1) << kBits);
-    forEachPixel(c, [&](const RGBA32& in, RGBA32&, int32_t x, int32_t y) {
+    // One table for the whole picture, so its rows go in order on one thread.
+    auto shift = [&](const RGBA32& in, RGBA32&, int32_t x, int32_t y) {
         const uint32_t colour = uint32_t(in.r) | uint32_t(in.g) << 8 | uint32_t(in.b) << 16;
         Seen& e = seen[(colour * 0x9E3779B1u) >> (32 - kBits)];
         if (e.key != (colour | 1u << 24)) {
@@ -86,7 +97,8 @@ void AdjustLab(FilterContext& c) {
             e = {colour | 1u << 24, LabToRGB(lab.l + dl, lab.a + da, lab.b + db)};
         }
         c.setRGB(x, y, e.out.r, e.out.g, e.out.b);
-    });
+    };
+    forPixelsOfRows(c, 0, c.height, shift);
 }
 
 void HyperContrast(FilterContext& c) {

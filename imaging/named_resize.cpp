@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "core/worker_pool.h"
 #include "imaging/opencv_setup.h"
 
 namespace calv {
@@ -164,48 +165,56 @@ void resampleRow(const Taps& across, const uint8_t* s, int32_t w, int32_t pad, f
 
 // Across first, at the output width, then down. The rows resampled across are kept in a
 // ring of `down.taps` rows: an output row's window covers consecutive source rows and the
-// windows move down with the output, so each source row is resampled across once.
+// windows move down with the output, so each source row is resampled across once in a band
+// of output rows. Bands of output rows split over the worker pool, each with its own ring;
+// a band is long enough that the rows its first window shares with the band above, done
+// again, stay a small part of its work.
 void filterResize(const Kernel& k, const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th) {
     const Taps across = computeTaps(k, w, tw);
     const Taps down = computeTaps(k, h, th);
     const int32_t pad = across.taps + 1;
     const size_t rowFloats = size_t(tw) * 4;
     const size_t ringRows = size_t(down.taps);
-    std::vector<float> padded((size_t(w) + 2 * size_t(pad)) * 4);
-    const std::unique_ptr<float[]> ring = allocateBlock<float>(ringRows * rowFloats);
-    std::vector<int32_t> held(ringRows, -1);  // the source row each ring slot holds
-    auto acrossRow = [&](int32_t y) -> const float* {
-        y = std::clamp(y, 0, h - 1);
-        const size_t slot = size_t(y) % ringRows;
-        float* r = ring.get() + slot * rowFloats;
-        if (held[slot] != y) {
-            resampleRow(across, src + size_t(y) * size_t(w) * 4, w, pad, padded.data(), r, tw);
-            held[slot] = y;
+    const int64_t shareRows = int64_t(down.taps) * 4 * th / h + 1;
+    const int32_t minRows =
+        int32_t(std::min<int64_t>(std::max<int64_t>(shareRows, rowsPerBandFor(int64_t(tw) * 16)), th));
+    parallelRows(th, minRows, [&](int32_t firstRow, int32_t endRow) {
+        std::vector<float> padded((size_t(w) + 2 * size_t(pad)) * 4);
+        const std::unique_ptr<float[]> ring = allocateBlock<float>(ringRows * rowFloats);
+        std::vector<int32_t> held(ringRows, -1);  // the source row each ring slot holds
+        auto acrossRow = [&](int32_t y) -> const float* {
+            y = std::clamp(y, 0, h - 1);
+            const size_t slot = size_t(y) % ringRows;
+            float* r = ring.get() + slot * rowFloats;
+            if (held[slot] != y) {
+                resampleRow(across, src + size_t(y) * size_t(w) * 4, w, pad, padded.data(), r, tw);
+                held[slot] = y;
+            }
+            return r;
+        };
+        std::vector<float> acc(rowFloats);
+        float* sum = acc.data();
+        for (int32_t o = firstRow; o < endRow; ++o) {
+            const float* weight = &down.weight[size_t(o) * ringRows];
+            const int32_t first = down.first[size_t(o)];
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            for (int32_t i = 0; i < down.taps; ++i) {
+                const float wt = weight[i];
+                if (wt == 0) continue;
+                const float* m = acrossRow(first + i);
+                for (size_t j = 0; j < rowFloats; ++j) sum[j] += wt * m[j];
+            }
+            uint8_t* d = dst + size_t(o) * rowFloats;
+            for (int32_t x = 0; x < tw; ++x, d += 4) {
+                const float* p = sum + 4 * x;
+                const float alpha = std::max(p[3], 0.0f);
+                const uint8_t a = toByte(alpha);
+                const float unpremultiply = a ? 255.0f / alpha : 0.0f;
+                for (int c = 0; c < 3; ++c) d[c] = toByte(std::max(p[c] * unpremultiply, 0.0f));
+                d[3] = a;
+            }
         }
-        return r;
-    };
-    std::vector<float> acc(rowFloats);
-    float* sum = acc.data();
-    for (int32_t o = 0; o < th; ++o) {
-        const float* weight = &down.weight[size_t(o) * ringRows];
-        const int32_t first = down.first[size_t(o)];
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        for (int32_t i = 0; i < down.taps; ++i) {
-            const float wt = weight[i];
-            if (wt == 0) continue;
-            const float* m = acrossRow(first + i);
-            for (size_t j = 0; j < rowFloats; ++j) sum[j] += wt * m[j];
-        }
-        uint8_t* d = dst + size_t(o) * rowFloats;
-        for (int32_t x = 0; x < tw; ++x, d += 4) {
-            const float* p = sum + 4 * x;
-            const float alpha = std::max(p[3], 0.0f);
-            const uint8_t a = toByte(alpha);
-            const float unpremultiply = a ? 255.0f / alpha : 0.0f;
-            for (int c = 0; c < 3; ++c) d[c] = toByte(std::max(p[c] * unpremultiply, 0.0f));
-            d[3] = a;
-        }
-    }
+    });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/convert.h"
 #include "core/deflate.h"
+#include "core/worker_pool.h"
 
 namespace calv {
 namespace {
@@ -62,11 +63,13 @@ bool GetRGB24(const CanvasState& canvas, const Layer& layer, uint8_t* dst, int32
 bool GetRGB24FromAlpha(const CanvasState& canvas, const Layer& layer, uint8_t* dst, int32_t dstStride) {
     if (!layer.hasPixels() || !dst) return false;
     const ClippedRect c = onCanvas(canvas, layer);
-    for (int32_t y = 0; y < c.height; ++y) {
-        const RGBA64* s = layer.pixels().row(y);
-        uint8_t* d = dst + std::ptrdiff_t(y) * dstStride;
-        for (int32_t x = 0; x < c.width; ++x, d += 3) d[0] = d[1] = d[2] = narrow16(s[x].a);
-    }
+    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
+            const RGBA64* s = layer.pixels().row(y);
+            uint8_t* d = dst + std::ptrdiff_t(y) * dstStride;
+            for (int32_t x = 0; x < c.width; ++x, d += 3) d[0] = d[1] = d[2] = narrow16(s[x].a);
+        }
+    });
     return true;
 }
 
@@ -81,17 +84,21 @@ void GetRGBA64Rect(const Layer& layer, uint8_t* dst, int32_t dstStride, int32_t 
                    int32_t height) {
     if (!layer.hasPixels() || !dst) return;
     const ClippedRect c = clipRect(x, y, width, height, layer.width(), layer.height());
-    for (int32_t j = 0; j < c.height; ++j)
-        std::memcpy(dst + std::ptrdiff_t(c.srcY + j) * dstStride + std::ptrdiff_t(c.srcX) * 8,
-                    layer.pixels().row(c.y + j) + c.x, std::size_t(c.width) * 8);
+    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t j = first; j < end; ++j)
+            std::memcpy(dst + std::ptrdiff_t(c.srcY + j) * dstStride + std::ptrdiff_t(c.srcX) * 8,
+                        layer.pixels().row(c.y + j) + c.x, std::size_t(c.width) * 8);
+    });
 }
 
 void SetRGBA64(const CanvasState& canvas, Layer& layer, const uint8_t* src, int32_t srcStride) {
     if (!layer.hasPixels() || !src) return;
     const ClippedRect c = onCanvas(canvas, layer);
     Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
-    for (int32_t y = 0; y < c.height; ++y)
-        std::memcpy(pixels.row(y), src + std::ptrdiff_t(y) * srcStride, std::size_t(c.width) * 8);
+    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y)
+            std::memcpy(pixels.row(y), src + std::ptrdiff_t(y) * srcStride, std::size_t(c.width) * 8);
+    });
 }
 
 void GetLayerData(const CanvasState& canvas, const Layer& layer, uint8_t* dst) {
@@ -107,7 +114,9 @@ void CopyLayerData(const CanvasState& canvas, const Layer& from, Layer& to) {
     const ClippedRect a = onCanvas(canvas, from), b = onCanvas(canvas, to);
     const int32_t w = std::min(a.width, b.width), h = std::min(a.height, b.height);
     Plane<RGBA64>& pixels = to.writable(0, 0, w, h);
-    for (int32_t y = 0; y < h; ++y) std::memcpy(pixels.row(y), from.pixels().row(y), std::size_t(w) * 8);
+    parallelRows(h, rowsPerBandFor(int64_t(w) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) std::memcpy(pixels.row(y), from.pixels().row(y), std::size_t(w) * 8);
+    });
 }
 
 int32_t GetRGBA32Compressed(const Layer& layer, uint8_t* dst, int32_t dstCapacity, int32_t level) {
@@ -123,7 +132,9 @@ int32_t GetRGBA32Compressed(const Layer& layer, uint8_t* dst, int32_t dstCapacit
 void ClearRGBA64Buffer(const CanvasState& canvas, uint8_t* buffer, int32_t stride, RGBA64 value) {
     if (!buffer) return;
     const HostRows<RGBA64> rows{buffer, stride};
-    for (int32_t y = 0; y < canvas.height; ++y) std::fill_n(rows.row(y), canvas.width, value);
+    parallelRows(canvas.height, rowsPerBandFor(int64_t(canvas.width) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) std::fill_n(rows.row(y), canvas.width, value);
+    });
 }
 
 void ClearRGBA32Buffer(uint8_t* buffer, int32_t stride, int32_t width, int32_t height, RGBA32 value) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/kernels.h"
+#include "core/worker_pool.h"
 #include "layers/blend_math.h"
 
 namespace calv {
@@ -94,13 +95,16 @@ void BlendLayerPixels(const BlendRequest& q) {
     const int32_t mode = q.mode >= 0 && q.mode < kBlendModeCount ? q.mode : kBlendNormal;
     const BlendRowFn row = compositorKernels().rows[std::size_t(mode)];
     const bool masked = q.maskPixels && q.maskMode == kBlendLayerMask;
-    for (int32_t j = 0; j < q.height; ++j) {
-        const RGBA64* s = q.source + std::ptrdiff_t(q.sourceY + j) * (q.sourceStride / 4) + q.sourceX;
-        RGBA64* d = q.destination + std::ptrdiff_t(q.destY + j) * (q.destStride / 4) + q.destX;
-        const RGBA64* m =
-            masked ? q.maskPixels + std::ptrdiff_t(q.sourceY + j) * (q.maskStride / 4) + q.sourceX : nullptr;
-        row(s, m, d, q.width, q);
-    }
+    // Rows are laid independently of each other: they split over the worker pool.
+    parallelRows(q.height, rowsPerBandFor(int64_t(q.width) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t j = first; j < end; ++j) {
+            const RGBA64* s = q.source + std::ptrdiff_t(q.sourceY + j) * (q.sourceStride / 4) + q.sourceX;
+            RGBA64* d = q.destination + std::ptrdiff_t(q.destY + j) * (q.destStride / 4) + q.destX;
+            const RGBA64* m =
+                masked ? q.maskPixels + std::ptrdiff_t(q.sourceY + j) * (q.maskStride / 4) + q.sourceX : nullptr;
+            row(s, m, d, q.width, q);
+        }
+    });
 }
 
 }  // namespace calv

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/deflate.h"
+#include "core/worker_pool.h"
 #include "mask/weights.h"
 
 namespace calv {
@@ -100,18 +101,20 @@ void loadRGBA32Rows(const MaskState& mask, const uint8_t* src, int32_t srcStride
                     bool weighted) {
     const HostRows<const RGBA32, const uint8_t> source{src, srcStride};
     Plane<RGBA64>& pixels = layer.writable(c.x, c.y, c.width, c.height);
-    for (int32_t j = 0; j < c.height; ++j) {
-        const RGBA32* s = source.row(c.srcY + j) + c.srcX;
-        RGBA64* d = pixels.row(c.y + j) + c.x;
-        int32_t split = 0;  // columns before `split` go through the weights
-        WeightRow weights;
-        if (weighted) {
-            weights = weightRow(mask, c.y + j);
-            split = std::clamp(weights.limit - c.x, 0, c.width);
+    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t j = first; j < end; ++j) {
+            const RGBA32* s = source.row(c.srcY + j) + c.srcX;
+            RGBA64* d = pixels.row(c.y + j) + c.x;
+            int32_t split = 0;  // columns before `split` go through the weights
+            WeightRow weights;
+            if (weighted) {
+                weights = weightRow(mask, c.y + j);
+                split = std::clamp(weights.limit - c.x, 0, c.width);
+            }
+            if (split > 0) weighRGBA32Row<KeepAlpha>(weights, c.x, c.x + split, s, d);
+            copyRGBA32Row<KeepAlpha>(s + split, d + split, c.width - split);
         }
-        if (split > 0) weighRGBA32Row<KeepAlpha>(weights, c.x, c.x + split, s, d);
-        copyRGBA32Row<KeepAlpha>(s + split, d + split, c.width - split);
-    }
+    });
 }
 
 bool weightsInForce(const MaskState& mask) { return mask.gating() || !mask.texture.empty(); }
@@ -141,8 +144,10 @@ void forRGB24Rows(const CanvasState& canvas, const MaskState& mask, Layer& layer
     const bool weighted = useMask && weightsInForce(mask);
     const HostRows<const RGB24, const uint8_t> source{src, srcStride};
     Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
-    for (int32_t y = 0; y < c.height; ++y)
-        row(source.row(y), pixels.row(y), weighted ? weightRow(mask, y) : WeightRow{}, c.width);
+    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y)
+            row(source.row(y), pixels.row(y), weighted ? weightRow(mask, y) : WeightRow{}, c.width);
+    });
 }
 
 }  // namespace
@@ -192,11 +197,13 @@ void LoadBGR24(const CanvasState& canvas, Layer* layer, const uint8_t* src, int3
     const ClippedRect area = onCanvas(canvas, *layer);
     const int32_t w = std::min(area.width, width), h = std::min(area.height, height);
     Plane<RGBA64>& pixels = layer->writable(0, 0, w, h);
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* s = src + std::ptrdiff_t(y) * srcStride;
-        RGBA64* d = pixels.row(y);
-        for (int32_t x = 0; x < w; ++x, s += 3) d[x] = {widen8(s[2]), widen8(s[1]), widen8(s[0]), kFullAlpha16};
-    }
+    parallelRows(h, rowsPerBandFor(int64_t(w) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
+            const uint8_t* s = src + std::ptrdiff_t(y) * srcStride;
+            RGBA64* d = pixels.row(y);
+            for (int32_t x = 0; x < w; ++x, s += 3) d[x] = {widen8(s[2]), widen8(s[1]), widen8(s[0]), kFullAlpha16};
+        }
+    });
 }
 
 void ClearLayer(const CanvasState& canvas, Layer& layer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -206,7 +213,9 @@ void ClearLayer(const CanvasState& canvas, Layer& layer, uint8_t r, uint8_t g, u
     // A layer within the canvas is filled whole, which a transparent fill leaves with no paint.
     if (c.width == layer.width() && c.height == layer.height()) return layer.fill(colour);
     Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
-    for (int32_t y = 0; y < c.height; ++y) std::fill_n(pixels.row(y), c.width, colour);
+    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) std::fill_n(pixels.row(y), c.width, colour);
+    });
 }
 
 void ClearLayerMasked(const CanvasState& canvas, const MaskState& mask, Layer& layer, uint8_t r, uint8_t g, uint8_t b,
@@ -216,18 +225,20 @@ void ClearLayerMasked(const CanvasState& canvas, const MaskState& mask, Layer& l
     const ClippedRect c = onCanvas(canvas, layer);
     const RGBA64 colour = widen(RGBA32{r, g, b, a});
     Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
-    for (int32_t y = 0; y < c.height; ++y) {
-        const G16* m = mask.plane.row(y);
-        RGBA64* d = pixels.row(y);
-        for (int32_t x = 0; x < c.width; ++x) {
-            if (m[x] == kMaskOpen) {
-                d[x] = colour;
-            } else if (m[x] != 0) {
-                d[x] = {maskedReplace(r, d[x].r, m[x]), maskedReplace(g, d[x].g, m[x]), maskedReplace(b, d[x].b, m[x]),
-                        kFullAlpha16};
+    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
+            const G16* m = mask.plane.row(y);
+            RGBA64* d = pixels.row(y);
+            for (int32_t x = 0; x < c.width; ++x) {
+                if (m[x] == kMaskOpen) {
+                    d[x] = colour;
+                } else if (m[x] != 0) {
+                    d[x] = {maskedReplace(r, d[x].r, m[x]), maskedReplace(g, d[x].g, m[x]),
+                            maskedReplace(b, d[x].b, m[x]), kFullAlpha16};
+                }
             }
         }
-    }
+    });
 }
 
 bool ClearMaskedAlpha(const CanvasState& canvas, const MaskState& mask, Layer* layer, uint8_t r, uint8_t g, uint8_t b,

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/worker_pool.h"
 #include "layers/blend_math.h"
 #include "layers/blend_modes.h"
 #include "layers/canvas_io.h"
@@ -115,19 +116,22 @@ void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, i
     }
     // A band of rows at a time, every layer laid on it before the next band, so that the
     // band stays in the cache while the layers come by; each pixel sees the same layers in
-    // the same order as a pass over the whole rectangle.
+    // the same order as a pass over the whole rectangle. The bands are shared out among
+    // the workers.
     constexpr std::size_t kBandBytes = 256 * 1024;
     const int32_t band = int32_t(std::clamp<std::size_t>(kBandBytes / (std::size_t(width) * 8), 1, 64));
     const Layer& background = layers.table[kBackgroundSlot];
-    for (int32_t top = 0; top < height; top += band) {
-        const int32_t rows = std::min(band, height - top);
-        RGBA64* out = buffer + std::size_t(top) * std::size_t(width);
-        std::fill_n(out, std::size_t(width) * std::size_t(rows), RGBA64{0, 0, 0, 0});
-        if (background.visible)
-            GetRGBA64Rect(background, reinterpret_cast<uint8_t*>(out), width * 8, x, y + top, width, rows);
-        for (int32_t i = 0; i < count; ++i)
-            layIntoRect(layers, *laid[size_t(i)].layer, laid[size_t(i)].mask, out, x, y + top, width, rows);
-    }
+    parallelRows(height, band, [&](int32_t first, int32_t end) {
+        for (int32_t top = first; top < end; top += band) {
+            const int32_t rows = std::min(band, end - top);
+            RGBA64* out = buffer + std::size_t(top) * std::size_t(width);
+            std::fill_n(out, std::size_t(width) * std::size_t(rows), RGBA64{0, 0, 0, 0});
+            if (background.visible)
+                GetRGBA64Rect(background, reinterpret_cast<uint8_t*>(out), width * 8, x, y + top, width, rows);
+            for (int32_t i = 0; i < count; ++i)
+                layIntoRect(layers, *laid[size_t(i)].layer, laid[size_t(i)].mask, out, x, y + top, width, rows);
+        }
+    });
 }
 
 void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, const uint8_t* image, Layer& layer,
@@ -137,25 +141,28 @@ void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, co
     if (area.empty()) return;
     const int32_t w = area.width, h = area.height;
     // Widened one row at a time: the same result as a widened copy of the whole image.
-    std::unique_ptr<RGBA64[]> row = allocateBlock<RGBA64>(std::size_t(w));
     Plane<RGBA64>& pixels = layer.writable(0, 0, w, h);
-    for (int32_t y = 0; y < h; ++y) {
-        const RGBA32* s = reinterpret_cast<const RGBA32*>(image + std::ptrdiff_t(y) * canvas.width * 4);
-        for (int32_t x = 0; x < w; ++x) row[size_t(x)] = widen(s[x]);
-        BlendRequest q{};
-        q.source = row.get();
-        q.width = w;
-        q.height = 1;
-        q.sourceStride = w * 4;
-        q.destination = pixels.row(y);
-        q.destStride = layer.stride();
-        q.mode = mode;
-        q.maskMode = maskMode;
-        q.opacity = opacity;
-        q.keepAlpha = keepAlpha;
-        q.alphaLayerOpacity = layers.alphaLayerOpacity;
-        BlendLayerPixels(q);
-    }
+    // Each band of rows widens into a row of its own.
+    parallelRows(h, rowsPerBandFor(int64_t(w) * 8), [&](int32_t first, int32_t end) {
+        std::unique_ptr<RGBA64[]> row = allocateBlock<RGBA64>(std::size_t(w));
+        for (int32_t y = first; y < end; ++y) {
+            const RGBA32* s = reinterpret_cast<const RGBA32*>(image + std::ptrdiff_t(y) * canvas.width * 4);
+            for (int32_t x = 0; x < w; ++x) row[size_t(x)] = widen(s[x]);
+            BlendRequest q{};
+            q.source = row.get();
+            q.width = w;
+            q.height = 1;
+            q.sourceStride = w * 4;
+            q.destination = pixels.row(y);
+            q.destStride = layer.stride();
+            q.mode = mode;
+            q.maskMode = maskMode;
+            q.opacity = opacity;
+            q.keepAlpha = keepAlpha;
+            q.alphaLayerOpacity = layers.alphaLayerOpacity;
+            BlendLayerPixels(q);
+        }
+    });
 }
 
 }  // namespace calv

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/host_buffer.h"
+#include "core/worker_pool.h"
 #include "layers/blend_math.h"
 #include "layers/blend_modes.h"
 #include "layers/compositor.h"
@@ -228,10 +229,16 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
     const Layer* trace = view.tracingMode && traceSlot.hasPixels() ? &traceSlot : nullptr;
     const Finisher finish{mask, trace, tint, scale != view.zoom};
 
-    Chunk chunk;
+    // Rows of the view are rendered independently: they split over the worker pool, each
+    // band with its own chunk and its own copy of the list's row pointers.
+    struct Band {
+        RenderList list;
+        Chunk chunk;
+    };
     // Flattens the chunk's canvas pixels of row cy and writes each `repeat` times from `out`.
-    auto emit = [&](int32_t cy, uint8_t* out, int32_t repeat, int32_t limit) {
-        flattenChunk(list, chunk, P);
+    auto emit = [&](Band& band, int32_t cy, uint8_t* out, int32_t repeat, int32_t limit) {
+        Chunk& chunk = band.chunk;
+        flattenChunk(band.list, chunk, P);
         if (repeat == 1) {
             const int32_t n = std::min(chunk.count, limit);
             for (int32_t i = 0; i < n; ++i, out += 3)
@@ -247,65 +254,85 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         chunk.count = 0;
         return out;
     };
+    // Bands of at least 64 KB of layer pixels to lay.
+    auto rowsPerBand = [&](int32_t cols) { return rowsPerBandFor(int64_t(cols) * 8 * std::max(list.count, 1)); };
 
     if (scale == view.zoom) {  // 1:1
-        chunk.contiguous = true;
         const int32_t cols = std::min(width, view.width), rows = std::min(height, view.height);
         if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
-        for (int32_t j = 0; j < rows; ++j) {
-            pointRows(list, y + j);
-            uint8_t* out = buffer + std::ptrdiff_t(j) * bufferStride;
-            for (int32_t i = 0; i < cols; i += kChunk) {
-                chunk.count = std::min(kChunk, cols - i);
-                for (int32_t k = 0; k < chunk.count; ++k) chunk.cx[size_t(k)] = x + i + k;
-                out = emit(y + j, out, 1, kChunk);
+        parallelRows(rows, rowsPerBand(cols), [&](int32_t first, int32_t end) {
+            Band band{list, {}};
+            Chunk& chunk = band.chunk;
+            chunk.contiguous = true;
+            for (int32_t j = first; j < end; ++j) {
+                pointRows(band.list, y + j);
+                uint8_t* out = buffer + std::ptrdiff_t(j) * bufferStride;
+                for (int32_t i = 0; i < cols; i += kChunk) {
+                    chunk.count = std::min(kChunk, cols - i);
+                    for (int32_t k = 0; k < chunk.count; ++k) chunk.cx[size_t(k)] = x + i + k;
+                    out = emit(band, y + j, out, 1, kChunk);
+                }
             }
-        }
+        });
     } else if (scale < view.zoom) {  // reduced: nearest samples at fractional steps
         const float zoom = view.zoom, step = 1.0f / zoom;
         const int32_t cols = std::min(int32_t(float(width) * step + float(x) - 1.0f) - x + 1, view.width);
         const int32_t rows = std::min(int32_t(float(height) * step + float(y) - 1.0f) - y + 1, view.height);
         if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
-        int32_t cy = y;
-        float fy = 0.0f;
-        for (int32_t j = 0; j < rows && cy < y + height; ++j) {
-            pointRows(list, cy);
-            uint8_t* out = buffer + std::ptrdiff_t(j) * bufferStride;
-            int32_t cx = x;
-            float fx = 0.0f;
-            for (int32_t i = 0; i < cols && cx < x + width; ++i) {
-                chunk.cx[size_t(chunk.count++)] = cx;
-                const int32_t advance = int32_t(fx + zoom);
-                fx = fx + zoom - float(advance);
-                cx += advance;
-                if (chunk.count == kChunk || i == cols - 1 || cx >= x + width) out = emit(cy, out, 1, kChunk);
+        // The canvas row of view row j follows from the steps of the rows above it: a band
+        // takes those steps again up to its first row (bands of 16 rows or more keep that cheap).
+        parallelRows(rows, std::max(rowsPerBand(cols), 16), [&](int32_t first, int32_t end) {
+            Band band{list, {}};
+            Chunk& chunk = band.chunk;
+            int32_t cy = y;
+            float fy = 0.0f;
+            auto stepDown = [&] {
+                const int32_t advance = int32_t(fy + zoom);
+                fy = fy + zoom - float(advance);
+                cy += advance;
+            };
+            for (int32_t j = 0; j < first; ++j) stepDown();
+            for (int32_t j = first; j < end && cy < y + height; ++j) {
+                pointRows(band.list, cy);
+                uint8_t* out = buffer + std::ptrdiff_t(j) * bufferStride;
+                int32_t cx = x;
+                float fx = 0.0f;
+                for (int32_t i = 0; i < cols && cx < x + width; ++i) {
+                    chunk.cx[size_t(chunk.count++)] = cx;
+                    const int32_t advance = int32_t(fx + zoom);
+                    fx = fx + zoom - float(advance);
+                    cx += advance;
+                    if (chunk.count == kChunk || i == cols - 1 || cx >= x + width) out = emit(band, cy, out, 1, kChunk);
+                }
+                stepDown();
             }
-            const int32_t advance = int32_t(fy + zoom);
-            fy = fy + zoom - float(advance);
-            cy += advance;
-        }
+        });
     } else if (view.scale >= 1) {  // magnified: each canvas pixel an s x s block
-        chunk.contiguous = true;
         const int32_t s = view.scale;
         const int32_t cols = int32_t(std::min<int64_t>(int64_t(width) * s, view.width));
         const int32_t rows = int32_t(std::min<int64_t>(int64_t(height) * s, view.height));
         const int32_t blocks = (cols + s - 1) / s;
         if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
-        for (int32_t j = 0; j < rows; ++j) {
-            const int32_t cy = y + j / s;
-            pointRows(list, cy);
-            uint8_t* out = buffer + std::ptrdiff_t(j) * bufferStride;
-            int32_t left = cols;
-            for (int32_t i = 0; i < blocks; ++i) {
-                chunk.cx[size_t(chunk.count++)] = x + i;
-                if (chunk.count == kChunk || i == blocks - 1) {
-                    const int32_t n = chunk.count;
-                    const int32_t limit = std::min(left, n * s);
-                    out = emit(cy, out, s, limit);
-                    left -= limit;
+        parallelRows(rows, rowsPerBand(blocks), [&](int32_t first, int32_t end) {
+            Band band{list, {}};
+            Chunk& chunk = band.chunk;
+            chunk.contiguous = true;
+            for (int32_t j = first; j < end; ++j) {
+                const int32_t cy = y + j / s;
+                pointRows(band.list, cy);
+                uint8_t* out = buffer + std::ptrdiff_t(j) * bufferStride;
+                int32_t left = cols;
+                for (int32_t i = 0; i < blocks; ++i) {
+                    chunk.cx[size_t(chunk.count++)] = x + i;
+                    if (chunk.count == kChunk || i == blocks - 1) {
+                        const int32_t n = chunk.count;
+                        const int32_t limit = std::min(left, n * s);
+                        out = emit(band, cy, out, s, limit);
+                        left -= limit;
+                    }
                 }
             }
-        }
+        });
     }
 }
 

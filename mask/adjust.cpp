@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/worker_pool.h"
 #include "mask/weights.h"
 
 namespace calv {
@@ -24,15 +25,17 @@ void weightRect(const MaskState& mask, uint8_t* picture, int32_t rowPixels, cons
     const Plane<G8>& texture = mask.texture;
     const bool masked = mask.gating();
     if (!picture || (!masked && texture.empty())) return;
-    for (int32_t j = 0; j < c.height; ++j) {
-        uint8_t* p = picture + (std::ptrdiff_t(c.srcY + j) * rowPixels + c.srcX) * 4;
-        const G8* t = texture.empty() ? nullptr : texture.row(c.y + j) + c.x;
-        const G16* m = masked ? mask.plane.row(c.y + j) + c.x : nullptr;
-        for (int32_t x = 0; x < c.width; ++x) {
-            const uint32_t f = incomingWeight(t, m, x);
-            if (f != kWeightFull) p[x * 4 + 3] = uint8_t(f * 1.5259021896696422e-05 * p[x * 4 + 3]);
+    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 4), [&](int32_t first, int32_t end) {
+        for (int32_t j = first; j < end; ++j) {
+            uint8_t* p = picture + (std::ptrdiff_t(c.srcY + j) * rowPixels + c.srcX) * 4;
+            const G8* t = texture.empty() ? nullptr : texture.row(c.y + j) + c.x;
+            const G16* m = masked ? mask.plane.row(c.y + j) + c.x : nullptr;
+            for (int32_t x = 0; x < c.width; ++x) {
+                const uint32_t f = incomingWeight(t, m, x);
+                if (f != kWeightFull) p[x * 4 + 3] = uint8_t(f * 1.5259021896696422e-05 * p[x * 4 + 3]);
+            }
         }
-    }
+    });
 }
 
 }  // namespace
@@ -51,13 +54,24 @@ void AdjustRGBA32RectByMaskAndTexture(const CanvasState& canvas, const MaskState
 
 namespace {
 
+// Calls fn(pixel) for every pixel of a packed picture of `pixelBytes` a pixel, the rows
+// split over the worker pool.
+template <class T, class Fn>
+void forEachPixel(T* picture, int32_t width, int32_t height, int32_t pixelBytes, Fn&& fn) {
+    if (!picture || width <= 0 || height <= 0) return;
+    const int32_t step = pixelBytes / int32_t(sizeof(T));
+    parallelRows(height, rowsPerBandFor(int64_t(width) * pixelBytes), [&](int32_t first, int32_t end) {
+        T* p = picture + std::ptrdiff_t(first) * width * step;
+        for (std::size_t i = 0, n = std::size_t(width) * std::size_t(end - first); i < n; ++i, p += step) fn(p);
+    });
+}
+
 // Calls fn(colourBytes, alpha) for every pixel whose alpha is strictly between 0 and 255.
 template <class Fn>
 void forPartlyTransparent(uint8_t* picture, int32_t width, int32_t height, Fn&& fn) {
-    if (!picture || width <= 0 || height <= 0) return;
-    uint8_t* p = picture;
-    for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i, p += 4)
+    forEachPixel(picture, width, height, 4, [&](uint8_t* p) {
         if (p[3] != 0 && p[3] != 255) fn(p, p[3]);
+    });
 }
 
 }  // namespace
@@ -98,33 +112,29 @@ void UnpremultiplyRGBA32(uint8_t* picture, int32_t width, int32_t height) {
 void UnpremultiplyAllRGBA32(const CanvasState& canvas, uint8_t* picture) {
     if (!picture) return;
     const auto& t = alphaTables().divide;
-    uint8_t* p = picture;
-    for (std::size_t i = 0, n = std::size_t(canvas.width) * std::size_t(canvas.height); i < n; ++i, p += 4)
+    forEachPixel(picture, canvas.width, canvas.height, 4, [&t](uint8_t* p) {
         if (p[3] != 0)
             for (int c = 0; c < 3; ++c) p[c] = t[size_t(p[3] << 8 | p[c])];
+    });
 }
 
 void PremultiplyRGBA64(uint16_t* picture, int32_t width, int32_t height) {
-    if (!picture || width <= 0 || height <= 0) return;
-    uint16_t* p = picture;
-    for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i, p += 4) {
-        if (p[3] == 0) continue;
+    forEachPixel(picture, width, height, 8, [](uint16_t* p) {
+        if (p[3] == 0) return;
         const double k = p[3] * 1.5259021896696422e-05;
         for (int c = 0; c < 3; ++c) p[c] = uint16_t(k * p[c]);
-    }
+    });
 }
 
 void UnpremultiplyRGBA64(uint16_t* picture, int32_t width, int32_t height) {
-    if (!picture || width <= 0 || height <= 0) return;
-    uint16_t* p = picture;
-    for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i, p += 4) {
-        if (p[3] == 0) continue;
+    forEachPixel(picture, width, height, 8, [](uint16_t* p) {
+        if (p[3] == 0) return;
         const double k = 1 / (p[3] * 1.5259021896696422e-05);
         for (int c = 0; c < 3; ++c) {
             const double v = p[c] * k;
             p[c] = v >= 65536 ? uint16_t(0xFFFF) : uint16_t(v);
         }
-    }
+    });
 }
 
 }  // namespace calv

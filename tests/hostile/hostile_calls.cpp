@@ -467,6 +467,8 @@ bool readsLayersOnly(const std::string& n) {
                                      "CVX_MergeLayerInto", "CVX_Render", "CVX_ClearRGBA", "CVX_Alloc",
                                      "BankAdrs",     "CVX_Memcpy"};
     if (n == "CVX_Merge") return true;
+    // The worker count changes who does the work, never the pixels.
+    if (n == "CVX_SetWorkerCount") return true;
     for (const char* p : prefixes)
         if (n.rfind(p, 0) == 0) return true;
     return false;
