@@ -140,6 +140,21 @@ protected:
         CVX_NewSize(nullptr, w, h, 32, 0);  // the canvas follows its layers, as a host makes it
         for (int32_t slot : {1, 3, 6}) keep("resized slot " + std::to_string(slot), readLayer(slot, w, h));
         keep("flatten after resize", flatten(w, h));
+
+        // The extents of the paint on an empty layer.
+        EXPECT_EQ(CVX_CreateLayer(7, w, h), 1);
+        CVX_SetLayer(7);
+        // The new size dropped the brush's work areas: the tool is chosen again.
+        CVX_SetSize(24);
+        CVX_SetTool(1.0f, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, "", "", 0);
+        for (int32_t x = w / 3; x < w / 2; x += 9) CVX_DrawDabGrit(x, h / 2 + x / 5, 90 << 8, 200 << 8, 40 << 8);
+        int32_t extents[4] = {};
+        CVX_FindDataExtentsLayer(7, &extents[0], &extents[1], &extents[2], &extents[3]);
+        EXPECT_GT(extents[0], 0);
+        EXPECT_LT(extents[2], w - 1);
+        Bytes extentBytes(sizeof extents);
+        std::memcpy(extentBytes.data(), extents, sizeof extents);
+        keep("painted extents", extentBytes);
         CVX_SetWorkerCount(0);
         return steps;
     }
