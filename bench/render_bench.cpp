@@ -38,25 +38,29 @@ void setUp() {
     CVX_SetViewSize(kW, kH);
 }
 
+// The argument is the worker count.
 void BM_Render(benchmark::State& state, int32_t scale, float zoom) {
     setUp();
+    CVX_SetWorkerCount(int32_t(state.range(0)));
     CVX_SetScale(scale, zoom);
     std::vector<uint8_t> view(size_t(kW) * kH * 3);
     for (auto _ : state) {
         CVX_Render(view.data(), kW * 3, 0, 0, kW, kH);
         benchmark::ClobberMemory();
     }
+    CVX_SetWorkerCount(0);
     CVX_DeleteImage();
 }
-BENCHMARK_CAPTURE(BM_Render, one_to_one, 1, 1.0f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Render, reduced_zoom_2, 1, 2.0f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Render, magnified_scale_3, 3, 1.0f)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Render, one_to_one, 1, 1.0f)->ArgName("workers")->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Render, reduced_zoom_2, 1, 2.0f)->ArgName("workers")->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Render, magnified_scale_3, 3, 1.0f)->ArgName("workers")->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Stroke latency: one 64 px dab into the paint layer over the same ten layers, then the
 // render of the 96 x 96 rectangle around it, as a host does for every pen event. Reported
 // as the median and the 99th percentile of single dabs (milliseconds).
 void BM_StrokeLatency(benchmark::State& state) {
     setUp();
+    CVX_SetWorkerCount(int32_t(state.range(0)));
     CVX_SetLayer(5);
     CVX_SetSize(64);
     CVX_SetAlpha(100);
@@ -83,9 +87,10 @@ void BM_StrokeLatency(benchmark::State& state) {
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    CVX_SetWorkerCount(0);
     CVX_DeleteImage();
 }
-BENCHMARK(BM_StrokeLatency)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeLatency)->ArgName("workers")->Arg(1)->Arg(2)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // A 10000 x 10000 layer holding one stroke merged into the background.
 void BM_MergeOneStroke(benchmark::State& state) {
