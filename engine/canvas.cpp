@@ -28,12 +28,17 @@ void storeGeometry(Engine& engine, void* hostWindow, int32_t width, int32_t heig
     engine.view.offsetX = engine.view.offsetY = 0;
 }
 
-// The brush work areas for the largest brush; the blend buffer starts clean.
+// The brush work areas for the largest brush, all clean: until a tool is chosen the tip is
+// empty and dabs lay nothing, instead of whatever the new memory held.
 void allocateBrushAreas(Engine& engine) {
     BrushState& b = engine.brush;
     const int32_t n = engine.canvas.maxBrushSize;
-    for (auto& buffer : b.workBuffers) buffer.allocate(n + kBrushWorkMargin, n + kBrushWorkMargin);
+    for (auto& buffer : b.workBuffers) {
+        buffer.allocate(n + kBrushWorkMargin, n + kBrushWorkMargin);
+        buffer.fill(0);
+    }
     b.shapePlane.allocate(n, n);
+    b.shapePlane.fill(0);
     b.blendBuffer.allocate(n, n);
     b.blendBuffer.fill(RGBA64{0, 0, 0, 0});
 }

@@ -80,6 +80,24 @@ TEST_F(CanvasTest, NewSizeKeepsLayersDropsPaintLayerAndReopensMask) {
     EXPECT_EQ(engine().history.undoMemoryKB, 30 * 40 * 10 / 1024);
 }
 
+// The brush areas made anew hold no tip: a dab before the tool is chosen again lays
+// nothing, where it used to lay whatever the new memory held.
+TEST_F(CanvasTest, NewSizeLeavesAnEmptyTipUntilTheToolIsChosen) {
+    makeCanvas(40, 30);
+    CVX_SetSize(9);
+    CVX_SetAlpha(100);
+    CVX_SetDensity(200);
+    CVX_SetTool(1.0f, 0, 120, 160, 0, 0, 8, 0, 64, 0, 0, 0, 0, "", "", 0);
+    CVX_NewSize(nullptr, 40, 30, 32, 0);
+    for (const auto& buffer : engine().brush.workBuffers)
+        EXPECT_EQ(std::count(buffer.data(), buffer.data() + buffer.pixelCount(), 0), std::ptrdiff_t(buffer.pixelCount()));
+    CVX_DrawDabGrit(20, 15, 50000, 30000, 10000);
+    EXPECT_EQ(pixel(2, 20, 15), (RGBA64{0, 0, 0, 0}));
+    CVX_SetTool(1.0f, 0, 120, 160, 0, 0, 8, 0, 64, 0, 0, 0, 0, "", "", 0);
+    CVX_DrawDabGrit(20, 15, 50000, 30000, 10000);
+    EXPECT_NE(pixel(2, 20, 15).a, 0);
+}
+
 TEST_F(CanvasTest, DeleteImageFreesEverythingButKeepsSizeAndCurrentSlot) {
     makeCanvas(20, 10);
     CVX_CreatePaintLayer(100, "Normal");
