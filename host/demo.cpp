@@ -498,9 +498,20 @@ int main(int argc, char** argv) {
         CVX_LoadRGBA32Layer(logoPixels.data(), lw * 4, 11, W - 4 * (lw + 8) + k * (lw + 8), H - lh - 6, lw, lh, 0);
     std::printf("demo: %s (%d x %d) read through the transfer image into layer 11\n", logo, lw, lh);
 
-    // Flatten with the engine's merge and write the picture.
-    std::vector<uint16_t> flat(size_t(W) * H * 4);
+    // Flatten with the engine's merge and write the picture: on all the engine's workers,
+    // and once more on the calling thread alone, which must give the same bytes.
+    std::vector<uint16_t> flat(size_t(W) * H * 4), alone(flat.size());
     CVX_Merge(flat.data());
+    const int workers = CVX_GetWorkerCount();
+    CVX_SetWorkerCount(1);
+    CVX_Merge(alone.data());
+    CVX_SetWorkerCount(0);
+    if (alone != flat) fail("the flatten on one worker");
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    CVX_FindDataExtentsLayer(11, &left, &top, &right, &bottom);
+    std::printf("demo: flattened on %d workers and on one, the same bytes; the logo layer's paint lies in "
+                "(%d, %d)-(%d, %d), the rest of it passed over\n",
+                workers, left, top, right, bottom);
     std::vector<uint8_t> picture(size_t(W) * H * 4);
     CVX_RGBA64RectToRGBA32(flat.data(), 0, 0, W, H, W, 0, picture.data());
     if (!writePng(path, picture, W, H)) fail("writing the picture");
