@@ -18,10 +18,9 @@ namespace {
 using namespace blend;
 using view::nextPainted;
 using view::Running;
+using view::RunningRow;
 
 constexpr int32_t kMaxEntries = kLayerSlots + 1;  // the slots and the paint layer
-constexpr uint32_t kCheckerLight = 65535;
-constexpr uint32_t kCheckerDark = 40959;  // 0x9FFF
 
 struct Entry {
     const Layer* layer;
@@ -70,11 +69,13 @@ RenderList buildList(const LayerState& ls) {
 
 // Canvas pixels are flattened a row chunk at a time, one list entry after another, so
 // that each entry's mode is fixed for the whole chunk.
-constexpr int32_t kChunk = 1024;
+constexpr int32_t kChunk = view::kRunLength;
 
 struct Chunk {
-    std::array<int32_t, kChunk> cx;  // the canvas column of each pixel
-    std::array<Running, kChunk> acc;
+    // The canvas column of each pixel (one group of kernel lanes more, for the kernels).
+    std::array<int32_t, kChunk + view::kLanes> cx;
+    RunningRow acc;
+    std::array<RGBA64, kChunk> sampled;  // a layer's pixels at cx, for the reduced views
     int32_t count = 0;
     bool contiguous = false;  // cx[i] = cx[0] + i, the 1:1 and magnified views
 };
@@ -86,14 +87,22 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
     const int32_t left = e.laid.left, right = e.laid.right;  // the columns that can show
     const RGBA64* maskRow = maskEntry && !e.background ? maskEntry->row : nullptr;
     if constexpr (Mode == kBlendNormal) {
-        // The usual entry, in the 1:1 and magnified views: the entry's own choices made once,
-        // outside the loop, by the view's row kernel (the same results as the general loop below).
-        if (chunk.contiguous && !maskRow) {
-            const int32_t x0 = chunk.cx[0];
-            const int32_t from = std::max(left - x0, 0), to = std::min(chunk.count, right - x0);
+        // The usual entry: the entry's own choices made once, outside the loop, by the view's
+        // row kernel (the same results as the general loop below). The reduced views sample
+        // the layer's pixels first; their columns only grow along the chunk.
+        if (!maskRow) {
+            const int32_t* cx = chunk.cx.data();
+            const int32_t from = chunk.contiguous ? std::max(left - cx[0], 0)
+                                                  : int32_t(std::lower_bound(cx, cx + chunk.count, left) - cx);
+            const int32_t to = chunk.contiguous ? std::min(chunk.count, right - cx[0])
+                                                : int32_t(std::lower_bound(cx, cx + chunk.count, right) - cx);
             if (from >= to) return;
-            return view::viewKernels().layNormalRun(e.row + x0 + from, to - from, e.layer->opacity, e.background,
-                                                    chunk.acc.data() + from);
+            const RGBA64* pixels = e.row + cx[0] + from;
+            if (!chunk.contiguous) {
+                for (int32_t i = from; i < to; ++i) chunk.sampled[size_t(i - from)] = e.row[cx[i]];
+                pixels = chunk.sampled.data();
+            }
+            return view::viewKernels().layNormalRun(pixels, to - from, e.layer->opacity, e.background, chunk.acc, from);
         }
     }
     const int32_t maskWidth = maskRow ? maskEntry->layer->width() : 0;
@@ -107,7 +116,7 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
         const uint16_t* mask = cx < maskWidth ? &maskRow[cx].r : nullptr;
         Source s{px.r, px.g, px.b, applyMaskAndOpacity(rawAlpha, mask, opacity), Mode};
         if constexpr (Mode > kLastSeparableMode) prepareAlphaMode(s, Mode, false, P);
-        Running& acc = chunk.acc[size_t(i)];
+        Running acc = chunk.acc.load(i);
         if (acc.empty() || s.destEmpty)
             acc.copy(s, isTextureMode(s.h));
         else if (s.sa == 0)
@@ -118,6 +127,7 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
             acc.blendNormal(s);
         else
             acc.blend(s);
+        chunk.acc.store(i, acc);
     };
     if (chunk.contiguous) {
         const int32_t x0 = chunk.cx[0];
@@ -146,7 +156,7 @@ constexpr std::array<LayEntryFn, sizeof...(Modes)> layTable(std::index_sequence<
 constexpr auto kLayByMode = layTable(std::make_index_sequence<kBlendModeCount>());
 
 void flattenChunk(const RenderList& list, Chunk& chunk, uint16_t P) {
-    for (int32_t i = 0; i < chunk.count; ++i) chunk.acc[size_t(i)] = Running{};
+    chunk.acc.clear(chunk.count);
     for (int32_t i = 0; i < list.count; ++i) {
         const Entry& e = list.entries[size_t(i)];
         if (!e.row) continue;
@@ -181,10 +191,8 @@ struct Finisher {
             c[0] = (c[0] + t.r) / 2, c[1] = (c[1] + t.g) / 2, c[2] = (c[2] + t.b) / 2;
         }
         const bool oddCell = (((cx >> 5) + (cy >> 5)) & 1) != 0;
-        if (v.a < 65535) {
-            const uint32_t A = v.a, g = (oddCell ? kCheckerDark : kCheckerLight) * (65535 - A) / 256;
-            for (uint32_t& ch : c) ch = (A * ch / 256 + g) / 256;
-        }
+        if (v.a < 65535)
+            for (uint32_t& ch : c) ch = view::overChecker<uint32_t>(ch, v.a, oddCell ? view::kCheckerDark : view::kCheckerLight);
         uint32_t M = kMaskOpen;
         if (tint && mask.plane.contains(cx, cy)) M = mask.plane.at(cx, cy);
         if (tint && (tintOpenPixels || M < kMaskOpen)) {
@@ -234,6 +242,13 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
     struct Band {
         RenderList list;
         Chunk chunk;
+        std::array<uint8_t, kChunk * 3> bgr;  // a chunk's view pixels, for the magnified view
+    };
+    const view::FinishRunFn finishRun = trace || tint ? nullptr : view::viewKernels().finishRun;
+    // Writes the view bytes of the chunk's pixels 0 .. n of row cy from `out`.
+    auto finishChunk = [&](const Chunk& chunk, int32_t n, int32_t cy, uint8_t* out) {
+        if (finishRun) return finishRun(chunk.acc, chunk.cx.data(), n, cy, out);
+        for (int32_t i = 0; i < n; ++i, out += 3) finish(chunk.acc.load(i).result(), chunk.cx[size_t(i)], cy, out);
     };
     // Flattens the chunk's canvas pixels of row cy and writes each `repeat` times from `out`.
     auto emit = [&](Band& band, int32_t cy, uint8_t* out, int32_t repeat, int32_t limit) {
@@ -241,12 +256,12 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         flattenChunk(band.list, chunk, P);
         if (repeat == 1) {
             const int32_t n = std::min(chunk.count, limit);
-            for (int32_t i = 0; i < n; ++i, out += 3)
-                finish(chunk.acc[size_t(i)].result(), chunk.cx[size_t(i)], cy, out);
+            finishChunk(chunk, n, cy, out);
+            out += 3 * n;
         } else {
+            finishChunk(chunk, chunk.count, cy, band.bgr.data());
             for (int32_t i = 0; i < chunk.count; ++i) {
-                uint8_t bgr[3];
-                finish(chunk.acc[size_t(i)].result(), chunk.cx[size_t(i)], cy, bgr);
+                const uint8_t* bgr = &band.bgr[size_t(i) * 3];
                 for (int32_t k = 0; k < repeat && limit > 0; ++k, --limit, out += 3)
                     out[0] = bgr[0], out[1] = bgr[1], out[2] = bgr[2];
             }
@@ -261,7 +276,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         const int32_t cols = std::min(width, view.width), rows = std::min(height, view.height);
         if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
         parallelRows(rows, rowsPerBand(cols), [&](int32_t first, int32_t end) {
-            Band band{list, {}};
+            Band band{list, {}, {}};
             Chunk& chunk = band.chunk;
             chunk.contiguous = true;
             for (int32_t j = first; j < end; ++j) {
@@ -282,7 +297,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         // The canvas row of view row j follows from the steps of the rows above it: a band
         // takes those steps again up to its first row (bands of 16 rows or more keep that cheap).
         parallelRows(rows, std::max(rowsPerBand(cols), 16), [&](int32_t first, int32_t end) {
-            Band band{list, {}};
+            Band band{list, {}, {}};
             Chunk& chunk = band.chunk;
             int32_t cy = y;
             float fy = 0.0f;
@@ -314,7 +329,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         const int32_t blocks = (cols + s - 1) / s;
         if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
         parallelRows(rows, rowsPerBand(blocks), [&](int32_t first, int32_t end) {
-            Band band{list, {}};
+            Band band{list, {}, {}};
             Chunk& chunk = band.chunk;
             chunk.contiguous = true;
             for (int32_t j = first; j < end; ++j) {

@@ -1,3 +1,8 @@
+// The eight-lane helpers here (and `overChecker`) take and return wide vectors; they are
+// always inlined into the kernels, so no call passes one and the note that such calls change
+// with the instruction set does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "layers/view_run.h"
 
 #include "core/kernels.h"
@@ -5,39 +10,156 @@
 namespace calv::view {
 namespace {
 
-// One pixel of a Normal run.
-CALV_HOT void layNormal(const RGBA64& px, int32_t rawAlpha, int32_t opacity, Running& acc) {
-    const int32_t sa = blend::applyMaskAndOpacity(rawAlpha, nullptr, opacity);
-    if (acc.empty() || sa >= 65280)
-        acc.copy(RGBA64{px.r, px.g, px.b, uint16_t(sa)});
-    else if (sa != 0)
-        acc.blendNormal(colourAndOne(px), sa);
+// Eight lanes of one value of eight pixels.
+using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
+using Uints8 = uint32_t __attribute__((vector_size(32)));
+using Halves8 = uint16_t __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+
+template <class V, class T>
+CALV_HOT V loadLanes(const T* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class V, class T>
+CALV_HOT void storeLanes(T* p, V v) {
+    std::memcpy(p, &v, sizeof v);
+}
+CALV_HOT Floats8 splat8(float x) { return Floats8{x, x, x, x, x, x, x, x}; }
+CALV_HOT Ints8 widen(Halves8 h) { return __builtin_convertvector(h, Ints8); }
+CALV_HOT Floats8 floatsOf(Ints8 v) { return __builtin_convertvector(v, Floats8); }
+CALV_HOT Floats8 lanesMin(Floats8 x, Floats8 hi) { return hi < x ? hi : x; }
+CALV_HOT Floats8 lanesAtLeast(Floats8 x, Floats8 lo) { return x < lo ? lo : x; }
+CALV_HOT bool anyLane(Ints8 m) {
+    const Ints4 half = __builtin_shufflevector(m, m, 0, 1, 2, 3) | __builtin_shufflevector(m, m, 4, 5, 6, 7);
+    uint64_t words[2];
+    std::memcpy(words, &half, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+
+// The channels of eight pixels, each in lanes 0..7.
+struct Pixels8 {
+    Ints8 r, g, b, a;
+};
+CALV_HOT Pixels8 channelsOf(const RGBA64* p) {
+    // Each pixel is two 32-bit words, r | g << 16 and b | a << 16.
+    const Uints8 first = loadLanes<Uints8>(p), second = loadLanes<Uints8>(p + 4);
+    const Uints8 rg = __builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14);
+    const Uints8 ba = __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15);
+    return {Ints8(rg & 0xFFFF), Ints8(rg >> 16), Ints8(ba & 0xFFFF), Ints8(ba >> 16)};
+}
+CALV_HOT Halves8 narrow(Ints8 v) { return __builtin_convertvector(v, Halves8); }
+
+// Eight pixels of a Normal run onto running pixels at .. at + 8, lanes at `live` or beyond
+// left as they are: `Running`'s copy, toFloat and blendNormal, lane by lane.
+CALV_HOT void layNormal8(const Pixels8& px, int32_t opacity, bool background, int32_t live, RunningRow& acc, int32_t at) {
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 rawAlpha = background ? Ints8{} + 65535 : px.a;
+    Ints8 painted = (rawAlpha != 0) & (lane < live);
+    if (!anyLane(painted)) return;
+    // The opacity as the general path applies it (sa x (opacity + 1) / 256 stays below 2^24).
+    const Ints8 sa = opacity < 255 ? (rawAlpha * (opacity + 1)) >> 8 : rawAlpha;
+
+    const Ints8 isFloat = loadLanes<Ints8>(acc.isFloat + at);
+    const Floats8 va = loadLanes<Floats8>(acc.a + at);
+    const Ints8 er = widen(loadLanes<Halves8>(acc.er + at)), eg = widen(loadLanes<Halves8>(acc.eg + at));
+    const Ints8 eb = widen(loadLanes<Halves8>(acc.eb + at)), ea = widen(loadLanes<Halves8>(acc.ea + at));
+    const Ints8 empty = isFloat ? (va <= 0.0f) : (ea == 0);
+    const Ints8 copies = painted & (empty | (sa >= 65280));
+    const Ints8 blends = painted & ~copies & (sa != 0);
+
+    // Copied onto exact running pixels: the 16-bit values.
+    const Ints8 exactCopies = copies & ~isFloat;
+    if (anyLane(exactCopies)) {
+        storeLanes(acc.er + at, narrow(exactCopies ? px.r : er));
+        storeLanes(acc.eg + at, narrow(exactCopies ? px.g : eg));
+        storeLanes(acc.eb + at, narrow(exactCopies ? px.b : eb));
+        storeLanes(acc.ea + at, narrow(exactCopies ? sa : ea));
+    }
+    const Ints8 floatCopies = copies & isFloat;
+    if (!anyLane(blends | floatCopies)) return;
+
+    const Floats8 fr = floatsOf(px.r), fg = floatsOf(px.g), fb = floatsOf(px.b);
+    const Floats8 Sa = floatsOf(sa) * blend::kInvAlphaScale;
+    // Copied onto floating ones: premultiplied and clamped to the alpha.
+    const Floats8 k = Sa * blend::kInvColourScale;
+    const Floats8 cr = lanesMin(fr * k, Sa), cg = lanesMin(fg * k, Sa), cb = lanesMin(fb * k, Sa);
+    // Blended: exact running pixels become floating first.
+    const Floats8 k0 = floatsOf(ea) * blend::kInvAlphaScale * blend::kInvColourScale;
+    const Floats8 vr = loadLanes<Floats8>(acc.r + at), vg = loadLanes<Floats8>(acc.g + at), vb = loadLanes<Floats8>(acc.b + at);
+    const Floats8 dr = isFloat ? vr : floatsOf(er) * k0, dg = isFloat ? vg : floatsOf(eg) * k0;
+    const Floats8 db = isFloat ? vb : floatsOf(eb) * k0, da = isFloat ? va : floatsOf(ea) * blend::kInvAlphaScale;
+    const Floats8 keep = 1.0f - Sa;
+    const Floats8 tr = fr * k + dr * keep, tg = fg * k + dg * keep, tb = fb * k + db * keep, ta = Sa + da * keep;
+    const Floats8 one = splat8(1.0f), zero = splat8(0.0f);
+    const Floats8 alpha = lanesMin(ta, one);
+    const Floats8 br = lanesMin(lanesAtLeast(tr, zero), alpha), bg = lanesMin(lanesAtLeast(tg, zero), alpha);
+    const Floats8 bb = lanesMin(lanesAtLeast(tb, zero), alpha), ba = lanesMin(lanesAtLeast(ta, zero), alpha);
+
+    storeLanes(acc.r + at, blends ? br : floatCopies ? cr : vr);
+    storeLanes(acc.g + at, blends ? bg : floatCopies ? cg : vg);
+    storeLanes(acc.b + at, blends ? bb : floatCopies ? cb : vb);
+    storeLanes(acc.a + at, blends ? ba : floatCopies ? Sa : va);
+    storeLanes(acc.isFloat + at, isFloat | blends);
 }
 
 // One source for every kernel set: each set's kernel inlines it, and everything it calls, with
 // its own instruction set, so the operations and their order are the same in all of them.
-CALV_HOT void layNormalRunOf(const RGBA64* row, int32_t n, int32_t opacity, bool background, Running* acc) {
-    if (background) {
-        for (int32_t i = 0; i < n; ++i) layNormal(row[i], 65535, opacity, acc[i]);
-        return;
-    }
-    // Runs of painted pixels, found by passing over the transparent ones between them.
-    for (int32_t i = nextPainted(row, 0, n); i < n; i = nextPainted(row, i, n))
-        for (; i < n && row[i].a != 0; ++i) layNormal(row[i], row[i].a, opacity, acc[i]);
+CALV_HOT void layNormalRunOf(const RGBA64* row, int32_t n, int32_t opacity, bool background, RunningRow& acc, int32_t at) {
+    int32_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) layNormal8(channelsOf(row + i), opacity, background, kLanes, acc, at + i);
+    if (i == n) return;
+    RGBA64 last[kLanes] = {};
+    std::copy(row + i, row + n, last);
+    layNormal8(channelsOf(last), opacity, background, n - i, acc, at + i);
 }
 
-void layNormalRunGeneric(const RGBA64* row, int32_t n, int32_t opacity, bool background, Running* acc) {
-    layNormalRunOf(row, n, opacity, background, acc);
+// `Running::result` and the checkerboard for eight pixels, written as B, G, R bytes.
+CALV_HOT void finish8(const RunningRow& acc, int32_t i, const int32_t* cx, int32_t cy, uint8_t* out, int32_t count) {
+    const Ints8 isFloat = loadLanes<Ints8>(acc.isFloat + i);
+    const Floats8 a = loadLanes<Floats8>(acc.a + i);
+    const Floats8 k = a > 0.0f ? blend::kColourScale / (a > 0.0f ? a : splat8(1.0f)) : splat8(0.0f);
+    const Floats8 most = splat8(blend::kColourScale);
+    auto channel = [&](const float* plane, const uint16_t* exact) {
+        const Ints8 fromFloat = __builtin_convertvector(lanesMin(loadLanes<Floats8>(plane + i) * k, most), Ints8);
+        return Uints8(isFloat ? fromFloat : widen(loadLanes<Halves8>(exact + i)));
+    };
+    const Ints8 alphaFromFloat = __builtin_convertvector(lanesMin(a * blend::kAlphaScale, splat8(blend::kAlphaScale)), Ints8);
+    const Uints8 A = Uints8(isFloat ? alphaFromFloat : widen(loadLanes<Halves8>(acc.ea + i)));
+    Uints8 c[3] = {channel(acc.r, acc.er), channel(acc.g, acc.eg), channel(acc.b, acc.eb)};
+    const Ints8 oddCell = ((loadLanes<Ints8>(cx + i) >> 5) + (cy >> 5)) & 1;
+    const Uints8 cell = oddCell ? Uints8{} + kCheckerDark : Uints8{} + kCheckerLight;
+    const Ints8 showsChecker = A < 65535;
+    for (Uints8& ch : c) ch = (showsChecker ? overChecker(ch, A, cell) : ch) / 256;
+    for (int32_t l = 0; l < count; ++l, out += 3)
+        out[0] = uint8_t(c[2][l]), out[1] = uint8_t(c[1][l]), out[2] = uint8_t(c[0][l]);
 }
 
-constexpr ViewKernels kGeneric = {layNormalRunGeneric};
+CALV_HOT void finishRunOf(const RunningRow& acc, const int32_t* cx, int32_t n, int32_t cy, uint8_t* out) {
+    for (int32_t i = 0; i < n; i += kLanes, out += 3 * kLanes) finish8(acc, i, cx, cy, out, std::min(kLanes, n - i));
+}
+
+void layNormalRunGeneric(const RGBA64* row, int32_t n, int32_t opacity, bool background, RunningRow& acc, int32_t at) {
+    layNormalRunOf(row, n, opacity, background, acc, at);
+}
+void finishRunGeneric(const RunningRow& acc, const int32_t* cx, int32_t n, int32_t cy, uint8_t* out) {
+    finishRunOf(acc, cx, n, cy, out);
+}
+
+constexpr ViewKernels kGeneric = {layNormalRunGeneric, finishRunGeneric};
 
 #ifdef CALV_AVX2_KERNELS
-CALV_TARGET_AVX2 void layNormalRunAvx2(const RGBA64* row, int32_t n, int32_t opacity, bool background, Running* acc) {
-    layNormalRunOf(row, n, opacity, background, acc);
+CALV_TARGET_AVX2 void layNormalRunAvx2(const RGBA64* row, int32_t n, int32_t opacity, bool background, RunningRow& acc,
+                                       int32_t at) {
+    layNormalRunOf(row, n, opacity, background, acc, at);
+}
+CALV_TARGET_AVX2 void finishRunAvx2(const RunningRow& acc, const int32_t* cx, int32_t n, int32_t cy, uint8_t* out) {
+    finishRunOf(acc, cx, n, cy, out);
 }
 
-constexpr ViewKernels kAvx2 = {layNormalRunAvx2};
+constexpr ViewKernels kAvx2 = {layNormalRunAvx2, finishRunAvx2};
 #endif
 
 }  // namespace

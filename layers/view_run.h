@@ -104,15 +104,66 @@ CALV_HOT int32_t nextPainted(const RGBA64* row, int32_t i, int32_t n) {
     return i;
 }
 
+// The view's row kernels work on a chunk of canvas pixels of one row at a time.
+constexpr int32_t kRunLength = 1024;
+// They take eight pixels at once; the planes go on for one such group past the chunk so that
+// the last group may read and write whole.
+constexpr int32_t kLanes = 8;
+
+// The running pixels of a chunk, a plane for each value (the values of `Running`), so that
+// the kernels lay eight pixels at once with the operations `Running` does on one.
+struct RunningRow {
+    static constexpr int32_t kSize = kRunLength + kLanes;
+    alignas(32) float r[kSize], g[kSize], b[kSize], a[kSize];  // premultiplied, once floating
+    alignas(32) int32_t isFloat[kSize];                        // -1 floating, 0 exact
+    alignas(32) uint16_t er[kSize], eg[kSize], eb[kSize], ea[kSize];
+
+    // Pixels 0 .. n empty and exact, as `Running{}` (the floating values are read only once
+    // a pixel is floating, which sets them).
+    void clear(int32_t n) {
+        std::fill_n(isFloat, n, 0);
+        std::fill_n(er, n, 0), std::fill_n(eg, n, 0), std::fill_n(eb, n, 0), std::fill_n(ea, n, 0);
+    }
+    Running load(int32_t i) const {
+        Running run;
+        run.v = Float4{r[i], g[i], b[i], a[i]};
+        run.exact = RGBA64{er[i], eg[i], eb[i], ea[i]};
+        run.isFloat = isFloat[i] != 0;
+        return run;
+    }
+    void store(int32_t i, const Running& run) {
+        r[i] = run.v[0], g[i] = run.v[1], b[i] = run.v[2], a[i] = run.v[3];
+        er[i] = run.exact.r, eg[i] = run.exact.g, eb[i] = run.exact.b, ea[i] = run.exact.a;
+        isFloat[i] = run.isFloat ? -1 : 0;
+    }
+};
+
+// The view's checkerboard behind pixels that are not opaque: 32-pixel cells of these greys.
+constexpr uint32_t kCheckerLight = 65535;
+constexpr uint32_t kCheckerDark = 40959;  // 0x9FFF
+// A channel of a pixel of alpha A < 65535 over a checkerboard cell: 16-bit values, one pixel
+// or a lane each (U is uint32_t or a vector of them).
+template <class U>
+CALV_HOT U overChecker(U channel, U A, U cell) {
+    const U grey = cell * (65535 - A) / 256;
+    return (A * channel / 256 + grey) / 256;
+}
+
 // Lays row[0 .. count) of a "Normal" layer at `opacity` (0..255), without a layer mask, onto
-// acc[0 .. count): a pixel at alpha 65280 or more, or over an empty running pixel, is copied,
-// any other painted one blended. The background layer lays every pixel as opaque; other
-// layers pass over their transparent pixels.
-using LayNormalRunFn = void (*)(const RGBA64* row, int32_t count, int32_t opacity, bool background, Running* acc);
+// running pixels at .. at + count of `acc`: a pixel at alpha 65280 or more, or over an empty
+// running pixel, is copied, any other painted one blended. The background layer lays every
+// pixel as opaque; other layers pass over their transparent pixels.
+using LayNormalRunFn = void (*)(const RGBA64* row, int32_t count, int32_t opacity, bool background, RunningRow& acc,
+                                int32_t at);
+// Writes the view bytes B, G, R of running pixels 0 .. count of `acc`, canvas pixels
+// (cx[i], cy), over the checkerboard (the view without tracing or selection tint). `cx` goes
+// on for one group of lanes past count.
+using FinishRunFn = void (*)(const RunningRow& acc, const int32_t* cx, int32_t count, int32_t cy, uint8_t* out);
 
 // The view's row kernels (chosen as core/kernels.h describes).
 struct ViewKernels {
     LayNormalRunFn layNormalRun;
+    FinishRunFn finishRun;
 };
 
 // This process's kernels.

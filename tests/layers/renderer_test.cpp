@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -228,43 +229,60 @@ TEST_F(RendererTest, NormalLayersFlattenAsTheMergeDoes) {
     expectViewMatchesMerge(W, H);
 }
 
-// The 1:1 and magnified views lay Normal layers in runs; a reduced view at zoom 1 samples
-// every canvas pixel too, pixel by pixel through the general path: all three show the same.
-TEST_F(RendererTest, NormalRunsShowWhatThePixelByPixelPathShows) {
+// The 1:1 and magnified views lay Normal layers straight from their rows; a reduced view at
+// zoom 1 samples every canvas pixel first: all three show the same.
+TEST_F(RendererTest, SampledRunsShowWhatTheLayerRowsShow) {
     constexpr int W = 37, H = 9;
     makeCanvas(W, H);
     normalScene(W, H);
     CVX_SetScale(0, 1.0f);
-    const View pixelByPixel = render(W, H, 0, 0, W, H);
+    const View sampled = render(W, H, 0, 0, W, H);
     CVX_SetScale(1, 1.0f);
-    EXPECT_EQ(render(W, H, 0, 0, W, H).bytes, pixelByPixel.bytes);
+    EXPECT_EQ(render(W, H, 0, 0, W, H).bytes, sampled.bytes);
     CVX_SetScale(3, 1.0f);
     const View magnified = render(3 * W, 3 * H, 0, 0, W, H);
     for (int32_t j = 0; j < 3 * H; ++j)
         for (int32_t i = 0; i < 3 * W; ++i)
-            ASSERT_EQ(std::memcmp(magnified.at(i, j), pixelByPixel.at(i / 3, j / 3), 3), 0) << i << "," << j;
+            ASSERT_EQ(std::memcmp(magnified.at(i, j), sampled.at(i / 3, j / 3), 3), 0) << i << "," << j;
+}
+
+// An open selection on show leaves the 1:1 view as it is: the picture written pixel by pixel
+// (the selection's way) and by the run kernels agree, over both checkerboard cells.
+TEST_F(RendererTest, AnOpenSelectionOnShowLeavesThePictureAsItIs) {
+    constexpr int W = 70, H = 40;
+    makeCanvas(W, H);
+    normalScene(W, H);
+    CVX_SetLayerOptions(1, 0, 0, 100, "Normal");  // the background hidden: the checkerboard shows
+    const View plain = render(W, H, 0, 0, W, H);
+    engine().mask.enabled = engine().mask.displayed = true;
+    engine().mask.colourB[0] = 65280;
+    EXPECT_EQ(render(W, H, 0, 0, W, H).bytes, plain.bytes);
 }
 
 // Rows of every kind of alpha laid at several opacities onto running pixels of every kind
-// (empty, exact, floating, floating and empty): the AVX2 kernel leaves what the reference leaves.
-TEST(ViewKernels, Avx2LaysWhatTheReferenceLays) {
-    const view::ViewKernels* avx2 = view::avx2ViewKernels();
-    if (!avx2) GTEST_SKIP() << "this processor has no AVX2";
-    const view::ViewKernels& reference = view::genericViewKernels();
+// (empty, exact, floating, floating and empty), at offsets and lengths that leave partial
+// groups of lanes at both ends: each kernel set leaves what `Running`'s own steps leave, pixel
+// by pixel, and touches nothing outside the run.
+TEST(ViewKernels, RunsLayWhatThePixelStepsLay) {
+    std::vector<const view::ViewKernels*> sets = {&view::genericViewKernels()};
+    if (view::avx2ViewKernels()) sets.push_back(view::avx2ViewKernels());
     std::mt19937 pick(11);
     const auto any = [&] { return uint16_t(pick() & 0xFFFF); };
     const auto anyColour = [&] { return uint16_t(pick() % 65281); };
     const uint16_t alphas[] = {0, 0, 1, 255, 32768, 65279, 65280, 65535};
     const int32_t opacities[] = {255, 254, 186, 0};
-    constexpr int32_t kCount = 301;
+    constexpr int32_t kCount = 301, kAt = 5, kRun = 290;
+    auto before = std::make_unique<view::RunningRow>();
+    auto laid = std::make_unique<view::RunningRow>();
     for (const bool background : {false, true})
         for (const int32_t opacity : opacities)
             for (int32_t round = 0; round < 4; ++round) {
                 std::vector<RGBA64> row(kCount);
                 for (RGBA64& p : row)
                     p = {anyColour(), anyColour(), anyColour(), pick() % 2 ? alphas[pick() % 8] : any()};
-                std::vector<view::Running> before(kCount);
-                for (view::Running& r : before) {
+                std::vector<view::Running> expected(kCount);
+                for (int32_t i = 0; i < kCount; ++i) {
+                    view::Running& r = expected[size_t(i)];
                     const RGBA64 under{anyColour(), anyColour(), anyColour(), pick() % 3 ? any() : uint16_t(0)};
                     switch (pick() % 4) {
                     case 0: break;                 // nothing laid yet
@@ -274,17 +292,65 @@ TEST(ViewKernels, Avx2LaysWhatTheReferenceLays) {
                         r.copy(under);
                         r.blendNormal(view::colourAndOne(RGBA64{anyColour(), anyColour(), anyColour(), 0}), any());
                     }
+                    before->store(i, r);
                 }
-                std::vector<view::Running> wide = before, plain = before;
-                avx2->layNormalRun(row.data(), kCount, opacity, background, wide.data());
-                reference.layNormalRun(row.data(), kCount, opacity, background, plain.data());
-                for (int32_t i = 0; i < kCount; ++i) {
-                    const view::Running &w = wide[size_t(i)], &p = plain[size_t(i)];
-                    ASSERT_EQ(w.isFloat, p.isFloat) << i;
-                    ASSERT_EQ(w.exact, p.exact) << i;
-                    ASSERT_EQ(std::memcmp(&w.v, &p.v, sizeof w.v), 0) << "pixel " << i << ", opacity " << opacity;
+                for (int32_t i = kAt; i < kAt + kRun; ++i) {
+                    const RGBA64 p = row[size_t(i - kAt)];
+                    const int32_t rawAlpha = background ? 65535 : p.a;
+                    if (rawAlpha == 0) continue;
+                    const int32_t sa = blend::applyMaskAndOpacity(rawAlpha, nullptr, opacity);
+                    view::Running& r = expected[size_t(i)];
+                    if (r.empty() || sa >= 65280)
+                        r.copy(RGBA64{p.r, p.g, p.b, uint16_t(sa)});
+                    else if (sa != 0)
+                        r.blendNormal(view::colourAndOne(p), sa);
+                }
+                for (const view::ViewKernels* set : sets) {
+                    *laid = *before;
+                    set->layNormalRun(row.data(), kRun, opacity, background, *laid, kAt);
+                    for (int32_t i = 0; i < kCount; ++i) {
+                        const view::Running w = laid->load(i), &p = expected[size_t(i)];
+                        ASSERT_EQ(w.isFloat, p.isFloat) << i;
+                        ASSERT_EQ(w.exact, p.exact) << i;
+                        ASSERT_EQ(std::memcmp(&w.v, &p.v, sizeof w.v), 0) << "pixel " << i << ", opacity " << opacity;
+                    }
                 }
             }
+}
+
+// The view pixels of running pixels of every kind, over both checkerboard cells: the
+// kernels write what `Running::result` and the checkerboard make of each, and nothing past
+// the run.
+TEST(ViewKernels, FinishedRunsShowTheRunningPixelsOverTheCheckerboard) {
+    std::vector<const view::ViewKernels*> sets = {&view::genericViewKernels()};
+    if (view::avx2ViewKernels()) sets.push_back(view::avx2ViewKernels());
+    std::mt19937 pick(5);
+    const auto any = [&] { return uint16_t(pick() & 0xFFFF); };
+    const auto anyColour = [&] { return uint16_t(pick() % 65281); };
+    constexpr int32_t kCount = 77, kRow = 45;
+    auto acc = std::make_unique<view::RunningRow>();
+    std::vector<int32_t> cx(kCount + view::kLanes);
+    std::vector<uint8_t> expected(size_t(kCount) * 3 + 1, kUnwritten);
+    for (int32_t i = 0; i < kCount; ++i) {
+        cx[size_t(i)] = 20 + 3 * i;
+        view::Running r;
+        const uint16_t alphas[] = {0, 1, 65534, 65535, any()};
+        r.copy(RGBA64{anyColour(), anyColour(), anyColour(), alphas[pick() % 5]});
+        if (pick() % 2) r.blendNormal(view::colourAndOne(RGBA64{anyColour(), anyColour(), anyColour(), 0}), any());
+        acc->store(i, r);
+        const RGBA64 v = r.result();
+        const uint32_t cell = ((cx[size_t(i)] >> 5) + (kRow >> 5)) % 2 ? 40959 : 65535;
+        const uint32_t c[3] = {v.r, v.g, v.b};
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t shown = v.a == 65535 ? c[k] : (v.a * c[k] / 256 + cell * (65535u - v.a) / 256) / 256;
+            expected[size_t(i) * 3 + size_t(2 - k)] = uint8_t(shown / 256);
+        }
+    }
+    for (const view::ViewKernels* set : sets) {
+        std::vector<uint8_t> out(expected.size(), kUnwritten);
+        set->finishRun(*acc, cx.data(), kCount, kRow, out.data());
+        EXPECT_EQ(out, expected);
+    }
 }
 
 TEST_F(RendererTest, NothingIsWrittenWithoutACurrentLayer) {
