@@ -16,6 +16,7 @@ using Ints8 = int32_t __attribute__((vector_size(32)));
 using Uints8 = uint32_t __attribute__((vector_size(32)));
 using Halves8 = uint16_t __attribute__((vector_size(16)));
 using Ints4 = int32_t __attribute__((vector_size(16)));
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
 
 template <class V, class T>
 CALV_HOT V loadLanes(const T* p) {
@@ -52,21 +53,50 @@ CALV_HOT Pixels8 channelsOf(const RGBA64* p) {
 }
 CALV_HOT Halves8 narrow(Ints8 v) { return __builtin_convertvector(v, Halves8); }
 
+// The planes of running pixels at .. at + 8: over floating pixels `copies` take the source,
+// premultiplied and clamped to its alpha; `blends` blend the source onto d, their pixels made
+// floating (d is v there, or what toFloat makes of the exact pixel); the rest keep v.
+struct Floats4x8 {
+    Floats8 r, g, b, a;
+};
+CALV_HOT void layFloats(const Pixels8& px, Ints8 sa, Ints8 copies, Ints8 blends, const Floats4x8& v, const Floats4x8& d,
+                        RunningRow& acc, int32_t at) {
+    const Floats8 fr = floatsOf(px.r), fg = floatsOf(px.g), fb = floatsOf(px.b);
+    const Floats8 Sa = floatsOf(sa) * blend::kInvAlphaScale;
+    const Floats8 k = Sa * blend::kInvColourScale;
+    const Floats8 cr = lanesMin(fr * k, Sa), cg = lanesMin(fg * k, Sa), cb = lanesMin(fb * k, Sa);
+    const Floats8 keep = 1.0f - Sa;
+    const Floats8 tr = fr * k + d.r * keep, tg = fg * k + d.g * keep, tb = fb * k + d.b * keep, ta = Sa + d.a * keep;
+    const Floats8 one = splat8(1.0f), zero = splat8(0.0f);
+    const Floats8 alpha = lanesMin(ta, one);
+    const Floats8 br = lanesMin(lanesAtLeast(tr, zero), alpha), bg = lanesMin(lanesAtLeast(tg, zero), alpha);
+    const Floats8 bb = lanesMin(lanesAtLeast(tb, zero), alpha), ba = lanesMin(lanesAtLeast(ta, zero), alpha);
+    storeLanes(acc.r + at, blends ? br : copies ? cr : v.r);
+    storeLanes(acc.g + at, blends ? bg : copies ? cg : v.g);
+    storeLanes(acc.b + at, blends ? bb : copies ? cb : v.b);
+    storeLanes(acc.a + at, blends ? ba : copies ? Sa : v.a);
+}
+
 // Eight pixels of a Normal run onto running pixels at .. at + 8, lanes at `live` or beyond
 // left as they are: `Running`'s copy, toFloat and blendNormal, lane by lane.
 CALV_HOT void layNormal8(const Pixels8& px, int32_t opacity, bool background, int32_t live, RunningRow& acc, int32_t at) {
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const Ints8 rawAlpha = background ? Ints8{} + 65535 : px.a;
-    Ints8 painted = (rawAlpha != 0) & (lane < live);
+    const Ints8 painted = (rawAlpha != 0) & (lane < live);
     if (!anyLane(painted)) return;
     // The opacity as the general path applies it (sa x (opacity + 1) / 256 stays below 2^24).
     const Ints8 sa = opacity < 255 ? (rawAlpha * (opacity + 1)) >> 8 : rawAlpha;
 
     const Ints8 isFloat = loadLanes<Ints8>(acc.isFloat + at);
-    const Floats8 va = loadLanes<Floats8>(acc.a + at);
+    const Floats4x8 v = {loadLanes<Floats8>(acc.r + at), loadLanes<Floats8>(acc.g + at), loadLanes<Floats8>(acc.b + at),
+                         loadLanes<Floats8>(acc.a + at)};
+    if (!anyLane(~isFloat)) {  // all floating, as most are once a layer has blended
+        const Ints8 copies = painted & ((v.a <= 0.0f) | (sa >= 65280));
+        return layFloats(px, sa, copies, painted & ~copies & (sa != 0), v, v, acc, at);
+    }
     const Ints8 er = widen(loadLanes<Halves8>(acc.er + at)), eg = widen(loadLanes<Halves8>(acc.eg + at));
     const Ints8 eb = widen(loadLanes<Halves8>(acc.eb + at)), ea = widen(loadLanes<Halves8>(acc.ea + at));
-    const Ints8 empty = isFloat ? (va <= 0.0f) : (ea == 0);
+    const Ints8 empty = isFloat ? (v.a <= 0.0f) : (ea == 0);
     const Ints8 copies = painted & (empty | (sa >= 65280));
     const Ints8 blends = painted & ~copies & (sa != 0);
 
@@ -80,28 +110,11 @@ CALV_HOT void layNormal8(const Pixels8& px, int32_t opacity, bool background, in
     }
     const Ints8 floatCopies = copies & isFloat;
     if (!anyLane(blends | floatCopies)) return;
-
-    const Floats8 fr = floatsOf(px.r), fg = floatsOf(px.g), fb = floatsOf(px.b);
-    const Floats8 Sa = floatsOf(sa) * blend::kInvAlphaScale;
-    // Copied onto floating ones: premultiplied and clamped to the alpha.
-    const Floats8 k = Sa * blend::kInvColourScale;
-    const Floats8 cr = lanesMin(fr * k, Sa), cg = lanesMin(fg * k, Sa), cb = lanesMin(fb * k, Sa);
-    // Blended: exact running pixels become floating first.
+    // Exact pixels that blend become floating first.
     const Floats8 k0 = floatsOf(ea) * blend::kInvAlphaScale * blend::kInvColourScale;
-    const Floats8 vr = loadLanes<Floats8>(acc.r + at), vg = loadLanes<Floats8>(acc.g + at), vb = loadLanes<Floats8>(acc.b + at);
-    const Floats8 dr = isFloat ? vr : floatsOf(er) * k0, dg = isFloat ? vg : floatsOf(eg) * k0;
-    const Floats8 db = isFloat ? vb : floatsOf(eb) * k0, da = isFloat ? va : floatsOf(ea) * blend::kInvAlphaScale;
-    const Floats8 keep = 1.0f - Sa;
-    const Floats8 tr = fr * k + dr * keep, tg = fg * k + dg * keep, tb = fb * k + db * keep, ta = Sa + da * keep;
-    const Floats8 one = splat8(1.0f), zero = splat8(0.0f);
-    const Floats8 alpha = lanesMin(ta, one);
-    const Floats8 br = lanesMin(lanesAtLeast(tr, zero), alpha), bg = lanesMin(lanesAtLeast(tg, zero), alpha);
-    const Floats8 bb = lanesMin(lanesAtLeast(tb, zero), alpha), ba = lanesMin(lanesAtLeast(ta, zero), alpha);
-
-    storeLanes(acc.r + at, blends ? br : floatCopies ? cr : vr);
-    storeLanes(acc.g + at, blends ? bg : floatCopies ? cg : vg);
-    storeLanes(acc.b + at, blends ? bb : floatCopies ? cb : vb);
-    storeLanes(acc.a + at, blends ? ba : floatCopies ? Sa : va);
+    const Floats4x8 d = {isFloat ? v.r : floatsOf(er) * k0, isFloat ? v.g : floatsOf(eg) * k0,
+                         isFloat ? v.b : floatsOf(eb) * k0, isFloat ? v.a : floatsOf(ea) * blend::kInvAlphaScale};
+    layFloats(px, sa, floatCopies, blends, v, d, acc, at);
     storeLanes(acc.isFloat + at, isFloat | blends);
 }
 
@@ -133,8 +146,14 @@ CALV_HOT void finish8(const RunningRow& acc, int32_t i, const int32_t* cx, int32
     const Uints8 cell = oddCell ? Uints8{} + kCheckerDark : Uints8{} + kCheckerLight;
     const Ints8 showsChecker = A < 65535;
     for (Uints8& ch : c) ch = (showsChecker ? overChecker(ch, A, cell) : ch) / 256;
-    for (int32_t l = 0; l < count; ++l, out += 3)
-        out[0] = uint8_t(c[2][l]), out[1] = uint8_t(c[1][l]), out[2] = uint8_t(c[0][l]);
+    // Each lane's B, G, R bytes, the lanes' three bytes one after another.
+    const Bytes32 bgrx = Bytes32(c[2] | c[1] << 8 | c[0] << 16);
+    const Bytes32 bgr = __builtin_shufflevector(bgrx, bgrx, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21,
+                                                22, 24, 25, 26, 28, 29, 30, -1, -1, -1, -1, -1, -1, -1, -1);
+    if (count == kLanes)
+        std::memcpy(out, &bgr, 3 * kLanes);
+    else
+        std::memcpy(out, &bgr, size_t(count) * 3);
 }
 
 CALV_HOT void finishRunOf(const RunningRow& acc, const int32_t* cx, int32_t n, int32_t cy, uint8_t* out) {
