@@ -102,8 +102,18 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
                 for (int32_t i = from; i < to; ++i) chunk.sampled[size_t(i - from)] = e.row[cx[i]];
                 pixels = chunk.sampled.data();
             }
-            return view::viewKernels().layNormalRun(pixels, to - from, e.layer->opacity, e.background, chunk.acc, from);
+            const RGBA64* ahead = chunk.contiguous && e.nextRow ? e.nextRow + cx[0] + from : nullptr;
+            return view::viewKernels().layNormalRun(pixels, ahead, to - from, e.layer->opacity, e.background, chunk.acc,
+                                                    from);
         }
+    }
+    // Views that walk canvas rows in order ask for this entry's part of the next row while
+    // this one is laid, so that it is in the cache when its turn comes (the Normal kernel
+    // asks a group of pixels at a time as it goes).
+    if (chunk.contiguous && e.nextRow) {
+        const int32_t from = std::max(left, chunk.cx[0]), to = std::min(chunk.cx[0] + chunk.count, right);
+        const char* next = reinterpret_cast<const char*>(e.nextRow + from);
+        for (int32_t k = 0; k < (to - from) * int32_t(sizeof(RGBA64)); k += 64) __builtin_prefetch(next + k);
     }
     const int32_t maskWidth = maskRow ? maskEntry->layer->width() : 0;
     const int32_t opacity = e.layer->opacity;
@@ -160,15 +170,6 @@ void flattenChunk(const RenderList& list, Chunk& chunk, uint16_t P) {
     for (int32_t i = 0; i < list.count; ++i) {
         const Entry& e = list.entries[size_t(i)];
         if (!e.row) continue;
-        // Views that walk canvas rows in order ask for this entry's part of the next row
-        // while this one is laid, so that it is in the cache when its turn comes.
-        // Only the columns that can show are asked for.
-        if (chunk.contiguous && e.nextRow) {
-            const int32_t from = std::max(e.laid.left, chunk.cx[0]);
-            const int32_t to = std::min(chunk.cx[0] + chunk.count, e.laid.right);
-            const char* next = reinterpret_cast<const char*>(e.nextRow + from);
-            for (int32_t k = 0; k < (to - from) * int32_t(sizeof(RGBA64)); k += 64) __builtin_prefetch(next + k);
-        }
         const int32_t mode = e.layer->blendMode;
         const Entry* mask = e.maskEntry >= 0 && list.entries[size_t(e.maskEntry)].row
                                 ? &list.entries[size_t(e.maskEntry)]

@@ -120,9 +120,13 @@ CALV_HOT void layNormal8(const Pixels8& px, int32_t opacity, bool background, in
 
 // One source for every kernel set: each set's kernel inlines it, and everything it calls, with
 // its own instruction set, so the operations and their order are the same in all of them.
-CALV_HOT void layNormalRunOf(const RGBA64* row, int32_t n, int32_t opacity, bool background, RunningRow& acc, int32_t at) {
+CALV_HOT void layNormalRunOf(const RGBA64* row, const RGBA64* ahead, int32_t n, int32_t opacity, bool background,
+                             RunningRow& acc, int32_t at) {
     int32_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) layNormal8(channelsOf(row + i), opacity, background, kLanes, acc, at + i);
+    for (; i + kLanes <= n; i += kLanes) {
+        if (ahead) __builtin_prefetch(ahead + i);
+        layNormal8(channelsOf(row + i), opacity, background, kLanes, acc, at + i);
+    }
     if (i == n) return;
     RGBA64 last[kLanes] = {};
     std::copy(row + i, row + n, last);
@@ -160,8 +164,9 @@ CALV_HOT void finishRunOf(const RunningRow& acc, const int32_t* cx, int32_t n, i
     for (int32_t i = 0; i < n; i += kLanes, out += 3 * kLanes) finish8(acc, i, cx, cy, out, std::min(kLanes, n - i));
 }
 
-void layNormalRunGeneric(const RGBA64* row, int32_t n, int32_t opacity, bool background, RunningRow& acc, int32_t at) {
-    layNormalRunOf(row, n, opacity, background, acc, at);
+void layNormalRunGeneric(const RGBA64* row, const RGBA64* ahead, int32_t n, int32_t opacity, bool background,
+                         RunningRow& acc, int32_t at) {
+    layNormalRunOf(row, ahead, n, opacity, background, acc, at);
 }
 void finishRunGeneric(const RunningRow& acc, const int32_t* cx, int32_t n, int32_t cy, uint8_t* out) {
     finishRunOf(acc, cx, n, cy, out);
@@ -170,9 +175,9 @@ void finishRunGeneric(const RunningRow& acc, const int32_t* cx, int32_t n, int32
 constexpr ViewKernels kGeneric = {layNormalRunGeneric, finishRunGeneric};
 
 #ifdef CALV_AVX2_KERNELS
-CALV_TARGET_AVX2 void layNormalRunAvx2(const RGBA64* row, int32_t n, int32_t opacity, bool background, RunningRow& acc,
-                                       int32_t at) {
-    layNormalRunOf(row, n, opacity, background, acc, at);
+CALV_TARGET_AVX2 void layNormalRunAvx2(const RGBA64* row, const RGBA64* ahead, int32_t n, int32_t opacity,
+                                       bool background, RunningRow& acc, int32_t at) {
+    layNormalRunOf(row, ahead, n, opacity, background, acc, at);
 }
 CALV_TARGET_AVX2 void finishRunAvx2(const RunningRow& acc, const int32_t* cx, int32_t n, int32_t cy, uint8_t* out) {
     finishRunOf(acc, cx, n, cy, out);

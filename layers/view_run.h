@@ -152,9 +152,10 @@ CALV_HOT U overChecker(U channel, U A, U cell) {
 // Lays row[0 .. count) of a "Normal" layer at `opacity` (0..255), without a layer mask, onto
 // running pixels at .. at + count of `acc`: a pixel at alpha 65280 or more, or over an empty
 // running pixel, is copied, any other painted one blended. The background layer lays every
-// pixel as opaque; other layers pass over their transparent pixels.
-using LayNormalRunFn = void (*)(const RGBA64* row, int32_t count, int32_t opacity, bool background, RunningRow& acc,
-                                int32_t at);
+// pixel as opaque; other layers pass over their transparent pixels. Unless null, ahead[0 ..
+// count) (the same pixels of the layer's next row) is asked into the cache on the way.
+using LayNormalRunFn = void (*)(const RGBA64* row, const RGBA64* ahead, int32_t count, int32_t opacity, bool background,
+                                RunningRow& acc, int32_t at);
 // Writes the view bytes B, G, R of running pixels 0 .. count of `acc`, canvas pixels
 // (cx[i], cy), over the checkerboard (the view without tracing or selection tint). `cx` goes
 // on for one group of lanes past count.

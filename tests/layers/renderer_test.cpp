@@ -307,7 +307,7 @@ TEST(ViewKernels, RunsLayWhatThePixelStepsLay) {
                 }
                 for (const view::ViewKernels* set : sets) {
                     *laid = *before;
-                    set->layNormalRun(row.data(), kRun, opacity, background, *laid, kAt);
+                    set->layNormalRun(row.data(), nullptr, kRun, opacity, background, *laid, kAt);
                     for (int32_t i = 0; i < kCount; ++i) {
                         const view::Running w = laid->load(i), &p = expected[size_t(i)];
                         ASSERT_EQ(w.isFloat, p.isFloat) << i;
