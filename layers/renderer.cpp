@@ -41,6 +41,7 @@ Entry entryFor(const Layer& layer, bool background) {
 struct RenderList {
     std::array<Entry, kMaxEntries> entries;
     int32_t count = 0;
+    bool allNormal = false;  // every entry in "Normal" mode (so none has a layer mask)
 };
 
 // Slots 1..63 with pixels, visible and not the paper layer, in slot order, with the paint
@@ -64,6 +65,8 @@ RenderList buildList(const LayerState& ls) {
         if (next < list.count && list.entries[size_t(next)].layer->blendMode == kBlendLayerMask)
             list.entries[size_t(i)].maskEntry = next;
     }
+    list.allNormal = std::all_of(list.entries.begin(), list.entries.begin() + list.count,
+                                 [](const Entry& e) { return e.layer->blendMode == kBlendNormal; });
     return list;
 }
 
@@ -71,7 +74,10 @@ RenderList buildList(const LayerState& ls) {
 // that each entry's mode is fixed for the whole chunk.
 constexpr int32_t kChunk = view::kRunLength;
 
+// A band's working memory, left uninitialised where it is written before it is read (the
+// running pixels are cleared for each chunk that uses them).
 struct Chunk {
+    Chunk() { cx.fill(0); }
     // The canvas column of each pixel (one group of kernel lanes more, for the kernels).
     std::array<int32_t, kChunk + view::kLanes> cx;
     RunningRow acc;
@@ -241,26 +247,49 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
     // Rows of the view are rendered independently: they split over the worker pool, each
     // band with its own chunk and its own copy of the list's row pointers.
     struct Band {
+        explicit Band(const RenderList& rows) : list(rows) {}
         RenderList list;
         Chunk chunk;
         std::array<uint8_t, kChunk * 3> bgr;  // a chunk's view pixels, for the magnified view
+        std::array<view::NormalRun, kMaxEntries> runs;
     };
     const view::FinishRunFn finishRun = trace || tint ? nullptr : view::viewKernels().finishRun;
+    // The 1:1 and magnified views of Normal layers alone take every layer a group of pixels at
+    // a time, with no running pixels kept between layers.
+    const view::FlattenNormalRunsFn flattenNormalRuns =
+        finishRun && list.allNormal ? view::viewKernels().flattenNormalRuns : nullptr;
     // Writes the view bytes of the chunk's pixels 0 .. n of row cy from `out`.
     auto finishChunk = [&](const Chunk& chunk, int32_t n, int32_t cy, uint8_t* out) {
         if (finishRun) return finishRun(chunk.acc, chunk.cx.data(), n, cy, out);
         for (int32_t i = 0; i < n; ++i, out += 3) finish(chunk.acc.load(i).result(), chunk.cx[size_t(i)], cy, out);
     };
+    // Flattens the chunk's pixels 0 .. n of row cy and writes their view bytes from `out`.
+    auto flattenAndFinish = [&](Band& band, int32_t n, int32_t cy, uint8_t* out) {
+        Chunk& chunk = band.chunk;
+        if (flattenNormalRuns && chunk.contiguous) {
+            const int32_t x0 = chunk.cx[0];
+            int32_t count = 0;
+            for (int32_t i = 0; i < band.list.count; ++i) {
+                const Entry& e = band.list.entries[size_t(i)];
+                const int32_t from = std::max(e.laid.left - x0, 0), to = std::min(n, e.laid.right - x0);
+                if (!e.row || from >= to) continue;
+                band.runs[size_t(count++)] = {e.row + x0, e.nextRow ? e.nextRow + x0 : nullptr, from, to,
+                                              e.layer->opacity, e.background};
+            }
+            return flattenNormalRuns(band.runs.data(), count, chunk.cx.data(), n, cy, out);
+        }
+        flattenChunk(band.list, chunk, P);
+        finishChunk(chunk, n, cy, out);
+    };
     // Flattens the chunk's canvas pixels of row cy and writes each `repeat` times from `out`.
     auto emit = [&](Band& band, int32_t cy, uint8_t* out, int32_t repeat, int32_t limit) {
         Chunk& chunk = band.chunk;
-        flattenChunk(band.list, chunk, P);
         if (repeat == 1) {
             const int32_t n = std::min(chunk.count, limit);
-            finishChunk(chunk, n, cy, out);
+            flattenAndFinish(band, n, cy, out);
             out += 3 * n;
         } else {
-            finishChunk(chunk, chunk.count, cy, band.bgr.data());
+            flattenAndFinish(band, chunk.count, cy, band.bgr.data());
             for (int32_t i = 0; i < chunk.count; ++i) {
                 const uint8_t* bgr = &band.bgr[size_t(i) * 3];
                 for (int32_t k = 0; k < repeat && limit > 0; ++k, --limit, out += 3)
@@ -277,7 +306,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         const int32_t cols = std::min(width, view.width), rows = std::min(height, view.height);
         if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
         parallelRows(rows, rowsPerBand(cols), [&](int32_t first, int32_t end) {
-            Band band{list, {}, {}};
+            Band band(list);
             Chunk& chunk = band.chunk;
             chunk.contiguous = true;
             for (int32_t j = first; j < end; ++j) {
@@ -298,7 +327,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         // The canvas row of view row j follows from the steps of the rows above it: a band
         // takes those steps again up to its first row (bands of 16 rows or more keep that cheap).
         parallelRows(rows, std::max(rowsPerBand(cols), 16), [&](int32_t first, int32_t end) {
-            Band band{list, {}, {}};
+            Band band(list);
             Chunk& chunk = band.chunk;
             int32_t cy = y;
             float fy = 0.0f;
@@ -330,7 +359,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         const int32_t blocks = (cols + s - 1) / s;
         if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
         parallelRows(rows, rowsPerBand(blocks), [&](int32_t first, int32_t end) {
-            Band band{list, {}, {}};
+            Band band(list);
             Chunk& chunk = band.chunk;
             chunk.contiguous = true;
             for (int32_t j = first; j < end; ++j) {

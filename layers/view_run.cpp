@@ -53,14 +53,42 @@ CALV_HOT Pixels8 channelsOf(const RGBA64* p) {
 }
 CALV_HOT Halves8 narrow(Ints8 v) { return __builtin_convertvector(v, Halves8); }
 
-// The planes of running pixels at .. at + 8: over floating pixels `copies` take the source,
-// premultiplied and clamped to its alpha; `blends` blend the source onto d, their pixels made
-// floating (d is v there, or what toFloat makes of the exact pixel); the rest keep v.
+// Eight running pixels, the values of `Running` a lane each.
+struct Lanes {
+    Ints8 isFloat;
+    Floats8 r, g, b, a;
+    Ints8 er, eg, eb, ea;
+};
+
+CALV_HOT Lanes loadRunning(const RunningRow& acc, int32_t at) {
+    return {loadLanes<Ints8>(acc.isFloat + at),       loadLanes<Floats8>(acc.r + at),
+            loadLanes<Floats8>(acc.g + at),           loadLanes<Floats8>(acc.b + at),
+            loadLanes<Floats8>(acc.a + at),           widen(loadLanes<Halves8>(acc.er + at)),
+            widen(loadLanes<Halves8>(acc.eg + at)),   widen(loadLanes<Halves8>(acc.eb + at)),
+            widen(loadLanes<Halves8>(acc.ea + at))};
+}
+
+// What a lay changed, so that planes it left alone need not be written back.
+constexpr int kExactChanged = 1, kFloatChanged = 2;
+
+CALV_HOT void storeRunning(RunningRow& acc, int32_t at, const Lanes& run, int changed) {
+    if (changed & kExactChanged) {
+        storeLanes(acc.er + at, narrow(run.er)), storeLanes(acc.eg + at, narrow(run.eg));
+        storeLanes(acc.eb + at, narrow(run.eb)), storeLanes(acc.ea + at, narrow(run.ea));
+    }
+    if (changed & kFloatChanged) {
+        storeLanes(acc.r + at, run.r), storeLanes(acc.g + at, run.g), storeLanes(acc.b + at, run.b);
+        storeLanes(acc.a + at, run.a), storeLanes(acc.isFloat + at, run.isFloat);
+    }
+}
+
+// Over floating running pixels `copies` take the source, premultiplied and clamped to its
+// alpha; `blends` blend the source onto d (the running pixel, or what toFloat makes of an
+// exact one) and become floating; the rest stay as they are.
 struct Floats4x8 {
     Floats8 r, g, b, a;
 };
-CALV_HOT void layFloats(const Pixels8& px, Ints8 sa, Ints8 copies, Ints8 blends, const Floats4x8& v, const Floats4x8& d,
-                        RunningRow& acc, int32_t at) {
+CALV_HOT void layFloats(const Pixels8& px, Ints8 sa, Ints8 copies, Ints8 blends, const Floats4x8& d, Lanes& run) {
     const Floats8 fr = floatsOf(px.r), fg = floatsOf(px.g), fb = floatsOf(px.b);
     const Floats8 Sa = floatsOf(sa) * blend::kInvAlphaScale;
     const Floats8 k = Sa * blend::kInvColourScale;
@@ -71,51 +99,62 @@ CALV_HOT void layFloats(const Pixels8& px, Ints8 sa, Ints8 copies, Ints8 blends,
     const Floats8 alpha = lanesMin(ta, one);
     const Floats8 br = lanesMin(lanesAtLeast(tr, zero), alpha), bg = lanesMin(lanesAtLeast(tg, zero), alpha);
     const Floats8 bb = lanesMin(lanesAtLeast(tb, zero), alpha), ba = lanesMin(lanesAtLeast(ta, zero), alpha);
-    storeLanes(acc.r + at, blends ? br : copies ? cr : v.r);
-    storeLanes(acc.g + at, blends ? bg : copies ? cg : v.g);
-    storeLanes(acc.b + at, blends ? bb : copies ? cb : v.b);
-    storeLanes(acc.a + at, blends ? ba : copies ? Sa : v.a);
+    run.r = blends ? br : copies ? cr : run.r;
+    run.g = blends ? bg : copies ? cg : run.g;
+    run.b = blends ? bb : copies ? cb : run.b;
+    run.a = blends ? ba : copies ? Sa : run.a;
+    run.isFloat |= blends;
 }
 
-// Eight pixels of a Normal run onto running pixels at .. at + 8, lanes at `live` or beyond
-// left as they are: `Running`'s copy, toFloat and blendNormal, lane by lane.
-CALV_HOT void layNormal8(const Pixels8& px, int32_t opacity, bool background, int32_t live, RunningRow& acc, int32_t at) {
-    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
-    const Ints8 rawAlpha = background ? Ints8{} + 65535 : px.a;
-    const Ints8 painted = (rawAlpha != 0) & (lane < live);
-    if (!anyLane(painted)) return;
-    // The opacity as the general path applies it (sa x (opacity + 1) / 256 stays below 2^24).
-    const Ints8 sa = opacity < 255 ? (rawAlpha * (opacity + 1)) >> 8 : rawAlpha;
+// The source alpha of eight pixels of a Normal layer at `opacity`: the background lays every
+// pixel as opaque, and the opacity is applied as the general path applies it
+// (sa x (opacity + 1) / 256 stays below 2^24).
+CALV_HOT Ints8 rawAlphaOf(const Pixels8& px, bool background) { return background ? Ints8{} + 65535 : px.a; }
+CALV_HOT Ints8 withOpacity(Ints8 rawAlpha, int32_t opacity) {
+    return opacity < 255 ? (rawAlpha * (opacity + 1)) >> 8 : rawAlpha;
+}
 
-    const Ints8 isFloat = loadLanes<Ints8>(acc.isFloat + at);
-    const Floats4x8 v = {loadLanes<Floats8>(acc.r + at), loadLanes<Floats8>(acc.g + at), loadLanes<Floats8>(acc.b + at),
-                         loadLanes<Floats8>(acc.a + at)};
+// Eight pixels of a Normal layer onto eight running pixels, the `painted` lanes only:
+// `Running`'s copy, toFloat and blendNormal, lane by lane. Says what it changed.
+CALV_HOT int layNormalLanes(const Pixels8& px, Ints8 painted, Ints8 sa, Lanes& run) {
+    const Ints8 isFloat = run.isFloat;
     if (!anyLane(~isFloat)) {  // all floating, as most are once a layer has blended
-        const Ints8 copies = painted & ((v.a <= 0.0f) | (sa >= 65280));
-        return layFloats(px, sa, copies, painted & ~copies & (sa != 0), v, v, acc, at);
+        const Ints8 copies = painted & ((run.a <= 0.0f) | (sa >= 65280));
+        layFloats(px, sa, copies, painted & ~copies & (sa != 0), Floats4x8{run.r, run.g, run.b, run.a}, run);
+        return kFloatChanged;
     }
-    const Ints8 er = widen(loadLanes<Halves8>(acc.er + at)), eg = widen(loadLanes<Halves8>(acc.eg + at));
-    const Ints8 eb = widen(loadLanes<Halves8>(acc.eb + at)), ea = widen(loadLanes<Halves8>(acc.ea + at));
-    const Ints8 empty = isFloat ? (v.a <= 0.0f) : (ea == 0);
+    const Ints8 empty = isFloat ? (run.a <= 0.0f) : (run.ea == 0);
     const Ints8 copies = painted & (empty | (sa >= 65280));
     const Ints8 blends = painted & ~copies & (sa != 0);
-
+    int changed = 0;
     // Copied onto exact running pixels: the 16-bit values.
     const Ints8 exactCopies = copies & ~isFloat;
     if (anyLane(exactCopies)) {
-        storeLanes(acc.er + at, narrow(exactCopies ? px.r : er));
-        storeLanes(acc.eg + at, narrow(exactCopies ? px.g : eg));
-        storeLanes(acc.eb + at, narrow(exactCopies ? px.b : eb));
-        storeLanes(acc.ea + at, narrow(exactCopies ? sa : ea));
+        run.er = exactCopies ? px.r : run.er, run.eg = exactCopies ? px.g : run.eg;
+        run.eb = exactCopies ? px.b : run.eb, run.ea = exactCopies ? sa : run.ea;
+        changed = kExactChanged;
     }
     const Ints8 floatCopies = copies & isFloat;
-    if (!anyLane(blends | floatCopies)) return;
+    if (!anyLane(blends | floatCopies)) return changed;
     // Exact pixels that blend become floating first.
-    const Floats8 k0 = floatsOf(ea) * blend::kInvAlphaScale * blend::kInvColourScale;
-    const Floats4x8 d = {isFloat ? v.r : floatsOf(er) * k0, isFloat ? v.g : floatsOf(eg) * k0,
-                         isFloat ? v.b : floatsOf(eb) * k0, isFloat ? v.a : floatsOf(ea) * blend::kInvAlphaScale};
-    layFloats(px, sa, floatCopies, blends, v, d, acc, at);
-    storeLanes(acc.isFloat + at, isFloat | blends);
+    const Floats8 k0 = floatsOf(run.ea) * blend::kInvAlphaScale * blend::kInvColourScale;
+    const Floats4x8 d = {isFloat ? run.r : floatsOf(run.er) * k0, isFloat ? run.g : floatsOf(run.eg) * k0,
+                         isFloat ? run.b : floatsOf(run.eb) * k0,
+                         isFloat ? run.a : floatsOf(run.ea) * blend::kInvAlphaScale};
+    layFloats(px, sa, floatCopies, blends, d, run);
+    return changed | kFloatChanged;
+}
+
+CALV_HOT Ints8 lanesFrom(int32_t first) { return Ints8{0, 1, 2, 3, 4, 5, 6, 7} + first; }
+
+// Eight pixels of a Normal run onto running pixels at .. at + 8, lanes at `live` or beyond
+// left as they are.
+CALV_HOT void layNormal8(const Pixels8& px, int32_t opacity, bool background, int32_t live, RunningRow& acc, int32_t at) {
+    const Ints8 rawAlpha = rawAlphaOf(px, background);
+    const Ints8 painted = (rawAlpha != 0) & (lanesFrom(0) < live);
+    if (!anyLane(painted)) return;
+    Lanes run = loadRunning(acc, at);
+    storeRunning(acc, at, run, layNormalLanes(px, painted, withOpacity(rawAlpha, opacity), run));
 }
 
 // One source for every kernel set: each set's kernel inlines it, and everything it calls, with
@@ -134,19 +173,18 @@ CALV_HOT void layNormalRunOf(const RGBA64* row, const RGBA64* ahead, int32_t n, 
 }
 
 // `Running::result` and the checkerboard for eight pixels, written as B, G, R bytes.
-CALV_HOT void finish8(const RunningRow& acc, int32_t i, const int32_t* cx, int32_t cy, uint8_t* out, int32_t count) {
-    const Ints8 isFloat = loadLanes<Ints8>(acc.isFloat + i);
-    const Floats8 a = loadLanes<Floats8>(acc.a + i);
+CALV_HOT void finishLanes(const Lanes& run, Ints8 cx, int32_t cy, uint8_t* out, int32_t count) {
+    const Ints8 isFloat = run.isFloat;
+    const Floats8 a = run.a;
     const Floats8 k = a > 0.0f ? blend::kColourScale / (a > 0.0f ? a : splat8(1.0f)) : splat8(0.0f);
     const Floats8 most = splat8(blend::kColourScale);
-    auto channel = [&](const float* plane, const uint16_t* exact) {
-        const Ints8 fromFloat = __builtin_convertvector(lanesMin(loadLanes<Floats8>(plane + i) * k, most), Ints8);
-        return Uints8(isFloat ? fromFloat : widen(loadLanes<Halves8>(exact + i)));
+    auto channel = [&](Floats8 v, Ints8 exact) {
+        return Uints8(isFloat ? __builtin_convertvector(lanesMin(v * k, most), Ints8) : exact);
     };
     const Ints8 alphaFromFloat = __builtin_convertvector(lanesMin(a * blend::kAlphaScale, splat8(blend::kAlphaScale)), Ints8);
-    const Uints8 A = Uints8(isFloat ? alphaFromFloat : widen(loadLanes<Halves8>(acc.ea + i)));
-    Uints8 c[3] = {channel(acc.r, acc.er), channel(acc.g, acc.eg), channel(acc.b, acc.eb)};
-    const Ints8 oddCell = ((loadLanes<Ints8>(cx + i) >> 5) + (cy >> 5)) & 1;
+    const Uints8 A = Uints8(isFloat ? alphaFromFloat : run.ea);
+    Uints8 c[3] = {channel(run.r, run.er), channel(run.g, run.eg), channel(run.b, run.eb)};
+    const Ints8 oddCell = ((cx >> 5) + (cy >> 5)) & 1;
     const Uints8 cell = oddCell ? Uints8{} + kCheckerDark : Uints8{} + kCheckerLight;
     const Ints8 showsChecker = A < 65535;
     for (Uints8& ch : c) ch = (showsChecker ? overChecker(ch, A, cell) : ch) / 256;
@@ -160,8 +198,39 @@ CALV_HOT void finish8(const RunningRow& acc, int32_t i, const int32_t* cx, int32
         std::memcpy(out, &bgr, size_t(count) * 3);
 }
 
+
+// Each group of eight pixels goes through every layer with its running pixels in registers,
+// and is finished at once.
+CALV_HOT void flattenNormalRunsOf(const NormalRun* runs, int32_t runCount, const int32_t* cx, int32_t n, int32_t cy,
+                                  uint8_t* out) {
+    for (int32_t i = 0; i < n; i += kLanes, out += 3 * kLanes) {
+        Lanes run{};
+        for (const NormalRun* layer = runs; layer < runs + runCount; ++layer) {
+            if (i + kLanes <= layer->from || i >= layer->to) continue;
+            Pixels8 px;
+            Ints8 inRun;
+            if (i >= layer->from && i + kLanes <= layer->to) {
+                if (layer->ahead) __builtin_prefetch(layer->ahead + i);
+                px = channelsOf(layer->row + i);
+                inRun = Ints8{} - 1;
+            } else {  // the group holds an end of the layer's part: only that part is read
+                const int32_t first = std::max(i, layer->from), end = std::min(i + kLanes, layer->to);
+                RGBA64 part[kLanes] = {};
+                std::copy(layer->row + first, layer->row + end, part + (first - i));
+                px = channelsOf(part);
+                inRun = (lanesFrom(i) >= first) & (lanesFrom(i) < end);
+            }
+            const Ints8 rawAlpha = rawAlphaOf(px, layer->background);
+            const Ints8 painted = (rawAlpha != 0) & inRun;
+            if (anyLane(painted)) layNormalLanes(px, painted, withOpacity(rawAlpha, layer->opacity), run);
+        }
+        finishLanes(run, loadLanes<Ints8>(cx + i), cy, out, std::min(kLanes, n - i));
+    }
+}
+
 CALV_HOT void finishRunOf(const RunningRow& acc, const int32_t* cx, int32_t n, int32_t cy, uint8_t* out) {
-    for (int32_t i = 0; i < n; i += kLanes, out += 3 * kLanes) finish8(acc, i, cx, cy, out, std::min(kLanes, n - i));
+    for (int32_t i = 0; i < n; i += kLanes, out += 3 * kLanes)
+        finishLanes(loadRunning(acc, i), loadLanes<Ints8>(cx + i), cy, out, std::min(kLanes, n - i));
 }
 
 void layNormalRunGeneric(const RGBA64* row, const RGBA64* ahead, int32_t n, int32_t opacity, bool background,
@@ -171,8 +240,12 @@ void layNormalRunGeneric(const RGBA64* row, const RGBA64* ahead, int32_t n, int3
 void finishRunGeneric(const RunningRow& acc, const int32_t* cx, int32_t n, int32_t cy, uint8_t* out) {
     finishRunOf(acc, cx, n, cy, out);
 }
+void flattenNormalRunsGeneric(const NormalRun* runs, int32_t runCount, const int32_t* cx, int32_t n, int32_t cy,
+                              uint8_t* out) {
+    flattenNormalRunsOf(runs, runCount, cx, n, cy, out);
+}
 
-constexpr ViewKernels kGeneric = {layNormalRunGeneric, finishRunGeneric};
+constexpr ViewKernels kGeneric = {layNormalRunGeneric, finishRunGeneric, flattenNormalRunsGeneric};
 
 #ifdef CALV_AVX2_KERNELS
 CALV_TARGET_AVX2 void layNormalRunAvx2(const RGBA64* row, const RGBA64* ahead, int32_t n, int32_t opacity,
@@ -182,8 +255,12 @@ CALV_TARGET_AVX2 void layNormalRunAvx2(const RGBA64* row, const RGBA64* ahead, i
 CALV_TARGET_AVX2 void finishRunAvx2(const RunningRow& acc, const int32_t* cx, int32_t n, int32_t cy, uint8_t* out) {
     finishRunOf(acc, cx, n, cy, out);
 }
+CALV_TARGET_AVX2 void flattenNormalRunsAvx2(const NormalRun* runs, int32_t runCount, const int32_t* cx, int32_t n,
+                                            int32_t cy, uint8_t* out) {
+    flattenNormalRunsOf(runs, runCount, cx, n, cy, out);
+}
 
-constexpr ViewKernels kAvx2 = {layNormalRunAvx2, finishRunAvx2};
+constexpr ViewKernels kAvx2 = {layNormalRunAvx2, finishRunAvx2, flattenNormalRunsAvx2};
 #endif
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The view's running pixel (what the layers laid so far make of one canvas pixel) and the
-// view's row kernels, which lay a run of one layer's row pixels onto a row of running pixels.
+// view's row kernels: they lay a run of one layer's row pixels onto a row of running pixels,
+// write the view bytes of running pixels, or take a chunk of Normal layers all the way from
+// their pixels to the view bytes.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -118,11 +120,13 @@ struct RunningRow {
     alignas(32) int32_t isFloat[kSize];                        // -1 floating, 0 exact
     alignas(32) uint16_t er[kSize], eg[kSize], eb[kSize], ea[kSize];
 
-    // Pixels 0 .. n empty and exact, as `Running{}` (the floating values are read only once
-    // a pixel is floating, which sets them).
+    // Pixels 0 .. n empty and exact, as `Running{}`, and the group of lanes past them cleared
+    // too, since kernels read whole groups.
     void clear(int32_t n) {
-        std::fill_n(isFloat, n, 0);
-        std::fill_n(er, n, 0), std::fill_n(eg, n, 0), std::fill_n(eb, n, 0), std::fill_n(ea, n, 0);
+        const int32_t m = std::min(n + kLanes, kSize);
+        std::fill_n(r, m, 0.0f), std::fill_n(g, m, 0.0f), std::fill_n(b, m, 0.0f), std::fill_n(a, m, 0.0f);
+        std::fill_n(isFloat, m, 0);
+        std::fill_n(er, m, 0), std::fill_n(eg, m, 0), std::fill_n(eb, m, 0), std::fill_n(ea, m, 0);
     }
     Running load(int32_t i) const {
         Running run;
@@ -161,10 +165,24 @@ using LayNormalRunFn = void (*)(const RGBA64* row, const RGBA64* ahead, int32_t 
 // on for one group of lanes past count.
 using FinishRunFn = void (*)(const RunningRow& acc, const int32_t* cx, int32_t count, int32_t cy, uint8_t* out);
 
+// One "Normal" layer without a layer mask, as `flattenNormalRuns` lays it over a chunk.
+struct NormalRun {
+    const RGBA64* row;    // the layer's pixels at the chunk's canvas columns, from the chunk's first
+    const RGBA64* ahead;  // the same of the layer's next row, asked into the cache on the way; or null
+    int32_t from, to;     // the chunk's pixels the layer can show (only those are read)
+    int32_t opacity;      // 0..255
+    bool background;
+};
+// Lays runs[0 .. runCount), bottom first, as `LayNormalRunFn` lays each, over pixels 0 .. count
+// of a chunk of canvas row cy that starts empty, and writes the view bytes as `FinishRunFn` does.
+using FlattenNormalRunsFn = void (*)(const NormalRun* runs, int32_t runCount, const int32_t* cx, int32_t count,
+                                     int32_t cy, uint8_t* out);
+
 // The view's row kernels (chosen as core/kernels.h describes).
 struct ViewKernels {
     LayNormalRunFn layNormalRun;
     FinishRunFn finishRun;
+    FlattenNormalRunsFn flattenNormalRuns;
 };
 
 // This process's kernels.

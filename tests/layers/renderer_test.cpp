@@ -353,6 +353,53 @@ TEST(ViewKernels, FinishedRunsShowTheRunningPixelsOverTheCheckerboard) {
     }
 }
 
+// Layers taking several groups of lanes, ending inside groups, one of them the background, at
+// several opacities: taking every layer a group of pixels at a time shows what laying each
+// layer's run in turn and finishing shows, in each kernel set, and writes nothing past the
+// chunk's pixels.
+TEST(ViewKernels, FlattenedRunsShowWhatLayerByLayerRunsShow) {
+    std::vector<const view::ViewKernels*> sets = {&view::genericViewKernels()};
+    if (view::avx2ViewKernels()) sets.push_back(view::avx2ViewKernels());
+    std::mt19937 pick(17);
+    const uint16_t alphas[] = {0, 0, 1, 255, 32768, 65279, 65280, 65535};
+    constexpr int32_t kCount = 203, kRow = 70;
+    struct Layer {
+        int32_t from, to, opacity;
+        bool background;
+    };
+    const Layer layers[] = {{2, kCount - 5, 255, true}, {3, 150, 186, false}, {40, 41, 255, false},
+                            {17, kCount, 254, false}, {100, 180, 0, false}, {8, 200, 255, false}};
+    std::vector<std::vector<RGBA64>> rows;
+    std::vector<view::NormalRun> runs;
+    for (size_t i = 0; i < std::size(layers); ++i) {
+        std::vector<RGBA64> row(kCount);
+        for (RGBA64& p : row)
+            p = {uint16_t(pick() % 65281), uint16_t(pick() % 65281), uint16_t(pick() % 65281),
+                 pick() % 2 ? alphas[pick() % 8] : uint16_t(pick() & 0xFFFF)};
+        rows.push_back(std::move(row));
+    }
+    for (size_t i = 0; i < std::size(layers); ++i)
+        runs.push_back({rows[i].data(), nullptr, layers[i].from, layers[i].to, layers[i].opacity, layers[i].background});
+    std::vector<int32_t> cx(kCount + view::kLanes);
+    for (int32_t i = 0; i < kCount; ++i) cx[size_t(i)] = 900 + i;
+    for (const size_t layerCount : {size_t(1), size_t(3), std::size(layers)}) {
+        auto acc = std::make_unique<view::RunningRow>();
+        acc->clear(kCount);
+        const view::ViewKernels& reference = view::genericViewKernels();
+        for (size_t i = 0; i < layerCount; ++i) {
+            const view::NormalRun& r = runs[i];
+            reference.layNormalRun(r.row + r.from, nullptr, r.to - r.from, r.opacity, r.background, *acc, r.from);
+        }
+        std::vector<uint8_t> expected(size_t(kCount) * 3 + 1, kUnwritten);
+        reference.finishRun(*acc, cx.data(), kCount, kRow, expected.data());
+        for (const view::ViewKernels* set : sets) {
+            std::vector<uint8_t> out(expected.size(), kUnwritten);
+            set->flattenNormalRuns(runs.data(), int32_t(layerCount), cx.data(), kCount, kRow, out.data());
+            EXPECT_EQ(out, expected) << layerCount << " layers";
+        }
+    }
+}
+
 TEST_F(RendererTest, NothingIsWrittenWithoutACurrentLayer) {
     CVX_CreateImage(nullptr, 4, 4, 8, 0);
     CVX_CreateLayer(1, 4, 4);
