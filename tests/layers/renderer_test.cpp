@@ -259,13 +259,19 @@ TEST_F(RendererTest, AnOpenSelectionOnShowLeavesThePictureAsItIs) {
     EXPECT_EQ(render(W, H, 0, 0, W, H).bytes, plain.bytes);
 }
 
+// The reference kernels, and the AVX2 ones where this processor runs them.
+std::vector<const view::ViewKernels*> viewKernelSets() {
+    std::vector<const view::ViewKernels*> sets = {&view::genericViewKernels()};
+    if (view::avx2ViewKernels()) sets.push_back(view::avx2ViewKernels());
+    return sets;
+}
+
 // Rows of every kind of alpha laid at several opacities onto running pixels of every kind
 // (empty, exact, floating, floating and empty), at offsets and lengths that leave partial
 // groups of lanes at both ends: each kernel set leaves what `Running`'s own steps leave, pixel
 // by pixel, and touches nothing outside the run.
 TEST(ViewKernels, RunsLayWhatThePixelStepsLay) {
-    std::vector<const view::ViewKernels*> sets = {&view::genericViewKernels()};
-    if (view::avx2ViewKernels()) sets.push_back(view::avx2ViewKernels());
+    const std::vector<const view::ViewKernels*> sets = viewKernelSets();
     std::mt19937 pick(11);
     const auto any = [&] { return uint16_t(pick() & 0xFFFF); };
     const auto anyColour = [&] { return uint16_t(pick() % 65281); };
@@ -322,8 +328,7 @@ TEST(ViewKernels, RunsLayWhatThePixelStepsLay) {
 // kernels write what `Running::result` and the checkerboard make of each, and nothing past
 // the run.
 TEST(ViewKernels, FinishedRunsShowTheRunningPixelsOverTheCheckerboard) {
-    std::vector<const view::ViewKernels*> sets = {&view::genericViewKernels()};
-    if (view::avx2ViewKernels()) sets.push_back(view::avx2ViewKernels());
+    const std::vector<const view::ViewKernels*> sets = viewKernelSets();
     std::mt19937 pick(5);
     const auto any = [&] { return uint16_t(pick() & 0xFFFF); };
     const auto anyColour = [&] { return uint16_t(pick() % 65281); };
@@ -358,8 +363,7 @@ TEST(ViewKernels, FinishedRunsShowTheRunningPixelsOverTheCheckerboard) {
 // layer's run in turn and finishing shows, in each kernel set, and writes nothing past the
 // chunk's pixels.
 TEST(ViewKernels, FlattenedRunsShowWhatLayerByLayerRunsShow) {
-    std::vector<const view::ViewKernels*> sets = {&view::genericViewKernels()};
-    if (view::avx2ViewKernels()) sets.push_back(view::avx2ViewKernels());
+    const std::vector<const view::ViewKernels*> sets = viewKernelSets();
     std::mt19937 pick(17);
     const uint16_t alphas[] = {0, 0, 1, 255, 32768, 65279, 65280, 65535};
     constexpr int32_t kCount = 203, kRow = 70;
