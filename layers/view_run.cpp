@@ -178,12 +178,11 @@ CALV_HOT void finishLanes(const Lanes& run, Ints8 cx, int32_t cy, uint8_t* out, 
     const Floats8 a = run.a;
     const Floats8 k = a > 0.0f ? blend::kColourScale / (a > 0.0f ? a : splat8(1.0f)) : splat8(0.0f);
     const Floats8 most = splat8(blend::kColourScale);
-    auto channel = [&](Floats8 v, Ints8 exact) {
-        return Uints8(isFloat ? __builtin_convertvector(lanesMin(v * k, most), Ints8) : exact);
-    };
     const Ints8 alphaFromFloat = __builtin_convertvector(lanesMin(a * blend::kAlphaScale, splat8(blend::kAlphaScale)), Ints8);
     const Uints8 A = Uints8(isFloat ? alphaFromFloat : run.ea);
-    Uints8 c[3] = {channel(run.r, run.er), channel(run.g, run.eg), channel(run.b, run.eb)};
+    Uints8 c[3] = {Uints8(isFloat ? __builtin_convertvector(lanesMin(run.r * k, most), Ints8) : run.er),
+                   Uints8(isFloat ? __builtin_convertvector(lanesMin(run.g * k, most), Ints8) : run.eg),
+                   Uints8(isFloat ? __builtin_convertvector(lanesMin(run.b * k, most), Ints8) : run.eb)};
     const Ints8 oddCell = ((cx >> 5) + (cy >> 5)) & 1;
     const Uints8 cell = oddCell ? Uints8{} + kCheckerDark : Uints8{} + kCheckerLight;
     const Ints8 showsChecker = A < 65535;
