@@ -197,7 +197,6 @@ CALV_HOT void finishLanes(const Lanes& run, Ints8 cx, int32_t cy, uint8_t* out, 
         std::memcpy(out, &bgr, size_t(count) * 3);
 }
 
-
 // Each group of eight pixels goes through every layer with its running pixels in registers,
 // and is finished at once.
 CALV_HOT void flattenNormalRunsOf(const NormalRun* runs, int32_t runCount, const int32_t* cx, int32_t n, int32_t cy,
