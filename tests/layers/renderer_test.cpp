@@ -290,7 +290,9 @@ TEST(ViewKernels, RunsLayWhatThePixelStepsLay) {
                 for (int32_t i = 0; i < kCount; ++i) {
                     view::Running& r = expected[size_t(i)];
                     const RGBA64 under{anyColour(), anyColour(), anyColour(), pick() % 3 ? any() : uint16_t(0)};
-                    switch (pick() % 4) {
+                    // Later rounds float every running pixel, as a layer's blends leave most
+                    // of them, so that whole groups of lanes take the all-floating way.
+                    switch (round < 2 ? pick() % 4 : 2 + pick() % 2) {
                     case 0: break;                 // nothing laid yet
                     case 1: r.copy(under); break;  // exact
                     case 2: r.toFloat(); break;    // floating, empty
