@@ -1,6 +1,9 @@
 #include "engine/engine.h"
 
+#include <array>
 #include <cstring>
+
+#include "core/pixel.h"
 
 namespace calv {
 
@@ -28,6 +31,20 @@ bool CreateLayerTakingUndo(Engine& engine, int32_t slot, int32_t width, int32_t 
 
 void ReportTexture(Engine& engine, TextureChange change) {
     if (change == TextureChange::failed) setLastError(engine.process, "CreateTexture Excpt");
+}
+
+void RunLuaFilterStep(Engine& engine, const LuaFilterArgs& args) {
+    // The script sees the colours as 8-bit components.
+    const auto eightBit = [](const RGBA64& c) {
+        return std::array<uint8_t, 3>{narrow16(c.r), narrow16(c.g), narrow16(c.b)};
+    };
+    LuaFilterSetup setup;
+    const BrushSettings& brush = engine.brush.settings;
+    setup.colour = eightBit(brush.color);
+    for (size_t i = 0; i < 4; ++i) setup.banks[i] = eightBit(brush.banks[i]);
+    setup.startDir = engine.process.startDir;
+    const LuaFilterOutcome outcome = RunLuaFilter(effectTarget(engine), engine.script, args, setup);
+    if (outcome.ran && !outcome.succeeded) setLastError(engine.process, outcome.error.c_str());
 }
 
 void setLastError(ProcessState& process, const char* text) {

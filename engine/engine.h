@@ -17,6 +17,7 @@
 #include "layers/layer_state.h"
 #include "layers/layer_table.h"
 #include "mask/mask_state.h"
+#include "script/lua_filter.h"
 #include "script/script_state.h"
 
 namespace calv {
@@ -65,6 +66,9 @@ void SelectLayer(Engine& engine, int32_t slot);
 bool CreateLayerTakingUndo(Engine& engine, int32_t slot, int32_t width, int32_t height);
 // Reports a paper texture that could not be rebuilt.
 void ReportTexture(Engine& engine, TextureChange change);
+// Runs a Lua filter script over the effect work images with the brush's colours and the
+// start folder; a script's failure becomes the last-error text.
+void RunLuaFilterStep(Engine& engine, const LuaFilterArgs& args);
 
 // Runs `body`; any exception becomes the last-error text `failureText` and the result
 // `onFailure`. Nothing done before the failure is undone.

@@ -1,30 +1,56 @@
 #!/usr/bin/env bash
-# Builds calvcore twice (plain, and under AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test suite in both builds, the plain one a second time with the reference
-# kernels forced; runs the Lua tests once more on Lua 5.1 instead of LuaJIT; then gives
-# every fuzz target a short run.
+# Builds calvcore in two configurations and runs every test in each:
+#   build/       plain (gcc, optimised): every suite, then every suite again with the reference
+#                kernels forced (CALV_KERNELS=generic); the Lua tests also run on the reference
+#                Lua 5.1 interpreter (calvcore_lua51_tests, the same objects but script/); every
+#                header compiled alone in its folder's include tree
+#   build-asan/  clang, AddressSanitizer + UndefinedBehaviorSanitizer, with the libFuzzer
+#                targets built from the same objects: every suite, then each fuzz target's
+#                short run
+# Each configuration is built once; its test binaries share its objects. Each stage prints
+# its time, and all of them are listed again at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
 
 jobs=$(nproc)
-run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+stages=()
+started=$SECONDS
+report() {
+  local status=$?
+  echo "== stage times"
+  for s in "${stages[@]}"; do echo "   $s"; done
+  echo "   total: $((SECONDS - started)) s"
+  return $status
+}
+trap report EXIT
+stage() {  # name, command...
+  local name=$1 t0=$SECONDS
+  shift
+  echo "== $name"
+  "$@"
+  stages+=("$(printf '%5d s  %s' $((SECONDS - t0)) "$name")")
 }
 
-echo "== plain build"
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== plain build, reference kernels only (CALV_KERNELS=generic)"
-(cd build && CALV_KERNELS=generic ctest --output-on-failure -j "$jobs")
-echo "== the Lua host on the reference Lua 5.1 interpreter (plain C pixel functions)"
-cmake -S . -B build-lua51 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALV_LUA=Lua51 -DCALV_BENCH=OFF >/dev/null
-cmake --build build-lua51 -j "$jobs" --target calvcore_tests
-build-lua51/calvcore_tests --gtest_filter='LuaFilter*:*LuaPixels*:PaintScript*:LuaPaint*' --gtest_brief=1
-echo "== sanitizer build (ASan + UBSan)"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DCALV_SANITIZE=ON -DCALV_BENCH=OFF
-echo "== fuzz targets, a short run each"
-scripts/fuzz.sh --smoke
+stage "set-up (packages, sample pictures)" scripts/setup.sh
+
+plain() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$jobs"
+  cmake --build build -j "$jobs" --target header_check
+}
+stage "plain build, and every header alone" plain
+stage "plain tests" bash -c 'cd build && ctest --output-on-failure -j "$1"' _ "$jobs"
+stage "plain tests, reference kernels only (CALV_KERNELS=generic)" \
+  bash -c 'cd build && CALV_KERNELS=generic ctest --output-on-failure -j "$1"' _ "$jobs"
+
+sanitizer() {
+  cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+        -DCALV_SANITIZE=ON -DCALV_FUZZ=ON -DCALV_BENCH=OFF >/dev/null
+  cmake --build build-asan -j "$jobs"
+}
+stage "sanitizer build (clang, ASan + UBSan, and the fuzz targets)" sanitizer
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+stage "sanitizer tests" bash -c 'cd build-asan && ctest --output-on-failure -j "$1"' _ "$jobs"
+unset ASAN_OPTIONS UBSAN_OPTIONS
+stage "fuzz targets, a short run each" scripts/fuzz.sh --smoke build-asan

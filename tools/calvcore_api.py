@@ -107,7 +107,7 @@ def failure_texts(source_root):
     """Each export's "Name Excpt" texts, read off its definition."""
     texts = {}
     root = pathlib.Path(source_root)
-    files = list(root.glob("*/exports.cpp")) + list(root.glob("engine/*.cpp"))
+    files = sorted(root.glob("engine/**/*.cpp"))
     for path in files:
         lines = path.read_text().splitlines()
         i = 0

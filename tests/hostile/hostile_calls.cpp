@@ -29,8 +29,10 @@
 // need only stay readable. In every state the renderer must still run; after the canvas was
 // deleted, a fresh canvas must still be made, given a background and read back.
 //
-// Usage: calvcore_hostile <libcalvcore.so> <calvcore.h> [--jobs N] [--timeout S]
+// Usage: calvcore_hostile <libcalvcore.so> <calvcore.h> [--jobs N] [--shards N] [--timeout S]
 //                         [--only NAME] [--state none|painted|deleted] [--list]
+// --jobs runs that many processes at once; --shards splits each state's exports over that
+// many processes, each preparing the state itself.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <ffi.h>
@@ -874,8 +876,11 @@ struct Runner {
         return "";
     }
 
-    void runAll(const std::string& only) {
-        for (const Export& e : exports) {
+    // Every export whose place in the header falls to this shard (its index modulo `shards`).
+    void runAll(const std::string& only, int shard, int shards) {
+        for (std::size_t index = 0; index < exports.size(); ++index) {
+            const Export& e = exports[index];
+            if (int(index % std::size_t(shards)) != shard) continue;
             if (!only.empty() && e.name != only) continue;
             std::vector<std::string> keep;
             keep.reserve(e.params.size());
@@ -923,10 +928,12 @@ Texts makeTexts(const std::string& dir) {
     return t;
 }
 
-// One state: prepared once, then every call forked from it. Failures are written to `out`.
-void runState(const std::string& state, const std::vector<Export>& exports, const std::string& root, int timeout,
-              const std::string& only) {
-    const std::string dir = root + "/" + state;
+// One shard of one state: the state prepared once, then every call of the shard forked from
+// it. Failures are written to the unit's report.
+void runState(const std::string& state, int shard, int shards, const std::vector<Export>& exports,
+              const std::string& root, int timeout, const std::string& only) {
+    const std::string unit = state + "." + std::to_string(shard);
+    const std::string dir = root + "/" + unit;
     mkdir(dir.c_str(), 0755);
     const Texts t = makeTexts(dir);
     StateInfo s;
@@ -936,14 +943,14 @@ void runState(const std::string& state, const std::vector<Export>& exports, cons
     std::vector<Outcome> failures;
     Tally tally;
     Runner r{exports, t, s, timeout, errFd, failures, tally};
-    r.runAll(only);
+    r.runAll(only, shard, shards);
     std::ostringstream o;
     o << "T\t" << tally.tried << '\t' << tally.crashes << '\t' << tally.hangs << '\t' << tally.broken << '\t'
       << tally.skipped << '\n';
     for (const Outcome& f : failures)
         o << "F\t" << f.state << '\t' << f.exportName << '\t' << f.param << '\t' << f.value << '\t' << f.what << '\t'
           << f.detail << '\n';
-    std::ofstream(root + "/" + state + ".report") << o.str();
+    std::ofstream(root + "/" + unit + ".report") << o.str();
 }
 
 }  // namespace
@@ -951,17 +958,18 @@ void runState(const std::string& state, const std::vector<Export>& exports, cons
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: %s libcalvcore.so calvcore.h [--jobs N] [--timeout S] [--only NAME]"
+                     "usage: %s libcalvcore.so calvcore.h [--jobs N] [--shards N] [--timeout S] [--only NAME]"
                      " [--state none|painted|deleted] [--list]\n",
                      argv[0]);
         return 2;
     }
-    int jobs = 2, timeout = 5;
+    int jobs = 2, shards = 1, timeout = 5;
     std::string only, onlyState;
     bool list = false;
     for (int k = 3; k < argc; ++k) {
         const std::string a = argv[k];
         if (a == "--jobs" && k + 1 < argc) jobs = std::max(1, std::atoi(argv[++k]));
+        else if (a == "--shards" && k + 1 < argc) shards = std::max(1, std::atoi(argv[++k]));
         else if (a == "--timeout" && k + 1 < argc) timeout = std::max(1, std::atoi(argv[++k]));
         else if (a == "--only" && k + 1 < argc) only = argv[++k];
         else if (a == "--list") list = true;
@@ -1027,18 +1035,20 @@ int main(int argc, char** argv) {
         reports.push_back(report);
         running.erase(it);
     };
-    for (const std::string& state : states) {
-        if (!onlyState.empty() && state != onlyState) continue;
-        while (int(running.size()) >= jobs) reap();
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            runState(state, exports, root, timeout, only);
+    // Each state's exports are split into shards, so that the jobs stay busy to the end.
+    for (int shard = 0; shard < shards; ++shard)
+        for (const std::string& state : states) {
+            if (!onlyState.empty() && state != onlyState) continue;
+            while (int(running.size()) >= jobs) reap();
             std::fflush(nullptr);
-            _exit(0);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                runState(state, shard, shards, exports, root, timeout, only);
+                std::fflush(nullptr);
+                _exit(0);
+            }
+            running[pid] = state + "." + std::to_string(shard);
         }
-        running[pid] = state;
-    }
     while (!running.empty()) reap();
 
     Tally total;

@@ -1,5 +1,4 @@
-// Exports of the effect work images, the effect entry, photo pop, the RGB24 buffer blur and
-// the canvas displacements, the shapes, gradient and pan, and text.
+// Exports: Effect work images: canvas-sized 8-bit pictures the effects work on.
 #include <algorithm>
 #include <cstring>
 
@@ -7,13 +6,12 @@
 #include "core/host_buffer.h"
 #include "effects/dispatcher.h"
 #include "effects/displace_effects.h"
-#include "effects/fill_effects.h"
 #include "effects/media_effects.h"
 #include "effects/shapes.h"
 #include "effects/text.h"
 #include "effects/work_images.h"
 #include "engine/engine.h"
-#include "engine/exports.h"
+#include "engine/exports/support.h"
 #include "imaging/blur_filters.h"
 #include "imaging/flood_fill.h"
 #include "imaging/tone_ops.h"
@@ -21,7 +19,6 @@
 using namespace calv;
 
 namespace {
-EffectsState& effects() { return globalEngine().effects; }
 
 // Runs an allocation; on failure the image is left empty and `failure` reported.
 template <class F>
@@ -29,47 +26,63 @@ void allocating(const char* failure, F&& body) {
     Engine& e = globalEngine();
     guarded(e, failure, [&] { body(e); });
 }
+
 const Layer* current(Engine& e) { return e.layers.currentWithPixels(); }
+
 // The host's picture is the work image's size.
 bool fitsWorkImage(const Plane<RGBA32>& image, const uint8_t* pixels) {
     return packedBuffer(pixels, image.width(), image.height(), 4).valid();
 }
+
 uint8_t channel(int32_t v) { return uint8_t(bounded(v, 0, 255)); }
+
 RGB24 rgb(int32_t r, int32_t g, int32_t b) { return {channel(r), channel(g), channel(b)}; }
+
 }  // namespace
 
 extern "C" {
 
 // The imaging services need no start or stop of their own here.
 int32_t CVX_IPLInit(int32_t) { return 1; }
+
 int32_t CVX_IPLExit(void) { return 1; }
 
 void CVX_IPLAllocSrcBuffer32(void) {
     allocating("IPLAllocSrcBuffer32 Excpt", [](Engine& e) { AllocSrcBuffer32(e.effects, e.canvas, current(e)); });
 }
-void CVX_IPLFreeSrcBuffer32(void) { effects().source32.release(); }
+
+void CVX_IPLFreeSrcBuffer32(void) { effectsState().source32.release(); }
+
 void CVX_IPLSetSrcBuffer32(const uint8_t* pixels) {
-    if (fitsWorkImage(effects().source32, pixels)) SetBuffer32(effects().source32, pixels);
+    if (fitsWorkImage(effectsState().source32, pixels)) SetBuffer32(effectsState().source32, pixels);
 }
+
 int32_t CVX_IPLUpdateSrcBuffer32(void) {
     Engine& e = globalEngine();
     return UpdateSrcBuffer32(e.effects, e.canvas, current(e));
 }
+
 void CVX_IPLAllocDstBuffer32(void) {
     allocating("IPLAllocDstBuffer32 Excpt", [](Engine& e) { AllocDstBuffer32(e.effects, e.canvas); });
 }
+
 void CVX_IPLSetDstBuffer32(const uint8_t* pixels) {
-    if (fitsWorkImage(effects().dest32, pixels)) SetBuffer32(effects().dest32, pixels);
+    if (fitsWorkImage(effectsState().dest32, pixels)) SetBuffer32(effectsState().dest32, pixels);
 }
-void CVX_IPLFreeDstBuffer32(void) { effects().dest32.release(); }
+
+void CVX_IPLFreeDstBuffer32(void) { effectsState().dest32.release(); }
+
 void CVX_IPLAllocSrcBuffer24(void) {
     allocating("IPLAllocSrcBuffer24 Excpt", [](Engine& e) { AllocSrcBuffer24(e.effects, e.canvas, current(e)); });
 }
-void CVX_IPLFreeSrcBuffer24(void) { effects().source24.release(); }
+
+void CVX_IPLFreeSrcBuffer24(void) { effectsState().source24.release(); }
+
 void CVX_IPLAllocDstBuffer24(void) {
     allocating("IPLAllocDstBuffer24 Excpt", [](Engine& e) { AllocDstBuffer24(e.effects, e.canvas); });
 }
-void CVX_IPLFreeDstBuffer24(void) { effects().dest24.release(); }
+
+void CVX_IPLFreeDstBuffer24(void) { effectsState().dest24.release(); }
 
 int32_t CVX_IPLImageProcess(int32_t, const char* effectName, int32_t randomValue, int32_t slider1, int32_t slider2,
                             int32_t slider3, int32_t slider4, int32_t slider5, int32_t slider6, int32_t option1,
@@ -77,10 +90,13 @@ int32_t CVX_IPLImageProcess(int32_t, const char* effectName, int32_t randomValue
                             int32_t flag6, int32_t red, int32_t green, int32_t blue, const char* path) {
     Engine& e = globalEngine();
     if (effectName && std::strcmp(effectName, "Lua Filter") == 0) {
-        if (effects().source32.empty() || effects().dest32.empty()) return 0;
-        CVX_IPLUpdateSrcBuffer32();
-        CVX_LuaFilterRun(path, slider1, slider2, slider3, slider4, slider5, slider6, option1, option2, flag1, flag2,
-                         flag3, flag4, flag5, flag6);
+        if (effectsState().source32.empty() || effectsState().dest32.empty()) return 0;
+        UpdateSrcBuffer32(e.effects, e.canvas, current(e));
+        const LuaFilterArgs args{path,
+                                 {slider1, slider2, slider3, slider4, slider5, slider6},
+                                 {option1, option2},
+                                 {flag1, flag2, flag3, flag4, flag5, flag6}};
+        guarded(e, "LuaFilterRun Excpt", [&] { RunLuaFilterStep(e, args); });
         return 1;
     }
     // Sliders are tenths of a per cent and the colour 8-bit: held to their ranges, so that
@@ -138,12 +154,14 @@ void CVX_IPLRectangle(int32_t red, int32_t green, int32_t blue, int32_t x1, int3
     guarded(e, "IPLRectangle Excpt",
             [&] { DrawRectangle(effectTarget(e), rgb(red, green, blue), x1, y1, x2, y2, opacity); });
 }
+
 void CVX_IPLEllipse(int32_t red, int32_t green, int32_t blue, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                     int32_t opacity) {
     Engine& e = globalEngine();
     guarded(e, "IPLEllipse Excpt",
             [&] { DrawEllipse(effectTarget(e), rgb(red, green, blue), x1, y1, x2, y2, opacity); });
 }
+
 void CVX_IPLGradient(int32_t red1, int32_t green1, int32_t blue1, int32_t red2, int32_t green2, int32_t blue2,
                      int32_t red3, int32_t green3, int32_t blue3, int32_t red4, int32_t green4, int32_t blue4,
                      int32_t count, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* type) {
@@ -153,39 +171,12 @@ void CVX_IPLGradient(int32_t red1, int32_t green1, int32_t blue1, int32_t red2, 
     const bool linear = type && std::strcmp(type, "Linear") == 0;
     guarded(e, "IPLGradient Excpt", [&] { DrawGradient(effectTarget(e), colours, count, x1, y1, x2, y2, linear); });
 }
+
 void CVX_IPLPan(int32_t dx, int32_t dy, int32_t edgeMode, int32_t red, int32_t green, int32_t blue, int32_t alpha,
                 int32_t useMask) {
     Engine& e = globalEngine();
     const RGBA32 fill{channel(red), channel(green), channel(blue), channel(alpha)};
     guarded(e, "IPLPan Excpt", [&] { Pan(effectTarget(e), dx, dy, edgeMode, fill, flagSet(useMask)); });
-}
-
-// Fill bucket, magic wand and mask shapes.
-void CVX_IPLFloodFill(int32_t red, int32_t green, int32_t blue, int32_t x, int32_t y, int32_t tolerance,
-                      const char* mode) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLFloodFill Excpt",
-            [&] { FloodFill(effectTarget(e), byteArg(red), byteArg(green), byteArg(blue), x, y, tolerance, mode); });
-}
-void CVX_IPLMaskWand(int32_t x, int32_t y, int32_t tolerance, int32_t level, const char* mode) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLMaskWand Excpt", [&] { MaskWand(effectTarget(e), x, y, tolerance, level, mode); });
-}
-void CVX_IPLMaskRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t level) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLMaskRectangle Excpt", [&] { MaskRectangle(e.canvas, e.mask, x1, y1, x2, y2, level); });
-}
-void CVX_IPLMaskEllipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t level) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLMaskEllipse Excpt", [&] { MaskEllipse(e.canvas, e.mask, x1, y1, x2, y2, level); });
-}
-int32_t CVX_ColorRGBA32FromFloodMask(uint8_t* image, const uint8_t* flags, int32_t red, int32_t green, int32_t blue,
-                                     int32_t alpha) {
-    const CanvasState& c = globalEngine().canvas;
-    if (!packedCanvasBuffer(c, image, 4).valid() || !packedCanvasBuffer(c, flags, 1).valid()) return 0;
-    ColourFlaggedRGBA32(image, flags, std::size_t(c.width) * std::size_t(c.height), byteArg(red), byteArg(green),
-                        byteArg(blue), byteArg(alpha));
-    return c.height;
 }
 
 // Buffer adjustments of a host RGBA32 picture, rows packed; a missing or wrongly sized
@@ -195,6 +186,7 @@ void CVX_ProcessBuffer_HSLAdjust(uint8_t* buffer, int32_t width, int32_t height,
     if (packedBuffer(buffer, width, height, 4).valid())
         adjustHSL(buffer, width, height, hueShift, saturationShift, lightnessShift);
 }
+
 void CVX_ProcessBuffer_HSVAdjust(uint8_t* buffer, int32_t width, int32_t height, int32_t hueShift,
                                  int32_t saturationShift, int32_t valueShift) {
     if (packedBuffer(buffer, width, height, 4).valid())
@@ -209,6 +201,7 @@ void CVX_IPLText(int32_t red, int32_t green, int32_t blue, int32_t x, int32_t y,
     guarded(e, "IPLText Excpt",
             [&] { DrawText(effectTarget(e), e.effects.font, rgb(red, green, blue), x, y, text, flagSet(smooth)); });
 }
+
 // No font dialog in a library: the font stays the record's (set by CVX_SetFont), accepted as
 // if chosen. Without any font file to draw with, the text has none and 0 is returned.
 int32_t CVX_ChooseFont(void) {
@@ -218,10 +211,6 @@ int32_t CVX_ChooseFont(void) {
         setLastError(e.process, "Font Err: CFERR_NOFONTS");
         return 0;
     });
-}
-int32_t CVX_SetFont(const char* family, int32_t size, int32_t weight, int32_t slant) {
-    Engine& e = globalEngine();
-    return guarded(e, "SetFont Excpt", 0, [&] { return SetFont(e.effects.font, family, size, weight, slant) ? 1 : 0; });
 }
 
 }  // extern "C"

@@ -1,8 +1,4 @@
-// Exports that change the geometry of the whole picture: flips, quarter turns, resampling,
-// page resize, crop and seam carving. Each reads every used layer at the canvas size into
-// one RGBA32 picture, makes the new picture, and rebuilds the layer at its new size through
-// the layer table's own delete and create (which may take memory back from old undo steps)
-// and an unmasked load. The canvas keeps its size: the host calls CVX_NewSize afterwards.
+// Exports: Geometry of the whole picture.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -11,6 +7,7 @@
 #include "api/calvcore.h"
 #include "core/alloc.h"
 #include "engine/engine.h"
+#include "engine/exports/support.h"
 #include "imaging/named_resize.h"
 #include "imaging/picture_ops.h"
 #include "imaging/seam_carving.h"

@@ -1,177 +1,49 @@
-// Exports of the engine core: canvas life cycle, errors, utilities, masked loading,
-// reading and writing pixels, row codecs.
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-
+// Exports: Reading and writing pixels (no mask); 8-bit results are high bytes.
 #include "api/calvcore.h"
 #include "core/convert.h"
 #include "core/host_buffer.h"
-#include "core/row_codec.h"
-#include "engine/canvas.h"
 #include "engine/engine.h"
-#include "engine/exports.h"
+#include "engine/exports/support.h"
 #include "history/history.h"
 #include "layers/canvas_io.h"
 #include "layers/layer_table.h"
 #include "layers/masked_load.h"
-#include "platform/x11_screen.h"
 
 using namespace calv;
-
-extern "C" {
-
-void CVX_CreateImage(void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize, int32_t) {
-    Engine& e = globalEngine();
-    guarded(e, "CreateImage Excpt", [&] { CreateImage(e, hostWindow, width, height, maxBrushSize); });
-}
-
-void CVX_NewSize(void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize, int32_t) {
-    Engine& e = globalEngine();
-    guarded(e, "NewSize Excpt", [&] { NewSize(e, hostWindow, width, height, maxBrushSize); });
-}
-
-void CVX_DeleteImage(void) {
-    Engine& e = globalEngine();
-    guarded(e, "DeleteImage Excpt", [&] { DeleteImage(e); });
-}
-
-void CVX_SetLastError(const char* text) { setLastError(globalEngine().process, text); }
-
-const char* CVX_GetLastError(void) { return globalEngine().process.lastError; }
-
-void* CVX_Alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(std::size_t(size)); }
-
-void CVX_Free(void* block) { std::free(block); }
-
-void CVX_Memcpy(void* dst, const void* src, int32_t count) {
-    if (dst && src && count > 0) std::memcpy(dst, src, std::size_t(count));
-}
-
-intptr_t BankAdrs(intptr_t value) { return value; }
-
-const char* CVX_GetVersion(void) { return CALV_VERSION; }
-
-void CVX_SetWorkerCount(int32_t count) { globalEngine().workers.setWorkerCount(count); }
-
-int32_t CVX_GetWorkerCount(void) { return globalEngine().workers.workerCount(); }
-
-void CVX_SetStartDir(const char* path) {
-    ProcessState& p = globalEngine().process;
-    if (path && std::strlen(path) < sizeof p.startDir) std::strcpy(p.startDir, path);
-}
-
-void CVX_SetRandomSeed(int32_t seed) {
-    Engine& e = globalEngine();
-    e.process.randomSeed = uint32_t(seed);
-    e.brush.random.seed(e.process.randomSeed);
-}
-
-int32_t CVX_SetWindowRedraw(void*, int32_t) { return 0; }
-
-int32_t CVX_RedrawWindow(void*) { return 0; }
-
-int32_t CVX_IsDisplayChanged(void) {
-    ProcessState& p = globalEngine().process;
-    // Screen-change notices that arrived since the last call are taken now.
-    const bool changed = p.displayChanged || platform::takeDisplayChanges();
-    p.displayChanged = false;
-    return changed ? 1 : 0;
-}
-
-void CVX_LoadRGBA32Layer(const uint8_t* src, int32_t srcStride, int32_t layer, int32_t x, int32_t y, int32_t width,
-                         int32_t height, int32_t useMask) {
-    Engine& e = globalEngine();
-    Layer* target = e.layers.withPixels(layer);
-    if (!target || !usable(e, hostRGBA32(src, srcStride, width, height), "LoadRGBA32Layer Excpt")) return;
-    guarded(e, "LoadRGBA32Layer Excpt",
-            [&] { LoadRGBA32Layer(e.mask, src, srcStride, *target, x, y, width, height, flagSet(useMask)); });
-}
-
-void CVX_LoadRGBA32(const uint8_t* src, int32_t srcStride, int32_t useMask) {
-    Engine& e = globalEngine();
-    Layer* target = e.layers.currentWithPixels();
-    if (!target || !usable(e, hostRGBA32(src, srcStride, target->width(), target->height()), "LoadRGBA32Layer Excpt"))
-        return;
-    guarded(e, "LoadRGBA32Layer Excpt", [&] {
-        LoadRGBA32Layer(e.mask, src, srcStride, *target, 0, 0, target->width(), target->height(), flagSet(useMask));
-    });
-}
-
-void CVX_LoadRGBA32Into(const uint8_t* src, int32_t srcStride, int32_t layer, int32_t x, int32_t y, int32_t width,
-                        int32_t height) {
-    CVX_LoadRGBA32Layer(src, srcStride, layer, x, y, width, height, 1);
-}
-
-int32_t CVX_LoadRGBA32LayerCompressed(const uint8_t* data, int32_t, int32_t dataLength, int32_t layer) {
-    Engine& e = globalEngine();
-    Layer* target = e.layers.withPixels(layer);
-    if (!data || !target) return 0;
-    if (dataLength < 1) {
-        setLastError(e.process, "LoadRGBA32LayerCompressed Excpt");
-        return 0;
-    }
-    return guarded(e, "LoadRGBA32LayerCompressed Excpt", 0, [&] {
-        if (LoadRGBA32LayerCompressed(e.mask, data, dataLength, *target)) return 1;
-        setLastError(e.process, "LoadRGBA32LayerCompressed Excpt");
-        return 0;
-    });
-}
-
-void CVX_LoadRGB24(const uint8_t* src, int32_t srcStride, int32_t useMask) {
-    Engine& e = globalEngine();
-    if (!canvasBuffer(e.canvas, src, srcStride, 3).valid()) return;
-    LoadRGB24(e.canvas, e.mask, e.layers.currentWithPixels(), src, srcStride, flagSet(useMask));
-}
-
-void CVX_LoadRGB24ToAlpha(const uint8_t* src, int32_t srcStride, int32_t useMask) {
-    Engine& e = globalEngine();
-    if (!canvasBuffer(e.canvas, src, srcStride, 3).valid()) return;
-    LoadRGB24ToAlpha(e.canvas, e.mask, e.layers.currentWithPixels(), src, srcStride, flagSet(useMask));
-}
-
-void CVX_Load(const uint8_t* src, int32_t srcStride, int32_t width, int32_t height) {
-    Engine& e = globalEngine();
-    Layer* layer = e.layers.currentWithPixels();
-    if (!layer) return;
-    // A bitmap larger than the layer's part of the canvas is clipped: only that part is read.
-    const ClippedRect area = onCanvas(e.canvas, *layer);
-    if (!hostRGB24(src, srcStride, std::min(area.width, width), std::min(area.height, height)).valid()) return;
-    LoadBGR24(e.canvas, layer, src, srcStride, width, height);
-}
-
-void CVX_ClearMasked(int32_t r, int32_t g, int32_t b, int32_t a) {
-    Engine& e = globalEngine();
-    if (Layer* layer = e.layers.currentWithPixels())
-        ClearLayerMasked(e.canvas, e.mask, *layer, byteArg(r), byteArg(g), byteArg(b), byteArg(a));
-}
-
-int32_t CVX_ClearMaskedAlpha(int32_t r, int32_t g, int32_t b, int32_t a) {
-    Engine& e = globalEngine();
-    return ClearMaskedAlpha(e.canvas, e.mask, e.layers.currentWithPixels(), byteArg(r), byteArg(g), byteArg(b),
-                            byteArg(a))
-               ? 1
-               : 0;
-}
-
-}  // extern "C"
-
-// ---- Reading and writing pixels ------------------------------------------------------
 
 namespace {
 
 const uint8_t* bytes(const void* p) { return static_cast<const uint8_t*>(p); }
+
 uint8_t* bytes(void* p) { return static_cast<uint8_t*>(p); }
 
 // A canvas-sized RGBA64 plane the host hands over.
 PlaneView hostPlane(const uint16_t* plane) { return hostPlane(globalEngine().canvas, plane); }
+
 PlaneView layerPlane(int32_t slot) { return layerPlane(globalEngine().layers, slot); }
+
 PlaneView surfacePlane() { return surfacePlane(globalEngine().layers); }
+
 PlaneView underLayerPlane() { return viewOf(globalEngine().history.underLayer); }
 
 uint32_t pickRGBA(PlaneView plane, int32_t x, int32_t y) { return PickRGBA(globalEngine().canvas, plane, x, y); }
-uint32_t pickColour(PlaneView plane, int32_t x, int32_t y) {
-    return PickColour(globalEngine().canvas, plane, x, y);
+
+uint32_t pickColour(PlaneView plane, int32_t x, int32_t y) { return PickColour(globalEngine().canvas, plane, x, y); }
+
+// Layer n as canvas-sized RGBA32; the canvas height, 0 without pixels.
+int32_t getRGBA32Layer(uint8_t* dst, int32_t dstStride, int32_t layer) {
+    Engine& e = globalEngine();
+    const Layer* l = e.layers.withPixels(layer);
+    if (!canvasBuffer(e.canvas, dst, dstStride, 4).valid()) return 0;
+    return l && GetRGBA32(e.canvas, *l, dst, dstStride) ? e.canvas.height : 0;
+}
+
+// A rectangle of layer n into an RGBA64 host buffer.
+void getRGBA64LayerRect(uint16_t* dst, int32_t dstStride, int32_t layer, int32_t x, int32_t y, int32_t width,
+                        int32_t height) {
+    if (!hostRGBA64(dst, dstStride, width, height).valid()) return;
+    if (const Layer* l = globalEngine().layers.withPixels(layer))
+        GetRGBA64Rect(*l, bytes(dst), dstStride, x, y, width, height);
 }
 
 }  // namespace
@@ -183,18 +55,28 @@ uint32_t CVX_GetRGBAAt(int32_t x, int32_t y, const uint16_t* plane) {
     if (!packedCanvasBuffer(globalEngine().canvas, plane, 8, 2).valid()) plane = nullptr;
     return pickRGBA(hostPlane(plane), x, y);
 }
+
 uint32_t CVX_GetColorAt(int32_t x, int32_t y, const uint16_t* plane) {
     if (!packedCanvasBuffer(globalEngine().canvas, plane, 8, 2).valid()) plane = nullptr;
     return pickColour(hostPlane(plane), x, y);
 }
+
 uint32_t CVX_GetRGBAAtSurface(int32_t x, int32_t y) { return pickRGBA(surfacePlane(), x, y); }
+
 uint32_t CVX_GetColorAtSurface(int32_t x, int32_t y) { return pickColour(surfacePlane(), x, y); }
+
 uint32_t CVX_GetRGBAAtUnderLayer(int32_t x, int32_t y) { return pickRGBA(underLayerPlane(), x, y); }
+
 uint32_t CVX_GetColorAtUnderLayer(int32_t x, int32_t y) { return pickColour(underLayerPlane(), x, y); }
+
 uint32_t CVX_GetRGBAAtLayer(int32_t x, int32_t y, int32_t layer) { return pickRGBA(layerPlane(layer), x, y); }
+
 uint32_t CVX_GetColorAtLayer(int32_t x, int32_t y, int32_t layer) { return pickColour(layerPlane(layer), x, y); }
+
 uint32_t CVX_GetRGBAAtTrace(int32_t x, int32_t y) { return pickRGBA(layerPlane(kTraceSlot), x, y); }
+
 uint32_t CVX_GetColorAtTrace(int32_t x, int32_t y) { return pickColour(layerPlane(kTraceSlot), x, y); }
+
 uint32_t CVX_GetColorAtHistory(int32_t x, int32_t y) {
     return CanUndoStep(globalEngine().history) ? pickColour(underLayerPlane(), x, y) : 0;
 }
@@ -202,12 +84,15 @@ uint32_t CVX_GetColorAtHistory(int32_t x, int32_t y) {
 int32_t CVX_GetRed64(int32_t x, int32_t y) {
     return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 0);
 }
+
 int32_t CVX_GetGreen64(int32_t x, int32_t y) {
     return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 1);
 }
+
 int32_t CVX_GetBlue64(int32_t x, int32_t y) {
     return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 2);
 }
+
 int32_t CVX_GetAlpha64(int32_t x, int32_t y) {
     return PickChannel(globalEngine().canvas, globalEngine().layers, x, y, 3);
 }
@@ -232,26 +117,22 @@ void CVX_GetRGB24FromAlpha(uint8_t* dst, int32_t dstStride) {
 }
 
 int32_t CVX_GetRGBA32Layer(uint8_t* dst, int32_t dstStride, int32_t layer) {
-    Engine& e = globalEngine();
-    const Layer* l = e.layers.withPixels(layer);
-    if (!canvasBuffer(e.canvas, dst, dstStride, 4).valid()) return 0;
-    return l && GetRGBA32(e.canvas, *l, dst, dstStride) ? e.canvas.height : 0;
+    return getRGBA32Layer(dst, dstStride, layer);
 }
 
 int32_t CVX_GetRGBA32(uint8_t* dst, int32_t dstStride) {
     Engine& e = globalEngine();
-    return e.layers.currentRecord ? CVX_GetRGBA32Layer(dst, dstStride, e.layers.currentLayer) : 0;
+    return e.layers.currentRecord ? getRGBA32Layer(dst, dstStride, e.layers.currentLayer) : 0;
 }
 
 void CVX_GetRGBA64LayerRect(uint16_t* dst, int32_t dstStride, int32_t layer, int32_t x, int32_t y, int32_t width,
                             int32_t height) {
-    if (!hostRGBA64(dst, dstStride, width, height).valid()) return;
-    if (const Layer* l = globalEngine().layers.withPixels(layer)) GetRGBA64Rect(*l, bytes(dst), dstStride, x, y, width, height);
+    getRGBA64LayerRect(dst, dstStride, layer, x, y, width, height);
 }
 
 void CVX_GetRGBA64Layer(uint16_t* dst, int32_t dstStride, int32_t layer) {
     const CanvasState& c = globalEngine().canvas;
-    CVX_GetRGBA64LayerRect(dst, dstStride, layer, 0, 0, c.width, c.height);
+    getRGBA64LayerRect(dst, dstStride, layer, 0, 0, c.width, c.height);
 }
 
 int32_t CVX_SetRGBA64Layer(const uint16_t* src, int32_t srcStride, int32_t layer) {
@@ -383,8 +264,7 @@ void CVX_ClearRGBA32(uint8_t* buffer, int32_t stride, int32_t r, int32_t g, int3
     ClearRGBA32Buffer(buffer, stride, c.width, c.height, {byteArg(r), byteArg(g), byteArg(b), byteArg(a)});
 }
 
-void CVX_ClearRGBA32Buf(uint8_t* buffer, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b,
-                        int32_t a) {
+void CVX_ClearRGBA32Buf(uint8_t* buffer, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b, int32_t a) {
     if (!packedBuffer(buffer, width, height, 4).valid()) return;
     ClearRGBA32Buffer(buffer, width * 4, width, height, {byteArg(r), byteArg(g), byteArg(b), byteArg(a)});
 }
@@ -398,56 +278,6 @@ void CVX_FindDataExtentsLayer(int32_t layer, int32_t* left, int32_t* top, int32_
     *top = x.top;
     *right = x.right;
     *bottom = x.bottom;
-}
-
-}  // extern "C"
-
-// ---- Row codecs ----------------------------------------------------------------------
-
-extern "C" {
-
-int32_t CVX_RLECompressRGBA64ToRGBA32(const uint16_t* src, uint8_t* dst, int32_t count) {
-    // Below two pixels one run of the first pixel is written.
-    const int32_t pixels = std::max(count, 1);
-    if (!countBuffer(src, pixels, 8, 2).valid() || !countBuffer(dst, pixels, kColourRunBytes).valid()) return 0;
-    return int32_t(EncodeColourRuns(reinterpret_cast<const RGBA64*>(src), count, dst));
-}
-
-void CVX_RLEUncompressRGBA32ToRGBA64(const uint8_t* src, uint16_t* dst, int32_t count) {
-    if (countBuffer(src, count, kColourRunBytes).valid() && countBuffer(dst, count, 8, 2).valid())
-        DecodeColourRuns(src, std::size_t(count) * kColourRunBytes, reinterpret_cast<RGBA64*>(dst), count);
-}
-
-int32_t CVX_RLECompressG16ToG8(const uint16_t* src, uint8_t* dst, int32_t count) {
-    const int32_t pixels = std::max(count, 1);
-    if (!countBuffer(src, pixels, 2, 2).valid() || !countBuffer(dst, pixels, kMaskRunBytes).valid()) return 0;
-    return int32_t(EncodeMaskRuns(src, count, dst));
-}
-
-void CVX_RLEUncompressG8ToG16(const uint8_t* src, uint16_t* dst, int32_t count) {
-    if (countBuffer(src, count, kMaskRunBytes).valid() && countBuffer(dst, count, 2, 2).valid())
-        DecodeMaskRuns(src, std::size_t(count) * kMaskRunBytes, dst, count);
-}
-
-int32_t CVX_GetRGBA32LayerLineRLE(uint8_t* dst, int32_t layer, int32_t row) {
-    Engine& e = globalEngine();
-    const Layer* l = e.layers.withPixels(layer);
-    return l ? GetPlaneLineRLE(e.canvas, l->pixels(), row, dst) : 0;
-}
-
-void CVX_PutRGBA32LayerLineRLE(const uint8_t* src, int32_t layer, int32_t row) {
-    Engine& e = globalEngine();
-    if (Layer* l = e.layers.withPixels(layer)) PutPlaneLineRLE(e.canvas, l->writable(0, row, e.canvas.width, 1), row, src);
-}
-
-int32_t CVX_GetMaskLineRLE(uint8_t* dst, int32_t row) {
-    Engine& e = globalEngine();
-    return GetPlaneLineRLE(e.canvas, e.mask.plane, row, dst);
-}
-
-void CVX_PutMaskLineRLE(const uint8_t* src, int32_t row) {
-    Engine& e = globalEngine();
-    PutPlaneLineRLE(e.canvas, e.mask.plane, row, src);
 }
 
 }  // extern "C"

@@ -1,0 +1,64 @@
+// Exports: Alpha operations.
+#include "api/calvcore.h"
+#include "core/host_buffer.h"
+#include "engine/engine.h"
+#include "engine/exports/support.h"
+#include "mask/alpha_ops.h"
+#include "mask/range_masks.h"
+
+using namespace calv;
+
+namespace {
+
+Plane<RGBA64>* slotPixelsToWrite(int32_t slot) {
+    Layer* layer = globalEngine().layers.withPixels(slot);
+    return layer ? &layer->writableAll() : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+void CVX_InvertAlpha_RGBA32(uint8_t* picture) {
+    if (canvasPicture(picture)) InvertAlphaRGBA32(globalEngine().canvas, picture);
+}
+
+void CVX_InvertAlpha(int32_t layer) { InvertAlpha(slotPixelsToWrite(layer)); }
+
+void CVX_SetColorAlpha(int32_t red, int32_t green, int32_t blue) {
+    SetColorAlpha(currentPixelsToWrite(), red, green, blue);
+}
+
+void CVX_SetColorAlphaRGBABuf(uint8_t* picture, int32_t width, int32_t height, int32_t red, int32_t green,
+                              int32_t blue) {
+    if (!packedBuffer(picture, width, height, 4).valid()) return;
+    SetColorAlphaRGBA32(picture, width, height, red, green, blue);
+}
+
+void CVX_SetColorRGBABuf(uint8_t* picture, int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue) {
+    if (!packedBuffer(picture, width, height, 4).valid()) return;
+    SetColorRGBA32(picture, width, height, red, green, blue);
+}
+
+void CVX_SetLayerAlpha(int32_t layer, int32_t value) { SetLayerAlpha(slotPixelsToWrite(layer), value); }
+
+void CVX_NormalizeLayerAlpha(int32_t layer) {
+    Layer* l = globalEngine().layers.withPixels(layer);
+    if (!l) return;
+    NormalizeLayerAlpha(&l->writableAll(), l->opacity);
+    l->opacity = 256;
+}
+
+void CVX_BlurPaintLayerAlpha(void) {
+    Engine& e = globalEngine();
+    guarded(e, "BlurPaintLayerAlpha Excpt", [&] { BlurPaintLayerAlpha(e.layers.paint.writableAll()); });
+}
+
+void CVX_SetAlphaFromRGBAImageColor(uint8_t* picture, int32_t red, int32_t green, int32_t blue) {
+    if (!canvasPicture(picture)) return;
+    SetAlphaFromRGBAColor(globalEngine().canvas, picture, red, green, blue);
+}
+
+void CVX_CreateBlobFromImage(int32_t layer, int32_t mode) { CreateBlobFromImage(slotPixelsToWrite(layer), mode); }
+
+}  // extern "C"

@@ -1,0 +1,123 @@
+// Exports: Brush: colours 16-bit unless said; 8-bit setters store v x 256.
+#include <algorithm>
+
+#include "api/calvcore.h"
+#include "brush/dab.h"
+#include "brush/settings.h"
+#include "brush/tip.h"
+#include "core/host_buffer.h"
+#include "engine/engine.h"
+#include "engine/exports/support.h"
+
+using namespace calv;
+
+extern "C" {
+
+void CVX_SetColor(int32_t r, int32_t g, int32_t b) { SetColor(brushSettings(), r, g, b); }
+
+void CVX_SetColor16(int32_t r, int32_t g, int32_t b) { SetColor16(brushSettings(), r, g, b); }
+
+void CVX_SetColorBanks(int32_t r0, int32_t g0, int32_t b0, int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2,
+                       int32_t b2, int32_t r3, int32_t g3, int32_t b3) {
+    const int32_t rgb[12] = {r0, g0, b0, r1, g1, b1, r2, g2, b2, r3, g3, b3};
+    SetColorBanks(brushSettings(), rgb);
+}
+
+void CVX_SetSize(int32_t size) { SetSize(brushSettings(), size); }
+
+void CVX_SetScaleSize(int32_t size) { SetScaleSize(brushSettings(), size); }
+
+void CVX_SetShapeBlur(int32_t blur) { brushSettings().shapeBlur = blur; }
+
+void CVX_SetAlpha(int32_t percent) { SetAlpha(brushSettings(), bounded(percent, 0, 100)); }
+
+// Grit values are bytes: a density below 0 or above 256 lays what 0 or 256 lay.
+void CVX_SetDensity(int32_t density) { brushSettings().densityLimit = bounded(density, 0, 256) - 1; }
+
+void CVX_SetColorVary(int32_t vary) { brushSettings().colorVary = vary; }
+
+void CVX_SetPixColorVary(int32_t vary) {
+    Engine& e = globalEngine();
+    if (!SetPixColorVary(e.brush, e.canvas, e.process.randomSeed, vary))
+        setLastError(e.process, "MakeRandArrayByte Excpt");
+}
+
+void CVX_SetPixLumVary(int32_t vary) {
+    Engine& e = globalEngine();
+    if (!SetPixLumVary(e.brush, e.canvas, e.process.randomSeed, vary))
+        setLastError(e.process, "MakeRandArrayByte Excpt");
+}
+
+void CVX_SetBlendStrength(int32_t strength) {
+    brushSettings().blendStrength = strength;
+    if (strength > 0) brushSettings().blendStrengthInv = 256 - strength;
+}
+
+void CVX_SetBlendPrimaryColorStrength(int32_t strength) {
+    brushSettings().primaryColorStrength = strength;
+    if (strength > 0) brushSettings().primaryColorStrengthInv = 256 - strength;
+}
+
+void CVX_SetBlendRemix(int32_t flag) { brushSettings().blendRemix = flagSet(flag); }
+
+void CVX_SetMixMode(int32_t kind, int32_t amount) { SetMixMode(brushSettings(), kind, bounded(amount, 0, 256)); }
+
+void CVX_SetImageBrushMode(int32_t flag) { brushSettings().imageBrushMode = flag; }
+
+void CVX_SetSolidBrushMode(int32_t flag) { brushSettings().solidBrushMode = flag; }
+
+void CVX_SetRotateBrushMode(int32_t flag, int32_t degrees) { SetRotateBrushMode(brushSettings(), flag, degrees); }
+
+void CVX_SetAlphaLocked(int32_t flag) { brushSettings().alphaLocked = flag; }
+
+void CVX_SetColorLocked(int32_t flag) { brushSettings().colorLocked = flag; }
+
+void CVX_SetBlobLocked(int32_t flag) { brushSettings().blobLocked = flag; }
+
+void CVX_SetAlphaLevel(int32_t level) { brushSettings().alphaLevel = level; }
+
+void CVX_TempDisableBlend(void) { brushSettings().blendDisabledOnce = true; }
+
+void CVX_SetMaskMakerOn(void) { brushSettings().maskMakerOn = true; }
+
+void CVX_SetEraseModeOn(void) { brushSettings().eraseModeOn = true; }
+
+void CVX_DecDrawingLength(void) { --brushSettings().drawingLengthLeft; }
+
+void CVX_SetTool(float tipScale, int32_t gritSize, int32_t gritBlockThreshold, int32_t gritCellThreshold,
+                 int32_t softness, int32_t colorVary, int32_t drawingLength, int32_t blendStrength,
+                 int32_t primaryColorStrength, int32_t blendRemix, int32_t, int32_t invertShape, int32_t,
+                 const char* gritSource, const char* shapeSource, int32_t shapeAngle) {
+    Engine& e = globalEngine();
+    // The tip scale is a fraction 0..1 of full strength: beyond it a tip value leaves the
+    // 16-bit range. NaN counts as 0.
+    tipScale = tipScale > 0 ? std::min(tipScale, 1.0f) : 0.0f;
+    guarded(e, "SetTool Excpt", [&] {
+        SetTool(e.brush, e.canvas, e.process.randomSeed,
+                {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colorVary, drawingLength,
+                 blendStrength, primaryColorStrength, flagSet(blendRemix), flagSet(invertShape), gritSource,
+                 shapeSource, shapeAngle});
+    });
+}
+
+void CVX_SetBrushShape(const char* source, int32_t angle) {
+    Engine& e = globalEngine();
+    guarded(e, "SetBrushShape Excpt", [&] { SetBrushShape(e.brush, source, angle, true); });
+}
+
+void CVX_SetBrushShape_ORIGINAL(const char* source, int32_t angle) {
+    Engine& e = globalEngine();
+    guarded(e, "SetBrushShape Excpt", [&] { SetBrushShape(e.brush, source, angle, false); });
+}
+
+int32_t CVX_DrawDabGrit(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
+    DrawDabGrit(brushTarget(globalEngine()), dabCentre(x), dabCentre(y), r, g, b);
+    return 0;
+}
+
+int32_t CVX_DrawDabGritMask(int32_t x, int32_t y) {
+    DrawDabGritMask(brushTarget(globalEngine()), dabCentre(x), dabCentre(y));
+    return 0;
+}
+
+}  // extern "C"

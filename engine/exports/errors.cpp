@@ -1,0 +1,14 @@
+// Exports: Errors.
+#include "api/calvcore.h"
+#include "engine/engine.h"
+#include "engine/exports/support.h"
+
+using namespace calv;
+
+extern "C" {
+
+void CVX_SetLastError(const char* text) { setLastError(globalEngine().process, text); }
+
+const char* CVX_GetLastError(void) { return globalEngine().process.lastError; }
+
+}  // extern "C"

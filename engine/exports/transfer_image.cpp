@@ -1,0 +1,41 @@
+// Exports: The transfer image: pictures from files on their way in and out.
+#include "api/calvcore.h"
+#include "engine/engine.h"
+#include "engine/exports/support.h"
+#include "io/system_queries.h"
+#include "io/transfer_image.h"
+
+using namespace calv;
+
+extern "C" {
+
+int32_t CVX_GetNewRGBAWidth(void) { return globalEngine().transfer.width; }
+
+int32_t CVX_GetNewRGBAHeight(void) { return globalEngine().transfer.height; }
+
+void CVX_DeleteNewRGBA(void) { DeleteNewRGBA(globalEngine().transfer); }
+
+int32_t CVX_IsNewRGBA32Transparent(void) { return IsNewRGBATransparent(globalEngine().transfer) ? 1 : 0; }
+
+void CVX_SetInNewRGBA(void) {
+    Engine& e = globalEngine();
+    SetInNewRGBA(e.transfer, e.mask, e.layers.currentWithPixels());
+}
+
+void CVX_GetNewRGBA32(uint8_t* dst) {
+    const TransferState& t = globalEngine().transfer;
+    if (packedBuffer(dst, t.image.width(), t.image.height(), 4).valid()) GetNewRGBA32(globalEngine().transfer, dst);
+}
+
+void CVX_GetNewRGBA24(uint8_t* dst) {
+    const TransferState& t = globalEngine().transfer;
+    if (packedBuffer(dst, t.image.width(), t.image.height(), 3).valid()) GetNewRGBA24(globalEngine().transfer, dst);
+}
+
+void CVX_GetResizedNewRGBA24(uint8_t* dst, int32_t width, int32_t height) {
+    Engine& e = globalEngine();
+    if (!usable(e, packedBuffer(dst, width, height, 3), "GetResizedNewRGB24 Excpt")) return;
+    guarded(e, "GetResizedNewRGB24 Excpt", [&] { GetResizedNewRGBA24(e.transfer, dst, width, height); });
+}
+
+}  // extern "C"
