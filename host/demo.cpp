@@ -551,10 +551,10 @@ int main(int argc, char** argv) {
         if (!CVX_CreateAVI(video.c_str(), 100)) fail("creating the video");
         std::vector<uint8_t> frame(size_t(vw) * vh * 3);
         for (int f = 0; f < frames; ++f) {
-            const int left = (W - vw) * f / (frames - 1), top = (H - vh) * f / (frames - 1);
+            const int panX = (W - vw) * f / (frames - 1), panY = (H - vh) * f / (frames - 1);
             for (int y = 0; y < vh; ++y)
                 for (int x = 0; x < vw; ++x)
-                    std::memcpy(&frame[(size_t(y) * vw + x) * 3], &picture[(size_t(top + y) * W + left + x) * 4], 3);
+                    std::memcpy(&frame[(size_t(y) * vw + x) * 3], &picture[(size_t(panY + y) * W + panX + x) * 4], 3);
             if (CVX_WriteAVI_RGB24(frame.data(), vw, vh) != 0) fail("writing a video frame");
         }
         CVX_CloseAVI();
