@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/tablet.h"
+#include "platform/pen_packets.h"
 
 namespace calv {
 

@@ -28,7 +28,7 @@ extern "C" {
 #include "script/lua_cancel.h"
 #include "script/lua_compiled_pixels.h"
 #include "script/lua_pixels.h"
-#include "script/paint_script.h"
+#include "script/paint_script_writer.h"
 
 namespace calv {
 namespace {

@@ -4,7 +4,7 @@
 #include "core/host_buffer.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
-#include "platform/tablet.h"
+#include "platform/pen_packets.h"
 
 using namespace calv;
 

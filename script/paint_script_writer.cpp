@@ -1,4 +1,4 @@
-#include "script/paint_script.h"
+#include "script/paint_script_writer.h"
 
 #include "platform/folders.h"
 

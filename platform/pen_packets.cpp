@@ -2,7 +2,7 @@
 // a slave pointer whose valuators include "Abs Pressure"; its motion and button events on
 // the host's window become packets in a queue that keeps the newest ones. Only what has
 // already arrived is read (XPending), so nothing waits for the pen.
-#include "platform/tablet.h"
+#include "platform/pen_packets.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
