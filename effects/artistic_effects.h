@@ -1,7 +1,7 @@
 // Relief and artistic effects: bevel, crackle, emboss, edges, fingerprint, gauze, scribble, oil paint, stipple.
 // Each step reads and writes the pictures its frame hands it (see the effect table).
 #pragma once
-#include "effects/effect_table.h"
+#include "effects/effect_step.h"
 
 namespace calv {
 

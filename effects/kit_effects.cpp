@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "effects/effect_table.h"
+#include "effects/effect_step.h"
 #include "effects/frames.h"
 #include "layers/canvas_io.h"
 #include "layers/masked_load.h"

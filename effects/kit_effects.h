@@ -1,6 +1,6 @@
 // Effects that run one filter of the filter kit on the work images.
 #pragma once
-#include "effects/effect_table.h"
+#include "effects/effect_step.h"
 #include "filters/filter_kit.h"
 
 namespace calv {

@@ -1,6 +1,6 @@
 // Effects that make the mask from the work images and leave the layer alone.
 #pragma once
-#include "effects/effect_table.h"
+#include "effects/effect_step.h"
 
 namespace calv {
 

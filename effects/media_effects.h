@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/effect_table.h"
+#include "effects/effect_step.h"
 
 namespace calv {
 

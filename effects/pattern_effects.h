@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effects/effect_table.h"
+#include "effects/effect_step.h"
 #include "imaging/numbered_effects.h"
 
 namespace calv {

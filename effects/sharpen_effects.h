@@ -1,7 +1,7 @@
 // Sharpening: the picture's edges made crisper.
 // Each step reads and writes the pictures its frame hands it (see the effect table).
 #pragma once
-#include "effects/effect_table.h"
+#include "effects/effect_step.h"
 
 namespace calv {
 

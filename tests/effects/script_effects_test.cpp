@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/effect_table.h"
 #include "support/effect_fixture.h"
 
 namespace calv {
