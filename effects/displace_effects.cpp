@@ -6,7 +6,7 @@
 #include "core/plane.h"
 #include "effects/frames.h"
 #include "imaging/displace.h"
-#include "imaging/script_files.h"
+#include "imaging/effect_scripts/script_files.h"
 #include "imaging/tone_ops.h"
 #include "mask/adjust.h"
 

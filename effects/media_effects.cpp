@@ -9,7 +9,7 @@
 #include "imaging/artistic_filters.h"
 #include "imaging/blur_filters.h"
 #include "imaging/noise_ops.h"
-#include "imaging/numbered_effects.h"
+#include "imaging/effect_scripts/numbered_effects.h"
 #include "imaging/photo_ops.h"
 #include "imaging/sharpen_filters.h"
 #include "imaging/tone_ops.h"

@@ -10,7 +10,7 @@
 #include "effects/work_images.h"
 #include "imaging/artistic_filters.h"
 #include "imaging/pattern_tiles.h"
-#include "imaging/script_files.h"
+#include "imaging/effect_scripts/script_files.h"
 #include "imaging/tone_ops.h"
 #include "layers/blend_modes.h"
 #include "layers/merge.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "effects/effect_step.h"
-#include "imaging/numbered_effects.h"
+#include "imaging/effect_scripts/numbered_effects.h"
 
 namespace calv {
 

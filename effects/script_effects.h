@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "effects/effect_step.h"
-#include "imaging/numbered_effects.h"
+#include "imaging/effect_scripts/numbered_effects.h"
 
 namespace calv {
 

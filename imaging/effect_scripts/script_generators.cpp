@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "imaging/numbered_effect_families.h"
+#include "imaging/effect_scripts/numbered_effect_families.h"
 #include "imaging/opencv_setup.h"
 
 namespace calv {

@@ -15,7 +15,7 @@
 
 #include "core/alloc.h"
 #include "core/random.h"
-#include "imaging/numbered_effect_families.h"
+#include "imaging/effect_scripts/numbered_effect_families.h"
 #include "imaging/opencv_setup.h"
 #include "imaging/resample.h"
 

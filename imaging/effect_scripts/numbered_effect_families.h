@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 
-#include "imaging/numbered_effects.h"
+#include "imaging/effect_scripts/numbered_effects.h"
 
 namespace calv {
 
-// Geometric numbered effects: the picture moved around (a map computed once per run, resampled). (imaging/script_distortions.cpp)
+// Geometric numbered effects: the picture moved around (a map computed once per run, resampled). (imaging/effect_scripts/script_distortions.cpp)
 bool scriptTwirl(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptSineDistortion(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptWaves(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
@@ -22,7 +22,7 @@ bool scriptSeamless(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int3
 bool scriptTilt(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptScratch(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 
-// Numbered filters: colour, edges, relief and rank filters on the picture. (imaging/script_filters.cpp)
+// Numbered filters: colour, edges, relief and rank filters on the picture. (imaging/effect_scripts/script_filters.cpp)
 bool scriptEdge(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptEmboss(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptMaximum(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
@@ -30,7 +30,7 @@ bool scriptMinimum(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32
 bool scriptBump(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptColorize(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 
-// Numbered generators: shapes, noise and plasma drawn over the picture in a colour, from a seed. (imaging/script_generators.cpp)
+// Numbered generators: shapes, noise and plasma drawn over the picture in a colour, from a seed. (imaging/effect_scripts/script_generators.cpp)
 bool scriptLines(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptCircles(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptRectangles(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);

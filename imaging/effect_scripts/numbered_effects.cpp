@@ -1,8 +1,8 @@
-#include "imaging/numbered_effects.h"
+#include "imaging/effect_scripts/numbered_effects.h"
 
 #include <algorithm>
 
-#include "imaging/numbered_effect_families.h"
+#include "imaging/effect_scripts/numbered_effect_families.h"
 
 namespace calv {
 namespace {

@@ -1,4 +1,4 @@
-#include "imaging/script_files.h"
+#include "imaging/effect_scripts/script_files.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "core/random.h"
-#include "imaging/numbered_effects.h"
+#include "imaging/effect_scripts/numbered_effects.h"
 #include "imaging/opencv_setup.h"
 
 namespace calv {

@@ -12,7 +12,7 @@
 
 #include "core/alloc.h"
 #include "imaging/colour_space.h"
-#include "imaging/numbered_effect_families.h"
+#include "imaging/effect_scripts/numbered_effect_families.h"
 #include "imaging/opencv_setup.h"
 #include "imaging/tone_ops.h"
 

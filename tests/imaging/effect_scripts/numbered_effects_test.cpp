@@ -1,4 +1,4 @@
-#include "imaging/numbered_effects.h"
+#include "imaging/effect_scripts/numbered_effects.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "core/alloc.h"
 #include "host/sample_picture.h"
-#include "imaging/numbered_effects.h"
+#include "imaging/effect_scripts/numbered_effects.h"
 
 namespace calv {
 namespace {

@@ -1,4 +1,4 @@
-#include "imaging/script_files.h"
+#include "imaging/effect_scripts/script_files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/numbered_effects.h"
+#include "imaging/effect_scripts/numbered_effects.h"
 
 namespace calv {
 namespace {
