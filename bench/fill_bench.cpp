@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/calvcore.h"
-#include "imaging/flood_fill.h"
+#include "effects/fill/flood_fill.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/script_files.h"
+#include "imaging/effect_scripts/script_files.h"
 
 namespace {
 

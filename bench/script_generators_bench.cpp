@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/sample_picture.h"
-#include "imaging/numbered_effects.h"
+#include "imaging/effect_scripts/numbered_effects.h"
 #include "imaging/opencv_setup.h"
 
 namespace {

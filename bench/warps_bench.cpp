@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "effects/warp/warps.h"
 #include "host/sample_picture.h"
 #include "imaging/opencv_setup.h"
-#include "imaging/warps.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "imaging/image_file.h"
 #include "imaging/resample.h"
-#include "imaging/script_files.h"
+#include "imaging/effect_scripts/script_files.h"
 #include "imaging/sweeps.h"
 
 namespace calv {

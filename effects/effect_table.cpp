@@ -3,18 +3,18 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "effects/kit_effects.h"
-#include "effects/artistic_effects.h"
-#include "effects/blur_effects.h"
-#include "effects/displace_effects.h"
-#include "effects/mask_effects.h"
-#include "effects/media_effects.h"
-#include "effects/noise_effects.h"
-#include "effects/pattern_effects.h"
-#include "effects/script_effects.h"
-#include "effects/sharpen_effects.h"
-#include "effects/tone_effects.h"
-#include "effects/warp_effects.h"
+#include "effects/kit/kit_effects.h"
+#include "effects/artistic/artistic_effects.h"
+#include "effects/blur/blur_effects.h"
+#include "effects/displace/displace_effects.h"
+#include "effects/mask/mask_effects.h"
+#include "effects/media/media_effects.h"
+#include "effects/noise/noise_effects.h"
+#include "effects/pattern/pattern_effects.h"
+#include "effects/script/script_effects.h"
+#include "effects/sharpen/sharpen_effects.h"
+#include "effects/tone/tone_effects.h"
+#include "effects/warp/warp_effects.h"
 
 namespace calv {
 namespace {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/worker_pool.h"
-#include "effects/effect_table.h"
+#include "effects/effect_step.h"
 #include "effects/work_images.h"
 #include "layers/masked_load.h"
 #include "mask/adjust.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/script_files.h"
+#include "imaging/effect_scripts/script_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     calv::Script script;

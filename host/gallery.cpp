@@ -18,7 +18,7 @@
 #include "host/paint_script.h"
 #include "host/sample_picture.h"
 #include "imaging/named_resize.h"
-#include "imaging/script_files.h"
+#include "imaging/effect_scripts/script_files.h"
 
 namespace {
 

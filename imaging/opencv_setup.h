@@ -1,5 +1,6 @@
-// How the imaging services use OpenCV: on the host's thread alone (the engine starts no
-// threads of its own), and on the engine's buffers without copying them.
+// How the imaging services and the effect families' kernels use OpenCV: on the calling
+// thread alone (OpenCV starts no threads; work the engine splits runs on its own worker
+// pool, core/worker_pool.h), and on the engine's buffers without copying them.
 #pragma once
 #include <cstdint>
 #include <opencv2/core.hpp>

@@ -4,16 +4,16 @@
 
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
+#include "effects/blur/blur_filters.h"
 #include "effects/dispatcher.h"
-#include "effects/displace_effects.h"
-#include "effects/media_effects.h"
-#include "effects/shapes.h"
-#include "effects/text.h"
+#include "effects/displace/displace_effects.h"
+#include "effects/fill/flood_fill.h"
+#include "effects/media/media_effects.h"
+#include "effects/shapes/shapes.h"
+#include "effects/text/text.h"
 #include "effects/work_images.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
-#include "imaging/blur_filters.h"
-#include "imaging/flood_fill.h"
 #include "imaging/tone_ops.h"
 
 using namespace calv;

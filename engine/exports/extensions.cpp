@@ -1,10 +1,10 @@
 // Exports: Extensions for hosts.
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
-#include "effects/text.h"
+#include "effects/fill/flood_fill.h"
+#include "effects/text/text.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
-#include "imaging/flood_fill.h"
 #include "io/media.h"
 #include "io/scanning.h"
 #include "io/system_queries.h"

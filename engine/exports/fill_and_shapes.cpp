@@ -1,10 +1,10 @@
 // Exports: Fill bucket, magic wand and mask shapes.
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
-#include "effects/fill_effects.h"
+#include "effects/fill/fill_effects.h"
+#include "effects/fill/flood_fill.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
-#include "imaging/flood_fill.h"
 #include "imaging/tone_ops.h"
 
 using namespace calv;

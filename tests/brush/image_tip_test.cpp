@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/pixel.h"
-#include "imaging/script_files.h"
+#include "imaging/effect_scripts/script_files.h"
 #include "support/engine_fixture.h"
 
 namespace calv::test {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "effects/effect_table.h"
-#include "effects/kit_effects.h"
+#include "effects/kit/kit_effects.h"
 #include "support/engine_fixture.h"
 
 namespace calv::test {

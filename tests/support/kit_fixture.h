@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "effects/kit_effects.h"
+#include "effects/kit/kit_effects.h"
 #include "filters/filter_kit.h"
 #include "support/engine_fixture.h"
 

@@ -1,0 +1,62 @@
+#include "effects/pattern/pattern_tiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <opencv2/imgproc.hpp>
+
+#include "imaging/opencv_setup.h"
+
+namespace calv {
+
+bool scaleTile(const uint8_t* src, int32_t w, int32_t h, int32_t tileWidth, int32_t tileHeight, uint8_t* dst,
+               int32_t outWidth, int32_t outHeight) {
+    if (!src || !dst || w <= 0 || h <= 0 || tileWidth <= 0 || tileHeight <= 0 || outWidth <= 0 || outHeight <= 0 ||
+        outWidth > tileWidth || outHeight > tileHeight)
+        return false;
+    openCVSingleThreaded();
+    const cv::Mat from = viewOf(const_cast<uint8_t*>(src), w, h, 4);
+    cv::Mat to = viewOf(dst, outWidth, outHeight, 4);
+    if (outWidth == tileWidth && outHeight == tileHeight) {
+        if (tileWidth == w && tileHeight == h) {
+            from.copyTo(to);
+        } else {
+            const bool shrinks = tileWidth <= w && tileHeight <= h;
+            cv::resize(from, to, to.size(), 0, 0, shrinks ? cv::INTER_AREA : cv::INTER_CUBIC);
+        }
+        return true;
+    }
+    // Only a corner of the scaled tile is wanted: the same pixel centres as a whole
+    // resize, sampled straight into the corner.
+    const double sx = double(w) / tileWidth, sy = double(h) / tileHeight;
+    const cv::Matx23d toSource(sx, 0, 0.5 * sx - 0.5, 0, sy, 0.5 * sy - 0.5);
+    cv::warpAffine(from, to, toSource, to.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    return true;
+}
+
+void tilePicture(const uint8_t* tile, int32_t tw, int32_t th, uint8_t* dst, int32_t w, int32_t h) {
+    if (!tile || !dst || tw <= 0 || th <= 0 || w <= 0 || h <= 0) return;
+    const std::size_t rowBytes = std::size_t(w) * 4, tileRow = std::size_t(tw) * 4;
+    // The first th rows are laid tile by tile; every later row repeats the row th above it.
+    for (int32_t y = 0; y < std::min(th, h); ++y) {
+        uint8_t* out = dst + std::size_t(y) * rowBytes;
+        const uint8_t* in = tile + std::size_t(y) * tileRow;
+        for (int32_t x = 0; x < w; x += tw)
+            std::memcpy(out + std::size_t(x) * 4, in, std::size_t(std::min(tw, w - x)) * 4);
+    }
+    for (int32_t y = th; y < h; ++y)
+        std::memcpy(dst + std::size_t(y) * rowBytes, dst + std::size_t(y - th) * rowBytes, rowBytes);
+}
+
+void makeOpaque(uint8_t* rgba, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) rgba[i * 4 + 3] = 255;
+}
+
+void invertColoursRGBA(uint8_t* rgba, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, rgba += 4) {
+        rgba[0] = uint8_t(255 - rgba[0]);
+        rgba[1] = uint8_t(255 - rgba[1]);
+        rgba[2] = uint8_t(255 - rgba[2]);
+    }
+}
+
+}  // namespace calv

@@ -1,0 +1,163 @@
+#include "effects/tone/tone_effects.h"
+
+#include <cmath>
+
+#include "effects/frames.h"
+#include "imaging/picture_ops.h"
+#include "imaging/tone_ops.h"
+
+namespace calv {
+namespace {
+
+int32_t trunc32(double v) { return int32_t(v); }  // sliders keep every product within int32
+bool flagSet(const EffectCall& call, int k) { return uint8_t(call.params.flags[k]) != 0; }
+float p(const EffectCall& call, int k) { return call.params.percent(k); }
+
+}  // namespace
+
+bool StepBrightnessContrast(const EffectCall& call, const FramePictures& s) {
+    brightnessContrast(s.source, s.width, s.height, p(call, 0) * 0.02 - 1, p(call, 1) * 0.02 - 1);
+    return true;
+}
+
+bool StepGamma(const EffectCall& call, const FramePictures& s) {
+    adjustGamma(s.source, s.width, s.height, p(call, 0) * 0.02);
+    return true;
+}
+
+bool StepHistogramEqualize(const EffectCall& call, const FramePictures& s) {
+    equalizeBrightness(s.source, s.width, s.height, trunc32(p(call, 0) * 2.559), trunc32(p(call, 1) * 2.559));
+    return true;
+}
+
+bool StepHistogramStretch(const EffectCall& call, const FramePictures& s) {
+    stretchBrightness(s.source, s.width, s.height, p(call, 0), p(call, 1));
+    return true;
+}
+
+bool StepHistogramEqualizePhasedOut(const EffectCall& call, const FramePictures& s) {
+    equalizeChannels(s.source, s.width, s.height, trunc32(p(call, 0) * 2.559), trunc32(p(call, 1) * 2.559));
+    return true;
+}
+
+bool StepHistogramStretchPhasedOut(const EffectCall& call, const FramePictures& s) {
+    stretchChannels(s.source, s.width, s.height, p(call, 0), p(call, 1));
+    return true;
+}
+
+bool StepBrightnessHistogramStretchHSL(const EffectCall& call, const FramePictures& s) {
+    stretchLightnessHSL(s.source, s.width, s.height, p(call, 0), p(call, 1));
+    return true;
+}
+
+// Sliders 1..3 are the three colour shifts (50 neutral), applied to the shadows, midtones
+// and highlights as flags 1..3 say; slider 4 moves the lightness (50 neutral).
+bool StepAdjustColorBalance(const EffectCall& call, const FramePictures& s) {
+    const int32_t shift[3] = {trunc32(p(call, 0) - 50), trunc32(p(call, 1) - 50), trunc32(p(call, 2) - 50)};
+    const int32_t none[3] = {0, 0, 0};
+    const auto pick = [&](int k) { return call.params.flagIsOne(k) ? shift : none; };
+    colourBalance(s.source, s.width, s.height, pick(0), pick(1), pick(2), trunc32(p(call, 3) - 50));
+    return true;
+}
+
+bool StepAdjustHSL(const EffectCall& call, const FramePictures& s) {
+    adjustHSL(s.source, s.width, s.height, trunc32(p(call, 0) * 3.6 - 180), trunc32(p(call, 1) * 2 - 100),
+              trunc32(p(call, 2) * 2 - 100));
+    return true;
+}
+
+bool StepAdjustHSV(const EffectCall& call, const FramePictures& s) {
+    adjustHSV(s.source, s.width, s.height, trunc32(p(call, 0) * 3.6 - 180), trunc32(p(call, 1) * 2 - 100),
+              trunc32(p(call, 2) * 2 - 100));
+    return true;
+}
+
+// The ramp's colour is the three sliders taken whole as its R, G and B bytes.
+bool StepDuotone(const EffectCall& call, const FramePictures& s) {
+    const RGB8 colour{uint8_t(trunc32(p(call, 0))), uint8_t(trunc32(p(call, 1))), uint8_t(trunc32(p(call, 2)))};
+    duotone(s.source, s.width, s.height, colour);
+    return true;
+}
+
+// Slider 1 at 50 is neutral; from 50 to 100 the factor rises to 10, from 50 to 0 it falls
+// to -10.
+bool StepHyperSaturation(const EffectCall& call, const FramePictures& s) {
+    const float p1 = p(call, 0);
+    const double factor = p1 > 50 ? (p1 - 50) * 0.02 * 9 + 1 : p1 * 0.02 * 11 - 10;
+    scaleSaturation(s.source, s.width, s.height, factor);
+    return true;
+}
+
+bool StepTint(const EffectCall& call, const FramePictures& s) {
+    rotateHue(s.source, s.width, s.height, trunc32(p(call, 0) * 0.01 * 360 - 180));
+    return true;
+}
+
+bool StepThreshold(const EffectCall& call, const FramePictures& s) {
+    thresholdBand(s.source, s.width, s.height, trunc32(p(call, 0) * 2.55), trunc32(p(call, 1) * 2.55));
+    return true;
+}
+
+// Four levels a channel.
+bool StepPosterize(const EffectCall&, const FramePictures& s) {
+    posterizeRGB24(s.source, s.width, s.height, 4);
+    return true;
+}
+
+bool StepWatercolorTint(const EffectCall& call, const FramePictures& s) {
+    const int32_t mode = (call.params.flagIsOne(0) ? 1 : 0) + (call.params.flagIsOne(1) ? 2 : 0);
+    return watercolourTintRGB24(s.source, s.dest, s.width, s.height, double(float(p(call, 0) * 0.01)), mode);
+}
+
+bool StepGrayscale(const EffectCall&, const FramePictures& s) {
+    toGreyPlane(s.source, s.width, s.height, 4, s.grey);
+    return true;
+}
+
+// Flag 1 set: the even rows stay and the odd ones are rebuilt; clear: the other way round.
+bool StepDeinterlace(const EffectCall& call, const FramePictures& s) {
+    deinterlace(s.source, s.width, s.height, flagSet(call, 0));
+    return true;
+}
+
+bool StepNegative(const EffectCall&, const FramePictures& p) {
+    invertRGB24(p.source, p.width, p.height);
+    return true;
+}
+
+bool StepSolarize(const EffectCall&, const FramePictures& p) {
+    solarizeRGB24(p.source, p.width, p.height);
+    return true;
+}
+
+bool StepHorizontalFlip(const EffectCall&, const FramePictures& p) {
+    flipHorizontal(p.source, p.width, p.height, 4);
+    return true;
+}
+
+bool StepVerticalFlip(const EffectCall&, const FramePictures& p) {
+    flipVertical(p.source, p.width, p.height, 4);
+    return true;
+}
+
+// Levels runs in its own frame (the source is already refreshed): one table, built twice,
+// for the channels flags 1..4 pick (R, G, B, A). First the input stage maps sliders 1 and 2
+// (black and white points) to 0..255, then the output stage maps 0..255 onto sliders 3..4.
+bool StepLevels(const EffectCall& call, const FramePictures&) {
+    const EffectTarget& t = call.target;
+    Plane<RGBA32>& source = t.effects.source32;
+    if (source.empty() || source.width() != t.canvas.width || source.height() != t.canvas.height) return false;
+    uint8_t* pixels = reinterpret_cast<uint8_t*>(source.data());
+    ToneTable table;
+    const ToneTable* tables[4];
+    for (int k = 0; k < 4; ++k) tables[k] = flagSet(call, k) ? &table : nullptr;
+
+    table = levelsInputTable(uint8_t(trunc32(p(call, 0) * 2.559)), uint8_t(trunc32(p(call, 1) * 2.559)));
+    applyLUTs(pixels, source.width(), source.height(), tables);
+    table = levelsOutputTable(uint8_t(trunc32(p(call, 2) * 2.559)), uint8_t(trunc32(p(call, 3) * 2.559)));
+    applyLUTs(pixels, source.width(), source.height(), tables);
+    MaskedWriteBack(t, source.data());
+    return true;
+}
+
+}  // namespace calv
