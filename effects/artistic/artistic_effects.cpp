@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "effects/artistic/artistic_filters.h"
+#include "effects/artistic/artistic_kernels.h"
 #include "imaging/tone_ops.h"
 
 namespace calv {

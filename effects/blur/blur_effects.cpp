@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "effects/blur/blur_filters.h"
+#include "effects/blur/blur_kernels.h"
 
 namespace calv {
 namespace {

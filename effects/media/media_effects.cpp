@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/artistic/artistic_filters.h"
-#include "effects/blur/blur_filters.h"
+#include "effects/artistic/artistic_kernels.h"
+#include "effects/blur/blur_kernels.h"
 #include "effects/frames.h"
 #include "effects/kit/kit_effects.h"
 #include "effects/media/photo_ops.h"
 #include "effects/noise/noise_ops.h"
-#include "effects/sharpen/sharpen_filters.h"
+#include "effects/sharpen/sharpen_kernels.h"
 #include "effects/work_images.h"
 #include "imaging/effect_scripts/numbered_effects.h"
 #include "imaging/tone_ops.h"

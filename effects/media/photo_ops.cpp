@@ -6,7 +6,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "effects/blur/blur_filters.h"
+#include "effects/blur/blur_kernels.h"
 #include "imaging/opencv_setup.h"
 #include "imaging/tone_ops.h"
 

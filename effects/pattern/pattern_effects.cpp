@@ -6,7 +6,7 @@
 #include <new>
 
 #include "core/plane.h"
-#include "effects/artistic/artistic_filters.h"
+#include "effects/artistic/artistic_kernels.h"
 #include "effects/frames.h"
 #include "effects/pattern/pattern_tiles.h"
 #include "effects/work_images.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "effects/sharpen/sharpen_filters.h"
+#include "effects/sharpen/sharpen_kernels.h"
 
 namespace calv {
 

@@ -2,7 +2,7 @@
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
 #include "effects/fill/flood_fill.h"
-#include "effects/text/text.h"
+#include "effects/text/text_effects.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "io/media.h"

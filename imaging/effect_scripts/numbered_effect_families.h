@@ -22,7 +22,7 @@ bool scriptSeamless(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int3
 bool scriptTilt(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptScratch(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 
-// Numbered filters: colour, edges, relief and rank filters on the picture. (imaging/effect_scripts/script_filters.cpp)
+// Numbered filters: colour, edges, relief and rank filters on the picture. (imaging/effect_scripts/script_pixel_effects.cpp)
 bool scriptEdge(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptEmboss(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptMaximum(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "effects/text/text.h"
+#include "effects/text/text_effects.h"
 #include "support/effect_fixture.h"
 
 namespace calv::test {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "effects/shapes/shapes.h"
+#include "effects/shapes/shape_effects.h"
 #include "support/effect_fixture.h"
 
 namespace calv::test {

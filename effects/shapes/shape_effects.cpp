@@ -1,4 +1,4 @@
-#include "effects/shapes/shapes.h"
+#include "effects/shapes/shape_effects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// Relief and artistic filters over packed 8-bit pictures (rows `width` x channels bytes, no
+// The artistic family's pixel work over packed 8-bit pictures (rows `width` x channels bytes, no
 // padding): bevelled frames, crackle, emboss, edges, fingerprint ridges, gauze, scribbles,
 // oil paint and stipple. Each takes plain buffers and its parameters, nothing of the engine;
 // the random ones draw from a RandomGenerator started at the seed they are given, so the same

@@ -1,5 +1,5 @@
 #include "imaging/tone_ops.h"
-#include "effects/artistic/artistic_filters.h"
+#include "effects/artistic/artistic_kernels.h"
 
 #include <algorithm>
 #include <array>

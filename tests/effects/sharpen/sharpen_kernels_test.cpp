@@ -1,4 +1,4 @@
-#include "effects/sharpen/sharpen_filters.h"
+#include "effects/sharpen/sharpen_kernels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "effects/blur/blur_filters.h"
+#include "effects/blur/blur_kernels.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "effects/artistic/artistic_filters.h"
+#include "effects/artistic/artistic_kernels.h"
 #include "imaging/tone_ops.h"
 
 #include <gtest/gtest.h>

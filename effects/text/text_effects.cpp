@@ -1,4 +1,4 @@
-#include "effects/text/text.h"
+#include "effects/text/text_effects.h"
 
 #include <algorithm>
 #include <cstring>
