@@ -1,10 +1,9 @@
 // What the brush reads and writes when it lays or picks up paint: the brush's own state,
-// the layers (the paint layer, else the current layer), the mask and paper texture that
-// weigh each dab, and the undo rectangle each dab grows.
+// the layers (the paint layer, else the current layer), and the mask and paper texture
+// that weigh each dab.
 #pragma once
 #include "brush/brush_state.h"
 #include "core/canvas_state.h"
-#include "history/history_state.h"
 #include "layers/layer_state.h"
 #include "mask/mask_state.h"
 
@@ -15,7 +14,6 @@ struct BrushTarget {
     BrushState& brush;
     LayerState& layers;
     MaskState& mask;
-    HistoryState& history;
 };
 
 }  // namespace calv

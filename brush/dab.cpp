@@ -80,6 +80,7 @@ struct PixelVariation {
         lum = lumVary > 0 && lumCursor.active();
         lookups = &variationLookups(brush, colour ? colourVary : 0, lum ? lumVary : 0);
     }
+    bool any() const { return colour || lum; }
     void startRow(RandomGenerator& random, int32_t n, int32_t scaleSize) {
         if (colour) colourCursor.startRow(random, n, scaleSize);
         if (lum) lumCursor.startRow(random, n, scaleSize);
@@ -87,14 +88,6 @@ struct PixelVariation {
     int64_t nextColourOffset() { return lookups->colourOffset[colourCursor.next()]; }
     double nextLumFactor() { return lookups->lumFactor[lumCursor.next()]; }
 };
-
-void grow(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom, int32_t xs, int32_t ys, int32_t xe,
-          int32_t ye) {
-    left = std::min(left, xs);
-    top = std::min(top, ys);
-    right = std::max(right, xe);
-    bottom = std::max(bottom, ye);
-}
 
 // The random shift of a whole dab's colour under colour variation (colorVary > 0).
 int64_t drawColourShift(BrushState& brush) {
@@ -118,25 +111,37 @@ void takeGritWindow(BrushState& brush, int32_t n) {
     s.drawingLengthLeft = s.drawingLength;
 }
 
-// Where a dab lies: its unclipped corner (x0, y0) and the part on the canvas, xe and ye
-// exclusive.
-struct DabPlace {
-    int32_t x0 = 0, y0 = 0, xs = 0, ys = 0, xe = 0, ye = 0;
-};
+// ---- Where the dab lies ---------------------------------------------------------------
 
-// Places a dab centred on (x, y) and grows the undo rectangle by it, even when nothing
-// will be laid.
-DabPlace placeDab(const BrushTarget& scene, int32_t x, int32_t y) {
-    const BrushSettings& s = scene.brush.settings;
-    DabPlace d;
+// The dab's square centred on (x, y), clipped to the canvas: (x, y) its first canvas column
+// and row, (srcX, srcY) the dab column and row they are. A dab that misses the canvas keeps
+// the edges the clip gives it, with a width or height of 0 or less.
+ClippedRect placeDab(const BrushSettings& s, const CanvasState& canvas, int32_t x, int32_t y) {
     const int32_t half = s.scaleSize / 2;
-    d.x0 = x - half, d.y0 = y - half;
-    d.xs = std::max(d.x0, 0), d.ys = std::max(d.y0, 0);
-    d.xe = int32_t(std::min<int64_t>(int64_t(d.x0) + s.scaleSize, scene.canvas.width));
-    d.ye = int32_t(std::min<int64_t>(int64_t(d.y0) + s.scaleSize, scene.canvas.height));
-    HistoryState& h = scene.history;
-    grow(h.undoLeft, h.undoTop, h.undoRight, h.undoBottom, d.xs, d.ys, d.xe, d.ye);
+    const int32_t x0 = x - half, y0 = y - half;
+    const int32_t xs = std::max(x0, 0), ys = std::max(y0, 0);
+    const int32_t xe = int32_t(std::min<int64_t>(int64_t(x0) + s.scaleSize, canvas.width));
+    const int32_t ye = int32_t(std::min<int64_t>(int64_t(y0) + s.scaleSize, canvas.height));
+    ClippedRect d;
+    d.srcX = xs - x0, d.srcY = ys - y0;
+    d.x = xs, d.y = ys;
+    d.width = int32_t(int64_t(xe) - xs), d.height = int32_t(int64_t(ye) - ys);
     return d;
+}
+
+// The placed dab cut at the right and bottom edges of a layer smaller than the canvas.
+ClippedRect clipToLayer(ClippedRect d, const Layer& layer) {
+    d.width = int32_t(std::min<int64_t>(int64_t(d.x) + d.width, layer.width()) - d.x);
+    d.height = int32_t(std::min<int64_t>(int64_t(d.y) + d.height, layer.height()) - d.y);
+    return d;
+}
+
+// Takes the placed dab into the paint layer's stroke rectangle, edges as they are.
+void growStroke(DirtyRect& r, const ClippedRect& d) {
+    r.left = std::min(r.left, d.x);
+    r.top = std::min(r.top, d.y);
+    r.right = std::max(r.right, d.x + d.width);
+    r.bottom = std::max(r.bottom, d.y + d.height);
 }
 
 // The tip, the scale map and the grit window lie inside their planes.
@@ -148,32 +153,45 @@ bool tipFits(const BrushState& brush) {
     return fits;
 }
 
-// One row of a placed dab: for each pixel from xs, its coverage: 0 where the grit holds
-// the paint back, otherwise the tip value after the opacity and the paper texture. A turned
-// tip also records the tip pixel each dab pixel samples.
-struct DabRow {
-    uint32_t coverage[kMaxTipSide];
-    int32_t tipRow[kMaxTipSide], tipCol[kMaxTipSide];  // turned tips only
+// ---- The coverage of a row -------------------------------------------------------------
+
+// The tip pixel a dab pixel samples.
+struct TipSample {
+    int32_t row, col;
 };
 
-// The tip row of canvas row yy and the tip columns from xs on, for an unturned tip.
-int32_t tipRowOf(const BrushSettings& s, const DabPlace& d, int32_t yy) { return s.scaleMap[size_t(yy - d.y0)]; }
-const int32_t* tipColumnsOf(const BrushSettings& s, const DabPlace& d) { return s.scaleMap.data() + (d.xs - d.x0); }
+// One canvas row y of a placed dab, ready to lay: for each of its `width` pixels from the
+// dab's first column, the coverage (0 where the grit holds the paint back, otherwise the
+// tip value after the opacity, the paper texture, a gating mask and the solid mode) and
+// the tip pixel it samples. Lives on the stack: a dab allocates nothing.
+struct DabRow {
+    int32_t y = 0, width = 0;
+    bool turned = false;
+    int32_t tipRow = 0;                // unturned tips: the tip row of the whole canvas row
+    const int32_t* tipCols = nullptr;  // the tip column of each pixel
+    uint32_t coverage[kMaxTipSide];
+    int32_t turnedRows[kMaxTipSide], turnedCols[kMaxTipSide];  // turned tips only
 
-// Fills `r` for canvas row yy of a dab with at least one column on the canvas.
-void coverageRow(const BrushTarget& scene, const DabPlace& d, int32_t yy, DabRow& r) {
+    TipSample sample(int32_t i) const { return {turned ? turnedRows[i] : tipRow, tipCols[i]}; }
+};
+
+// Fills the tip sampling and coverage of canvas row y into `r` (whose width is above 0).
+void coverageRow(const BrushTarget& scene, const ClippedRect& d, int32_t y, DabRow& r) {
     const BrushState& brush = scene.brush;
     const BrushSettings& s = brush.settings;
     const size_t n = size_t(scene.canvas.maxBrushSize);
-    const int32_t size = s.size, width = d.xe - d.xs;
+    const int32_t size = s.size, width = r.width;
     const bool useGrit = s.gritSize != 0;
     const int32_t limit = s.densityLimit;  // grit values above it hold the paint back
     const G8* gritWindow = brush.workBuffers[size_t(s.gritBuffer)].data() + s.gritOffset;
     const G16* tip = brush.shapePlane.data();
-    const int32_t t = tipRowOf(s, d, yy);
-    const int32_t* cols = tipColumnsOf(s, d);
+    const int32_t t = s.scaleMap[size_t(d.srcY + (y - d.y))];
+    const int32_t* cols = s.scaleMap.data() + d.srcX;
     uint32_t* cov = r.coverage;
-    if (s.rotateBrushMode != 1) {
+    r.y = y;
+    r.tipRow = t;
+    r.tipCols = cols;
+    if (!r.turned) {
         const G16* tipRow = tip + size_t(t) * n;
         if (useGrit) {
             const G8* gritRow = gritWindow + size_t(t) * n;
@@ -191,181 +209,136 @@ void coverageRow(const BrushTarget& scene, const DabPlace& d, int32_t yy, DabRow
             if (cx >= 0 && cx < size && cy >= 0 && cy < size) row = cy, col = cx;
             const size_t at = size_t(row) * n + size_t(col);
             cov[i] = useGrit && int32_t(gritWindow[at]) > limit ? 0 : tip[at];
-            r.tipRow[i] = row, r.tipCol[i] = col;
+            r.turnedRows[i] = row, r.turnedCols[i] = col;
         }
+        r.tipCols = r.turnedCols;
     }
     if (s.alpha < 100) {
         const uint32_t alphaScaled = uint32_t(std::max(s.alphaScaled, 0));
         for (int32_t i = 0; i < width; ++i) cov[i] = (cov[i] * alphaScaled) >> 7;
     }
     if (!scene.mask.texture.empty()) {
-        const G8* tex = scene.mask.texture.row(yy) + d.xs;
+        const G8* tex = scene.mask.texture.row(y) + d.x;
         for (int32_t i = 0; i < width; ++i)
             if (tex[i] < 255) cov[i] = (cov[i] * tex[i]) >> 8;
     }
 }
 
-// The tip pixel a dab pixel samples.
-struct TipSample {
-    int32_t row, col;
-};
-
-// Walks the pixels of a placed dab: startRow(y) once a row, then pixel(i, tip, w) for
-// every pixel with coverage w above 0, where i counts columns from xs.
-template <class RowFn, class PixelFn>
-void walkDab(const BrushTarget& scene, const DabPlace& d, RowFn&& startRow, PixelFn&& pixel) {
-    const BrushSettings& s = scene.brush.settings;
-    const bool turned = s.rotateBrushMode == 1;
-    const int32_t width = d.xe - d.xs;
-    const int32_t* cols = width > 0 ? tipColumnsOf(s, d) : nullptr;
+// The walk every dab takes over its rows, top to bottom: the per-pixel variation starts
+// each row, then a row with pixels on the canvas gets its coverage, weighed by `gate` (a
+// gating mask, or null) and made all-or-nothing by the solid mode, and goes to layRow.
+template <class LayRow>
+void walkRows(const BrushTarget& scene, const ClippedRect& d, PixelVariation& vary, const Plane<G16>* gate,
+              LayRow&& layRow) {
+    BrushState& brush = scene.brush;
+    const BrushSettings& s = brush.settings;
+    const int32_t n = scene.canvas.maxBrushSize;
+    const bool solid = s.solidBrushMode != 0;
     DabRow r;
-    for (int32_t yy = d.ys; yy < d.ye; ++yy) {
-        startRow(yy);  // even for a row wholly off the canvas: it may draw random numbers
-        if (width <= 0) continue;
-        coverageRow(scene, d, yy, r);
-        const int32_t t = tipRowOf(s, d, yy);
-        for (int32_t i = 0; i < width; ++i)
-            if (r.coverage[i] != 0)
-                pixel(i, turned ? TipSample{r.tipRow[i], r.tipCol[i]} : TipSample{t, cols[i]}, r.coverage[i]);
+    r.width = d.width;
+    r.turned = s.rotateBrushMode == 1;
+    for (int32_t y = d.y; y < d.y + d.height; ++y) {
+        vary.startRow(brush.random, n, s.scaleSize);  // even for a row with nothing on the canvas
+        if (r.width <= 0) continue;
+        coverageRow(scene, d, y, r);
+        uint32_t* cov = r.coverage;
+        if (gate) {
+            const G16* m = gate->row(y) + d.x;
+            for (int32_t i = 0; i < r.width; ++i) cov[i] = maskWeight16(cov[i], m[i]);
+        }
+        if (solid)
+            for (int32_t i = 0; i < r.width; ++i) cov[i] = cov[i] != 0 ? kMax : 0;
+        layRow(r);
     }
 }
 
-}  // namespace
+// ---- Laying the rows into a layer ------------------------------------------------------
 
-void DrawDabGrit(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
-    BrushState& brush = scene.brush;
-    BrushSettings& s = brush.settings;
-    s.color = {uint16_t(r & 65280), uint16_t(g & 65280), uint16_t(b & 65280), kFullAlpha16};
-    if (s.maskMakerOn) return DrawDabGritMask(scene, x, y);  // dabs paint the mask until the next tool
-    RandomGenerator& random = brush.random;
-    const int32_t n = scene.canvas.maxBrushSize;
-    const bool erase = s.eraseModeOn;
+// A dab's paint: its colour after the whole-dab shift (or the erase's transparent white),
+// and what the settings and the target layer make of it.
+struct LayerDab {
+    uint32_t paint[4] = {0, 0, 0, 0};  // r g b a
+    uint32_t pcs = 0;                  // primary colour strength 0..256 ...
+    uint32_t pcsPaint[4] = {0, 0, 0, 0};  // ... times the paint
+    uint32_t bs = 0;                   // blend strength 0..256
+    bool erase = false;
+    bool blendActive = false;  // the paint comes from the blend buffer
+    bool alphaFixed = false;   // the layer's alpha stays
+};
 
-    // Dab colour, with one random shift for the whole dab.
-    int64_t dab[4] = {s.color.r, s.color.g, s.color.b, kMax};
+// The dab's colour, shifted as a whole under colour variation (one random draw).
+LayerDab dabPaint(BrushState& brush, RGBA64 colour) {
+    const BrushSettings& s = brush.settings;
+    LayerDab p;
+    int64_t c[4] = {colour.r, colour.g, colour.b, kMax};
     if (s.colorVary > 0) {
         const int64_t o = drawColourShift(brush);
-        for (auto& c : dab) c = clampTo16(c + o);
+        for (auto& v : c) v = clampTo16(v + o);
     }
-    if (erase) dab[0] = dab[1] = dab[2] = kMax, dab[3] = 0;
-    const uint32_t R0 = uint32_t(dab[0]), G0 = uint32_t(dab[1]), B0 = uint32_t(dab[2]), A0 = uint32_t(dab[3]);
+    p.erase = s.eraseModeOn;
+    if (p.erase) c[0] = c[1] = c[2] = kMax, c[3] = 0;
+    for (int k = 0; k < 4; ++k) p.paint[k] = uint32_t(c[k]);
+    p.pcs = uint32_t(std::clamp(s.primaryColorStrength, 0, 256));
+    for (int k = 0; k < 4; ++k) p.pcsPaint[k] = p.pcs * p.paint[k];
+    p.bs = uint32_t(std::clamp(s.blendStrength, 0, 256));
+    return p;
+}
 
-    takeGritWindow(brush, n);
-    const uint32_t pcs = uint32_t(std::clamp(s.primaryColorStrength, 0, 256));
-    const uint32_t pcsDab[4] = {pcs * R0, pcs * G0, pcs * B0, pcs * A0};
-
-    DabPlace d = placeDab(scene, x, y);
-    Layer& paint = scene.layers.paint;
-    if (paint.hasPixels()) grow(paint.dirty.left, paint.dirty.top, paint.dirty.right, paint.dirty.bottom, d.xs, d.ys, d.xe, d.ye);
-
-    Layer* target = paint.hasPixels() ? &paint : scene.layers.currentWithPixels();
-    if (!target || !tipFits(brush)) return finishDab(s);
-    d.xe = std::min(d.xe, target->width());
-    d.ye = std::min(d.ye, target->height());
-    const bool toPaintLayer = target == &paint;
-    const bool blendActive = s.blendStrength != 0 && !s.blendDisabledOnce && !brush.blendBuffer.empty();
-    const uint32_t bs = uint32_t(std::clamp(s.blendStrength, 0, 256));
-    const bool masked = scene.mask.gating();
-    PixelVariation vary(brush);
-    // Alpha stays when dabs go straight into a locked layer or the trace and background.
-    const bool alphaFixed =
-        !toPaintLayer && (target->keepAlpha || s.alphaLocked != 0 || scene.layers.currentLayer <= 1);
-    Plane<RGBA64>& targetPixels = target->writable(d.xs, d.ys, d.xe - d.xs, d.ye - d.ys);
-    RGBA64* outRow = nullptr;
-    const G16* m = nullptr;
-    auto startRow = [&](int32_t yy) {
-        outRow = targetPixels.row(yy) + d.xs;
-        m = masked ? scene.mask.plane.row(yy) + d.xs : nullptr;
-        vary.startRow(random, n, s.scaleSize);
-    };
-    // Paint of one colour laid normally or multiplied: the coverage of a row is gathered
-    // first, then laid by the row kernel.
-    const bool plainRows = !blendActive && !vary.colour && !vary.lum && !erase && s.mixMode <= kMixMultiply &&
-                           !s.colorLocked && !s.blobLocked;
-    if (plainRows) {
-        const LayOverRowFn layOverRow = dabRowKernels().layOver;
-        OverRowPaint rowPaint;
-        rowPaint.colour[0] = R0, rowPaint.colour[1] = G0, rowPaint.colour[2] = B0;
-        rowPaint.alpha = A0;  // below 65535 when the dab's colour shift lowered it
-        rowPaint.multiply = s.mixMode != kMixNormal;
-        rowPaint.alphaFixed = alphaFixed;
-        rowPaint.alphaLevelled = s.alphaLevel > 0;
-        rowPaint.alphaLevel = uint16_t(s.alphaLevel);
-        const int32_t width = d.xe - d.xs;
-        DabRow rowCoverage;
-        for (int32_t yy = d.ys; yy < d.ye && width > 0; ++yy) {
-            coverageRow(scene, d, yy, rowCoverage);
-            startRow(yy);
-            uint32_t* cov = rowCoverage.coverage;
-            if (m)
-                for (int32_t i = 0; i < width; ++i) cov[i] = maskWeight16(cov[i], m[i]);
-            if (s.solidBrushMode)
-                for (int32_t i = 0; i < width; ++i) cov[i] = cov[i] != 0 ? kMax : 0;
-            layOverRow(outRow, cov, width, rowPaint);
+// Paint carried in the blend buffer, laid normally and not written back (image brushes):
+// each pixel from the buffer pixel its tip pixel samples. The arithmetic of layMixedRow for
+// these settings, without its per-pixel choices.
+void layBufferRow(const BrushState& brush, bool alphaFixed, const DabRow& r, RGBA64* out) {
+    const BrushSettings& s = brush.settings;
+    const bool imageMode = s.imageBrushMode != 0, levelled = s.alphaLevel > 0;
+    const uint32_t level = uint32_t(s.alphaLevel);
+    const uint32_t* cov = r.coverage;
+    const int32_t* cols = r.tipCols;
+    const RGBA64* paintRow = brush.blendBuffer.row(r.tipRow);
+    for (int32_t i = 0; i < r.width; ++i) {
+        uint32_t w = cov[i];
+        if (w == 0) continue;
+        const RGBA64 P = paintRow[cols[i]];
+        uint32_t Pa = P.a;
+        if (imageMode && Pa < kMax) {
+            w = (w * Pa) >> 16;
+            Pa = kMax;
+            if (w == 0) w = 1;
         }
-        return finishDab(s);
-    }
-    // Paint carried in the blend buffer laid normally and not written back (image brushes):
-    // the coverage of a row first, then each pixel from the buffer pixel its tip pixel
-    // samples. The same arithmetic as the pixel walk below, without its per-pixel choices.
-    const bool bufferRows = blendActive && !vary.colour && !vary.lum && pcs == 0 && !erase &&
-                            s.mixMode == kMixNormal && !s.colorLocked && !s.blobLocked && !s.blendRemix &&
-                            s.rotateBrushMode != 1;
-    if (bufferRows) {
-        const int32_t width = d.xe - d.xs;
-        const int32_t* cols = width > 0 ? tipColumnsOf(s, d) : nullptr;
-        const bool imageMode = s.imageBrushMode != 0, levelled = s.alphaLevel > 0;
-        const uint32_t level = uint32_t(s.alphaLevel);
-        DabRow rowCoverage;
-        for (int32_t yy = d.ys; yy < d.ye && width > 0; ++yy) {
-            coverageRow(scene, d, yy, rowCoverage);
-            startRow(yy);
-            const uint32_t* cov = rowCoverage.coverage;
-            const RGBA64* paintRow = brush.blendBuffer.row(tipRowOf(s, d, yy));
-            for (int32_t i = 0; i < width; ++i) {
-                uint32_t w = cov[i];
-                if (w == 0) continue;
-                if (m) {
-                    w = maskWeight16(w, m[i]);
-                    if (w == 0) continue;
-                }
-                if (s.solidBrushMode) w = kMax;
-                const RGBA64 P = paintRow[cols[i]];
-                uint32_t Pa = P.a;
-                if (imageMode && Pa < kMax) {
-                    w = (w * Pa) >> 16;
-                    Pa = kMax;
-                    if (w == 0) w = 1;
-                }
-                RGBA64& out = outRow[i];
-                const uint32_t Da = out.a;
-                uint32_t Na;
-                if (Da == 0) {
-                    out.r = P.r, out.g = P.g, out.b = P.b;
-                    Na = (w * Pa) >> 16;
-                } else {
-                    const uint32_t keep = 65536 - w;
-                    Na = (((keep * Da) >> 8) + ((w * Pa) >> 8)) >> 8;
-                    if (Pa != 0) {
-                        out.r = uint16_t((((keep * out.r) >> 8) + ((w * P.r) >> 8)) >> 8);
-                        out.g = uint16_t((((keep * out.g) >> 8) + ((w * P.g) >> 8)) >> 8);
-                        out.b = uint16_t((((keep * out.b) >> 8) + ((w * P.b) >> 8)) >> 8);
-                    }
-                }
-                if (!alphaFixed) out.a = uint16_t(levelled ? level : Na);
+        RGBA64& px = out[i];
+        const uint32_t Da = px.a;
+        uint32_t Na;
+        if (Da == 0) {
+            px.r = P.r, px.g = P.g, px.b = P.b;
+            Na = (w * Pa) >> 16;
+        } else {
+            const uint32_t keep = 65536 - w;
+            Na = (((keep * Da) >> 8) + ((w * Pa) >> 8)) >> 8;
+            if (Pa != 0) {
+                px.r = uint16_t((((keep * px.r) >> 8) + ((w * P.r) >> 8)) >> 8);
+                px.g = uint16_t((((keep * px.g) >> 8) + ((w * P.g) >> 8)) >> 8);
+                px.b = uint16_t((((keep * px.b) >> 8) + ((w * P.b) >> 8)) >> 8);
             }
         }
-        return finishDab(s);
+        if (!alphaFixed) px.a = uint16_t(levelled ? level : Na);
     }
-    walkDab(scene, d, startRow, [&](int32_t i, const TipSample& sample, uint32_t w) {
-        RGBA64* out = outRow + i;
-        if (m) w = maskWeight16(w, m[i]);
-        if (w == 0) return;
-        if (s.solidBrushMode) w = kMax;
+}
+
+// Any paint, pixel by pixel: from the blend buffer or the dab's colour, varied per pixel,
+// laid by the mix mode, erased, written back into the buffer (remix) and held by the locks.
+void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, const DabRow& r, RGBA64* row) {
+    const BrushSettings& s = brush.settings;
+    const uint32_t R0 = dab.paint[0], G0 = dab.paint[1], B0 = dab.paint[2], A0 = dab.paint[3];
+    const uint32_t pcs = dab.pcs, bs = dab.bs;
+    const bool erase = dab.erase, blendActive = dab.blendActive;
+    for (int32_t i = 0; i < r.width; ++i) {
+        uint32_t w = r.coverage[i];
+        if (w == 0) continue;
+        RGBA64* out = row + i;
 
         uint32_t P[4];
         RGBA64* blendPixel = nullptr;
         if (blendActive) {
+            const TipSample sample = r.sample(i);
             blendPixel = brush.blendBuffer.row(sample.row) + sample.col;
             P[0] = blendPixel->r, P[1] = blendPixel->g, P[2] = blendPixel->b, P[3] = blendPixel->a;
             if (s.imageBrushMode && P[3] < kMax) {
@@ -379,7 +352,7 @@ void DrawDabGrit(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int3
             }
             if (vary.lum) luminanceStep(vary.nextLumFactor(), P[0], P[1], P[2]);
             if (pcs > 0)
-                for (int c = 0; c < 4; ++c) P[c] = (P[c] * (256 - pcs) + pcsDab[c]) >> 8;
+                for (int c = 0; c < 4; ++c) P[c] = (P[c] * (256 - pcs) + dab.pcsPaint[c]) >> 8;
         } else {
             P[0] = R0, P[1] = G0, P[2] = B0, P[3] = A0;
             if (vary.colour) {
@@ -433,68 +406,141 @@ void DrawDabGrit(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int3
             } else {
                 out->a = uint16_t(Na);
             }
-            return;
+            continue;
         }
         if (!s.colorLocked) out->r = uint16_t(colour[0]), out->g = uint16_t(colour[1]), out->b = uint16_t(colour[2]);
-        if (alphaFixed || (s.blobLocked && (Da <= kBlobAlpha || Na <= kBlobAlpha))) return;
+        if (dab.alphaFixed || (s.blobLocked && (Da <= kBlobAlpha || Na <= kBlobAlpha))) continue;
         out->a = uint16_t(s.alphaLevel > 0 ? uint32_t(s.alphaLevel) : Na);
-    });
-    finishDab(s);
+    }
 }
 
-void DrawDabGritMask(const BrushTarget& scene, int32_t x, int32_t y) {
+// Lays the placed dab `d` (clipped to the target) into `target`, each row by the simplest
+// of three ways that suits the paint: the row kernel for paint of one colour laid normally
+// or multiplied, the buffer row for image brushes, the mixed row for everything else.
+void layIntoLayer(const BrushTarget& scene, Layer& target, bool toPaintLayer, const ClippedRect& d, LayerDab dab) {
     BrushState& brush = scene.brush;
-    BrushSettings& s = brush.settings;
-    const int32_t n = scene.canvas.maxBrushSize;
-    // The paint's mask value: dark opens, light protects.
-    int64_t value = maskFromColour(s.color.r, s.color.g, s.color.b);
+    const BrushSettings& s = brush.settings;
+    dab.blendActive = s.blendStrength != 0 && !s.blendDisabledOnce && !brush.blendBuffer.empty();
+    // Alpha stays when dabs go straight into a locked layer or the trace and background.
+    dab.alphaFixed = !toPaintLayer && (target.keepAlpha || s.alphaLocked != 0 || scene.layers.currentLayer <= 1);
+    PixelVariation vary(brush);
+    Plane<RGBA64>& pixels = target.writable(d.x, d.y, d.width, d.height);
+    const Plane<G16>* gate = scene.mask.gating() ? &scene.mask.plane : nullptr;
+    const auto outRow = [&](const DabRow& r) { return pixels.row(r.y) + d.x; };
+
+    const bool plainRows = !dab.blendActive && !vary.any() && !dab.erase && s.mixMode <= kMixMultiply &&
+                           !s.colorLocked && !s.blobLocked;
+    const bool bufferRows = dab.blendActive && !vary.any() && dab.pcs == 0 && !dab.erase && s.mixMode == kMixNormal &&
+                            !s.colorLocked && !s.blobLocked && !s.blendRemix && s.rotateBrushMode != 1;
+    if (plainRows) {
+        const LayOverRowFn layOverRow = dabRowKernels().layOver;
+        OverRowPaint paint;
+        paint.colour[0] = dab.paint[0], paint.colour[1] = dab.paint[1], paint.colour[2] = dab.paint[2];
+        paint.alpha = dab.paint[3];  // below 65535 when the dab's colour shift lowered it
+        paint.multiply = s.mixMode != kMixNormal;
+        paint.alphaFixed = dab.alphaFixed;
+        paint.alphaLevelled = s.alphaLevel > 0;
+        paint.alphaLevel = uint16_t(s.alphaLevel);
+        walkRows(scene, d, vary, gate, [&](const DabRow& r) { layOverRow(outRow(r), r.coverage, r.width, paint); });
+    } else if (bufferRows) {
+        walkRows(scene, d, vary, gate, [&](const DabRow& r) { layBufferRow(brush, dab.alphaFixed, r, outRow(r)); });
+    } else {
+        walkRows(scene, d, vary, gate, [&](const DabRow& r) { layMixedRow(brush, dab, vary, r, outRow(r)); });
+    }
+}
+
+// ---- Laying the rows into the mask -----------------------------------------------------
+
+// A mask dab's value: the paint's mask value after the whole-dab shift, and what the
+// blend settings make of it.
+struct MaskDab {
+    uint32_t value = 0;
+    uint32_t pcs = 0, pcsValue = 0;  // primary colour strength 0..256, and it times the value
+    uint32_t bs = 0;                 // blend strength 0..256
+    bool blendActive = false;        // the value comes from the buffer's single-channel view
+};
+
+// The mask value of `colour` (dark opens, light protects), shifted as a whole under colour
+// variation (one random draw); an erase opens fully.
+MaskDab maskDabOf(BrushState& brush, RGBA64 colour) {
+    const BrushSettings& s = brush.settings;
+    int64_t value = maskFromColour(colour.r, colour.g, colour.b);
     if (s.colorVary > 0) value = clampTo16(value + drawColourShift(brush));
     if (s.eraseModeOn) value = kMax;
-    const uint32_t M0 = uint32_t(value);
+    MaskDab m;
+    m.value = uint32_t(value);
+    m.pcs = uint32_t(std::clamp(s.primaryColorStrength, 0, 256));
+    m.pcsValue = m.pcs * m.value;
+    m.bs = uint32_t(std::clamp(s.blendStrength, 0, 256));
+    m.blendActive = s.blendStrength != 0 && !s.blendDisabledOnce && !brush.blendBuffer.empty();
+    return m;
+}
 
-    takeGritWindow(brush, n);
-    const DabPlace d = placeDab(scene, x, y);
-    Plane<G16>& mask = scene.mask.plane;
-    if (mask.empty() || !tipFits(brush)) {
-        s.blendDisabledOnce = false;
-        return;
-    }
-    const uint32_t pcs = uint32_t(std::clamp(s.primaryColorStrength, 0, 256)), pcsM0 = pcs * M0;
-    const bool blendActive = s.blendStrength != 0 && !s.blendDisabledOnce && !brush.blendBuffer.empty();
-    const uint32_t bs = uint32_t(std::clamp(s.blendStrength, 0, 256));
-    PixelVariation vary(brush);
-    G16* row = nullptr;
-    auto startRow = [&](int32_t yy) {
-        row = mask.row(yy) + d.xs;
-        vary.startRow(brush.random, n, s.scaleSize);
-    };
+// The dab's value (or the one from the blend buffer), varied per pixel and laid at the
+// pixel's coverage.
+void layMaskRow(BrushState& brush, const MaskDab& dab, PixelVariation& vary, const DabRow& r, G16* row) {
+    const bool remix = brush.settings.blendRemix;
+    const uint32_t M0 = dab.value, pcs = dab.pcs, bs = dab.bs;
     auto lumStep = [&](uint32_t v) {
         uint32_t g = v, b = v;
         luminanceStep(vary.nextLumFactor(), v, g, b);
         return v;
     };
-    walkDab(scene, d, startRow, [&](int32_t i, const TipSample& sample, uint32_t w) {
-        if (w == 0) return;  // the mask does not gate its own dab
-        if (s.solidBrushMode) w = kMax;
+    for (int32_t i = 0; i < r.width; ++i) {
+        const uint32_t w = r.coverage[i];
+        if (w == 0) continue;
         G16& m = row[i];
         uint32_t I;
         uint16_t* blend = nullptr;
-        if (blendActive) {
+        if (dab.blendActive) {
+            const TipSample sample = r.sample(i);
             blend = blendChannelRow(brush, sample.row) + sample.col;
             I = *blend;
             if (vary.colour) I = clampTo16(int64_t(I) + vary.nextColourOffset());
             if (vary.lum) I = lumStep(I);
-            if (pcs > 0) I = ((256 - pcs) * I + pcsM0) >> 8;
+            if (pcs > 0) I = ((256 - pcs) * I + dab.pcsValue) >> 8;
         } else {
             I = M0;
             if (vary.colour) I = clampTo16(int64_t(I) + vary.nextColourOffset());
             if (vary.lum) I = lumStep(M0);
         }
-        if (blend && s.blendRemix) *blend = uint16_t(std::min((((256 - bs) * m + bs * I) >> 8) + 1, kMax));
+        if (blend && remix) *blend = uint16_t(std::min((((256 - bs) * m + bs * I) >> 8) + 1, kMax));
         // Full coverage lays the value itself, so black paint opens the mask completely.
         m = uint16_t(w == kMax ? I : ((((65536 - w) * m) >> 8) + ((w * I) >> 8)) >> 8);
-    });
-    s.blendDisabledOnce = false;
+    }
+}
+
+}  // namespace
+
+ClippedRect DrawDabGrit(const BrushTarget& scene, int32_t x, int32_t y, RGBA64 colour) {
+    BrushState& brush = scene.brush;
+    BrushSettings& s = brush.settings;
+    if (s.maskMakerOn) return DrawDabGritMask(scene, x, y, colour);  // dabs paint the mask until the next tool
+    const LayerDab dab = dabPaint(brush, colour);
+    takeGritWindow(brush, scene.canvas.maxBrushSize);
+    const ClippedRect area = placeDab(s, scene.canvas, x, y);
+    Layer& paint = scene.layers.paint;
+    if (paint.hasPixels()) growStroke(paint.dirty, area);
+    Layer* target = paint.hasPixels() ? &paint : scene.layers.currentWithPixels();
+    if (target && tipFits(brush)) layIntoLayer(scene, *target, target == &paint, clipToLayer(area, *target), dab);
+    finishDab(s);
+    return area;
+}
+
+ClippedRect DrawDabGritMask(const BrushTarget& scene, int32_t x, int32_t y, RGBA64 colour) {
+    BrushState& brush = scene.brush;
+    const MaskDab dab = maskDabOf(brush, colour);
+    takeGritWindow(brush, scene.canvas.maxBrushSize);
+    const ClippedRect area = placeDab(brush.settings, scene.canvas, x, y);
+    Plane<G16>& mask = scene.mask.plane;
+    if (!mask.empty() && tipFits(brush)) {
+        PixelVariation vary(brush);
+        // The mask does not gate its own dab.
+        walkRows(scene, area, vary, nullptr,
+                 [&](const DabRow& r) { layMaskRow(brush, dab, vary, r, mask.row(r.y) + area.x); });
+    }
+    brush.settings.blendDisabledOnce = false;
+    return area;
 }
 
 }  // namespace calv

@@ -53,7 +53,7 @@ void setLastError(ProcessState& process, const char* text);
 
 // The parts of the engine each subsystem works on.
 inline UndoTarget undoTarget(Engine& e) { return {e.canvas, e.layers, e.mask}; }
-inline BrushTarget brushTarget(Engine& e) { return {e.canvas, e.brush, e.layers, e.mask, e.history}; }
+inline BrushTarget brushTarget(Engine& e) { return {e.canvas, e.brush, e.layers, e.mask}; }
 inline EffectTarget effectTarget(Engine& e) {
     return {e.canvas, e.effects, e.layers, e.mask, e.brush.settings.color, e.process.randomSeed};
 }

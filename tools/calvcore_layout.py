@@ -22,7 +22,7 @@ SEES = {
     "mask": ["imaging", "core", "platform"],
     "layers": ["mask", "imaging", "core", "platform"],
     "history": ["layers", "mask", "imaging", "core", "platform"],
-    "brush": ["history", "layers", "mask", "imaging", "core", "platform"],
+    "brush": ["layers", "mask", "imaging", "core", "platform"],
     "filters": ["imaging", "core", "platform"],
     "effects": ["filters", "layers", "mask", "imaging", "core", "platform"],
     "io": ["layers", "mask", "imaging", "core", "platform"],

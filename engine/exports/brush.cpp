@@ -11,6 +11,19 @@
 
 using namespace calv;
 
+namespace {
+
+// Takes the area a dab reports into the undo area, edges as they are (right and bottom
+// exclusive): also for a dab that laid nothing or missed the canvas.
+void growUndoArea(HistoryState& h, const ClippedRect& dab) {
+    h.undoLeft = std::min(h.undoLeft, dab.x);
+    h.undoTop = std::min(h.undoTop, dab.y);
+    h.undoRight = std::max(h.undoRight, dab.x + dab.width);
+    h.undoBottom = std::max(h.undoBottom, dab.y + dab.height);
+}
+
+}  // namespace
+
 extern "C" {
 
 void CVX_SetColor(int32_t r, int32_t g, int32_t b) { SetColor(brushSettings(), r, g, b); }
@@ -111,12 +124,18 @@ void CVX_SetBrushShape_ORIGINAL(const char* source, int32_t angle) {
 }
 
 int32_t CVX_DrawDabGrit(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
-    DrawDabGrit(brushTarget(globalEngine()), dabCentre(x), dabCentre(y), r, g, b);
+    Engine& e = globalEngine();
+    // The dab's colour (the high bytes) becomes the brush colour, which the mask dab, the
+    // blend buffer and the effects paint with afterwards.
+    const RGBA64 colour{uint16_t(r & 65280), uint16_t(g & 65280), uint16_t(b & 65280), kFullAlpha16};
+    e.brush.settings.color = colour;
+    growUndoArea(e.history, DrawDabGrit(brushTarget(e), dabCentre(x), dabCentre(y), colour));
     return 0;
 }
 
 int32_t CVX_DrawDabGritMask(int32_t x, int32_t y) {
-    DrawDabGritMask(brushTarget(globalEngine()), dabCentre(x), dabCentre(y));
+    Engine& e = globalEngine();
+    growUndoArea(e.history, DrawDabGritMask(brushTarget(e), dabCentre(x), dabCentre(y), e.brush.settings.color));
     return 0;
 }
 
