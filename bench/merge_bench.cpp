@@ -40,7 +40,7 @@ BENCHMARK_CAPTURE(BM_MergeLayer, normal_opaque, "Normal", 100, true)->Unit(bench
 BENCHMARK_CAPTURE(BM_MergeLayer, normal_50pct, "Normal", 50, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MergeLayer, multiply, "Multiply", 100, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MergeLayer, soft_light, "Soft Light", 100, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MergeLayer, alpha_shader_color, "Alpha Shader Color", 100, false)
+BENCHMARK_CAPTURE(BM_MergeLayer, alpha_shader_colour, "Alpha Shader Color", 100, false)
     ->Unit(benchmark::kMillisecond);
 
 // The bytes of one 4096 x 4096 layer copied onto another's.

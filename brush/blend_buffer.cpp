@@ -64,7 +64,7 @@ void CopyBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView s
     const BrushWindow w = brushWindow(scene, x, y, source.width, source.height);
     if (w.size == 0) return;
     BrushState& brush = scene.brush;
-    const RGBA64 col = brush.settings.color;
+    const RGBA64 col = brush.settings.colour;
     const uint32_t c = uint32_t(std::clamp(amount, 0, 255)), ci = 256 - c;
     if (w.clipped) {
         for (int32_t t = 0; t < w.size; ++t) {
@@ -93,7 +93,7 @@ void CopyBlendBufferMask(const BrushTarget& scene, int32_t x, int32_t y, int32_t
     const BrushWindow w = brushWindow(scene, x, y, mask.width(), mask.height());
     if (w.size == 0) return;
     BrushState& brush = scene.brush;
-    const RGBA64 col = brush.settings.color;
+    const RGBA64 col = brush.settings.colour;
     const uint32_t M = maskFromColour(col.r, col.g, col.b);
     const uint32_t a = uint32_t(std::clamp(amount, 0, 256));
     if (w.clipped)
@@ -146,7 +146,7 @@ void MixBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView so
     });
 }
 
-void ColorBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t amount) {
+void ColourBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t amount) {
     if (!blendActive(scene)) return;
     const BrushWindow w = brushWindow(scene, x, y, scene.canvas.width, scene.canvas.height);
     if (w.size == 0) return;

@@ -25,7 +25,7 @@ void CopyBlendBufferMask(const BrushTarget& scene, int32_t x, int32_t y, int32_t
 // amount x 256.
 void MixBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView source, int32_t amount);
 // Tints the window toward (r, g, b) (8-bit) by amount x 256; empty pixels take the colour.
-void ColorBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t amount);
+void ColourBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t amount);
 void ClearBlendBuffer(BrushState& brush);
 // Every byte of the buffer becomes the low byte of value.
 void FillBlendBuffer(BrushState& brush, int32_t value);

@@ -25,7 +25,7 @@ constexpr int32_t kMixMultiply = 33;
 // The settings the host gives the brush. All zero at load, so nothing is laid before a
 // tool is chosen; they survive canvas creation, resizing and deletion.
 struct BrushSettings {
-    RGBA64 color{0, 0, 0, 0};
+    RGBA64 colour{0, 0, 0, 0};
     std::array<RGBA64, 4> banks{};
 
     int32_t size = 0;       // side of the square tip
@@ -48,14 +48,14 @@ struct BrushSettings {
 
     int32_t alpha = 0;  // per cent; 100 and more lays the tip unchanged
     int32_t alphaScaled = 0;
-    int32_t colorVary = 0;
-    int32_t pixColorVary = 0;
+    int32_t colourVary = 0;
+    int32_t pixColourVary = 0;
     int32_t pixLumVary = 0;
 
     int32_t blendStrength = 0;
     int32_t blendStrengthInv = 0;
-    int32_t primaryColorStrength = 0;
-    int32_t primaryColorStrengthInv = 0;
+    int32_t primaryColourStrength = 0;
+    int32_t primaryColourStrengthInv = 0;
     bool blendRemix = false;
     int32_t mixMode = 0;
     int32_t mixAmount = 0;
@@ -68,7 +68,7 @@ struct BrushSettings {
     int32_t rotateAngle = 0;
     float rotateRadians = 0.0f, rotateSin = 0.0f, rotateCos = 0.0f;
     int32_t alphaLocked = 0;
-    int32_t colorLocked = 0;
+    int32_t colourLocked = 0;
     int32_t blobLocked = 0;
     int32_t alphaLevel = 0;
 
@@ -103,7 +103,7 @@ struct BrushState {
     BrushSettings settings;
     VariationLookups variation;
     TipSource tipSource;
-    RandomByteTable pixColorVaryTable;
+    RandomByteTable pixColourVaryTable;
     RandomByteTable pixLumVaryTable;
     Plane<RGBA64> blendBuffer;  // n x n picked-up paint carried from dab to dab
     Plane<G16> shapePlane;      // n x n tip coverage

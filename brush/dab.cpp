@@ -73,8 +73,8 @@ struct PixelVariation {
     const VariationLookups* lookups = nullptr;
 
     explicit PixelVariation(BrushState& brush)
-        : colourCursor{&brush.pixColorVaryTable}, lumCursor{&brush.pixLumVaryTable} {
-        const uint32_t colourVary = uint32_t(std::max(brush.settings.pixColorVary, 0));
+        : colourCursor{&brush.pixColourVaryTable}, lumCursor{&brush.pixLumVaryTable} {
+        const uint32_t colourVary = uint32_t(std::max(brush.settings.pixColourVary, 0));
         const uint32_t lumVary = uint32_t(std::max(brush.settings.pixLumVary, 0));
         colour = colourVary > 0 && colourCursor.active();
         lum = lumVary > 0 && lumCursor.active();
@@ -89,9 +89,9 @@ struct PixelVariation {
     double nextLumFactor() { return lookups->lumFactor[lumCursor.next()]; }
 };
 
-// The random shift of a whole dab's colour under colour variation (colorVary > 0).
+// The random shift of a whole dab's colour under colour variation (colourVary > 0).
 int64_t drawColourShift(BrushState& brush) {
-    const int32_t v = brush.settings.colorVary;
+    const int32_t v = brush.settings.colourVary;
     return int64_t(v / 2 - brush.random.draw() % v) * 256;
 }
 
@@ -271,14 +271,14 @@ LayerDab dabPaint(BrushState& brush, RGBA64 colour) {
     const BrushSettings& s = brush.settings;
     LayerDab p;
     int64_t c[4] = {colour.r, colour.g, colour.b, kMax};
-    if (s.colorVary > 0) {
+    if (s.colourVary > 0) {
         const int64_t o = drawColourShift(brush);
         for (auto& v : c) v = clampTo16(v + o);
     }
     p.erase = s.eraseModeOn;
     if (p.erase) c[0] = c[1] = c[2] = kMax, c[3] = 0;
     for (int k = 0; k < 4; ++k) p.paint[k] = uint32_t(c[k]);
-    p.pcs = uint32_t(std::clamp(s.primaryColorStrength, 0, 256));
+    p.pcs = uint32_t(std::clamp(s.primaryColourStrength, 0, 256));
     for (int k = 0; k < 4; ++k) p.pcsPaint[k] = p.pcs * p.paint[k];
     p.bs = uint32_t(std::clamp(s.blendStrength, 0, 256));
     return p;
@@ -408,7 +408,7 @@ void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, c
             }
             continue;
         }
-        if (!s.colorLocked) out->r = uint16_t(colour[0]), out->g = uint16_t(colour[1]), out->b = uint16_t(colour[2]);
+        if (!s.colourLocked) out->r = uint16_t(colour[0]), out->g = uint16_t(colour[1]), out->b = uint16_t(colour[2]);
         if (dab.alphaFixed || (s.blobLocked && (Da <= kBlobAlpha || Na <= kBlobAlpha))) continue;
         out->a = uint16_t(s.alphaLevel > 0 ? uint32_t(s.alphaLevel) : Na);
     }
@@ -429,9 +429,9 @@ void layIntoLayer(const BrushTarget& scene, Layer& target, bool toPaintLayer, co
     const auto outRow = [&](const DabRow& r) { return pixels.row(r.y) + d.x; };
 
     const bool plainRows = !dab.blendActive && !vary.any() && !dab.erase && s.mixMode <= kMixMultiply &&
-                           !s.colorLocked && !s.blobLocked;
+                           !s.colourLocked && !s.blobLocked;
     const bool bufferRows = dab.blendActive && !vary.any() && dab.pcs == 0 && !dab.erase && s.mixMode == kMixNormal &&
-                            !s.colorLocked && !s.blobLocked && !s.blendRemix && s.rotateBrushMode != 1;
+                            !s.colourLocked && !s.blobLocked && !s.blendRemix && s.rotateBrushMode != 1;
     if (plainRows) {
         const LayOverRowFn layOverRow = dabRowKernels().layOver;
         OverRowPaint paint;
@@ -465,11 +465,11 @@ struct MaskDab {
 MaskDab maskDabOf(BrushState& brush, RGBA64 colour) {
     const BrushSettings& s = brush.settings;
     int64_t value = maskFromColour(colour.r, colour.g, colour.b);
-    if (s.colorVary > 0) value = clampTo16(value + drawColourShift(brush));
+    if (s.colourVary > 0) value = clampTo16(value + drawColourShift(brush));
     if (s.eraseModeOn) value = kMax;
     MaskDab m;
     m.value = uint32_t(value);
-    m.pcs = uint32_t(std::clamp(s.primaryColorStrength, 0, 256));
+    m.pcs = uint32_t(std::clamp(s.primaryColourStrength, 0, 256));
     m.pcsValue = m.pcs * m.value;
     m.bs = uint32_t(std::clamp(s.blendStrength, 0, 256));
     m.blendActive = s.blendStrength != 0 && !s.blendDisabledOnce && !brush.blendBuffer.empty();

@@ -95,7 +95,7 @@ void FillImageBrush(BrushState& brush, int32_t r, int32_t g, int32_t b) {
     takePicture(brush, std::move(p));
 }
 
-void ColorImageBrush(BrushState& brush, int32_t r, int32_t g, int32_t b) {
+void ColourImageBrush(BrushState& brush, int32_t r, int32_t g, int32_t b) {
     Plane<RGBA64>& picture = brush.imageBrush.picture;
     if (picture.empty()) {
         const int32_t side = brushSide(brush);

@@ -33,7 +33,7 @@ void LoadImageBrushFromRGBA32(BrushState& brush, int32_t maxSide, const uint8_t*
 // A brush-size picture of one colour (8-bit channels widened to the full 16-bit range).
 void FillImageBrush(BrushState& brush, int32_t r, int32_t g, int32_t b);
 // Every pixel takes the colour and keeps its alpha; without a picture, an opaque one first.
-void ColorImageBrush(BrushState& brush, int32_t r, int32_t g, int32_t b);
+void ColourImageBrush(BrushState& brush, int32_t r, int32_t g, int32_t b);
 // The brush-size square at the top left of the blend buffer becomes the picture.
 void CopyToImageBrush(BrushState& brush);
 // A strip of height H at most maxSide and at least H wide: W / H frames; the picture

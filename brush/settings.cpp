@@ -13,15 +13,15 @@ uint16_t byteChannel(int32_t v) { return widen8(uint8_t(v)); }
 
 }  // namespace
 
-void SetColor(BrushSettings& b, int32_t r, int32_t g, int32_t bl) {
-    b.color = {byteChannel(r), byteChannel(g), byteChannel(bl), kFullAlpha16};
+void SetColour(BrushSettings& b, int32_t r, int32_t g, int32_t bl) {
+    b.colour = {byteChannel(r), byteChannel(g), byteChannel(bl), kFullAlpha16};
 }
 
-void SetColor16(BrushSettings& b, int32_t r, int32_t g, int32_t bl) {
-    b.color = {uint16_t(r), uint16_t(g), uint16_t(bl), kFullAlpha16};
+void SetColour16(BrushSettings& b, int32_t r, int32_t g, int32_t bl) {
+    b.colour = {uint16_t(r), uint16_t(g), uint16_t(bl), kFullAlpha16};
 }
 
-void SetColorBanks(BrushSettings& b, const int32_t rgb[12]) {
+void SetColourBanks(BrushSettings& b, const int32_t rgb[12]) {
     for (int k = 0; k < 4; ++k)
         b.banks[size_t(k)] = {byteChannel(rgb[k * 3]), byteChannel(rgb[k * 3 + 1]), byteChannel(rgb[k * 3 + 2]),
                               kFullAlpha16};
@@ -53,9 +53,9 @@ void SetAlpha(BrushSettings& b, int32_t percent) {
     b.alphaScaled = int32_t(percent * 1.28);
 }
 
-bool SetPixColorVary(BrushState& brush, const CanvasState& canvas, uint32_t seed, int32_t v) {
-    brush.settings.pixColorVary = v;
-    return v <= 0 || MakeRandArrayByte(brush.random, seed, brush.pixColorVaryTable, 1000, 3 * canvas.maxBrushSize);
+bool SetPixColourVary(BrushState& brush, const CanvasState& canvas, uint32_t seed, int32_t v) {
+    brush.settings.pixColourVary = v;
+    return v <= 0 || MakeRandArrayByte(brush.random, seed, brush.pixColourVaryTable, 1000, 3 * canvas.maxBrushSize);
 }
 
 bool SetPixLumVary(BrushState& brush, const CanvasState& canvas, uint32_t seed, int32_t v) {
@@ -86,10 +86,10 @@ void SetTool(BrushState& brush, const CanvasState& canvas, uint32_t seed, const 
     b.gritBlockThreshold = t.gritBlockThreshold;
     b.gritCellThreshold = t.gritCellThreshold;
     b.softness = t.softness;
-    b.colorVary = t.colorVary;
+    b.colourVary = t.colourVary;
     b.drawingLength = t.drawingLength;
     b.blendStrength = t.blendStrength;
-    b.primaryColorStrength = t.primaryColorStrength;
+    b.primaryColourStrength = t.primaryColourStrength;
     b.blendRemix = t.blendRemix;
     b.invertShape = t.invertShape;
     b.shapeAngle = t.shapeAngle;
@@ -98,7 +98,7 @@ void SetTool(BrushState& brush, const CanvasState& canvas, uint32_t seed, const 
     if (t.gritSource && std::strlen(t.gritSource) > 1) LoadGritSource(brush, canvas, t.gritSource);
     SetBrushShape(brush, t.shapeSource, t.shapeAngle, true);
     if (b.blendStrength > 0) b.blendStrengthInv = 256 - b.blendStrength;
-    if (b.primaryColorStrength > 0) b.primaryColorStrengthInv = 256 - b.primaryColorStrength;
+    if (b.primaryColourStrength > 0) b.primaryColourStrengthInv = 256 - b.primaryColourStrength;
     b.blendDisabledOnce = b.maskMakerOn = b.eraseModeOn = false;
 }
 

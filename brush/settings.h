@@ -7,15 +7,15 @@
 
 namespace calv {
 
-void SetColor(BrushSettings& b, int32_t r, int32_t g, int32_t bl);
-void SetColor16(BrushSettings& b, int32_t r, int32_t g, int32_t bl);
-void SetColorBanks(BrushSettings& b, const int32_t rgb[12]);
+void SetColour(BrushSettings& b, int32_t r, int32_t g, int32_t bl);
+void SetColour16(BrushSettings& b, int32_t r, int32_t g, int32_t bl);
+void SetColourBanks(BrushSettings& b, const int32_t rgb[12]);
 void SetSize(BrushSettings& b, int32_t n);
 void SetScaleSize(BrushSettings& b, int32_t n);
 void SetAlpha(BrushSettings& b, int32_t percent);
 // The per-pixel variations build their tables from the generator reseeded with `seed`;
 // false when a table could not be had.
-bool SetPixColorVary(BrushState& brush, const CanvasState& canvas, uint32_t seed, int32_t v);
+bool SetPixColourVary(BrushState& brush, const CanvasState& canvas, uint32_t seed, int32_t v);
 bool SetPixLumVary(BrushState& brush, const CanvasState& canvas, uint32_t seed, int32_t v);
 void SetMixMode(BrushSettings& b, int32_t kind, int32_t amount);
 void SetRotateBrushMode(BrushSettings& b, int32_t flag, int32_t degrees);
@@ -24,7 +24,7 @@ struct ToolChoice {
     float tipScale;
     int32_t gritSize, gritBlockThreshold, gritCellThreshold;
     uint8_t softness;
-    int32_t colorVary, drawingLength, blendStrength, primaryColorStrength;
+    int32_t colourVary, drawingLength, blendStrength, primaryColourStrength;
     bool blendRemix, invertShape;
     const char* gritSource;
     const char* shapeSource;

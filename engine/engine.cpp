@@ -40,7 +40,7 @@ void RunLuaFilterStep(Engine& engine, const LuaFilterArgs& args) {
     };
     LuaFilterSetup setup;
     const BrushSettings& brush = engine.brush.settings;
-    setup.colour = eightBit(brush.color);
+    setup.colour = eightBit(brush.colour);
     for (size_t i = 0; i < 4; ++i) setup.banks[i] = eightBit(brush.banks[i]);
     setup.startDir = engine.process.startDir;
     const LuaFilterOutcome outcome = RunLuaFilter(effectTarget(engine), engine.script, args, setup);

@@ -55,7 +55,7 @@ void setLastError(ProcessState& process, const char* text);
 inline UndoTarget undoTarget(Engine& e) { return {e.canvas, e.layers, e.mask}; }
 inline BrushTarget brushTarget(Engine& e) { return {e.canvas, e.brush, e.layers, e.mask}; }
 inline EffectTarget effectTarget(Engine& e) {
-    return {e.canvas, e.effects, e.layers, e.mask, e.brush.settings.color, e.process.randomSeed};
+    return {e.canvas, e.effects, e.layers, e.mask, e.brush.settings.colour, e.process.randomSeed};
 }
 
 // Steps that span subsystems, composed here so that no subsystem reaches for another.

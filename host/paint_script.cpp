@@ -28,8 +28,8 @@ constexpr std::array kKeywords = {
     Keyword{"SetBrushSize", Op::SetBrushSize, 1},
     Keyword{"SetBrushDensity", Op::SetBrushDensity, 1},
     Keyword{"SetBrushOpacity", Op::SetBrushOpacity, 1},
-    Keyword{"SetColor", Op::SetColor, 3},
-    Keyword{"SetColorBanks", Op::SetColorBanks, 13},
+    Keyword{"SetColor", Op::SetColour, 3},
+    Keyword{"SetColorBanks", Op::SetColourBanks, 13},
     Keyword{"Line2", Op::Line, 4},
     Keyword{"Spline", Op::Spline, 8},
     Keyword{"Dab", Op::Dab, 3},
@@ -197,8 +197,8 @@ namespace {
 struct Preset {
     int kind, variant;
     const char* name;
-    int32_t gritSize, gritBlockThreshold, gritCellThreshold, softness, colorVary, drawingLength;
-    int32_t blendStrength, primaryColorStrength;  // a blend strength above 0 carries paint along
+    int32_t gritSize, gritBlockThreshold, gritCellThreshold, softness, colourVary, drawingLength;
+    int32_t blendStrength, primaryColourStrength;  // a blend strength above 0 carries paint along
 };
 
 constexpr std::array kPresets = {
@@ -253,8 +253,8 @@ public:
     void play(const Record& r) {
         const std::vector<double>& v = r.numbers;
         const bool strokeRecord = r.op == Op::SmoothPlot || r.op == Op::DrawStop;
-        const bool brushChange = r.op == Op::SetColor || r.op == Op::SetBrushSize || r.op == Op::SetBrushDensity ||
-                                 r.op == Op::SetBrushOpacity || r.op == Op::SetColorBanks;
+        const bool brushChange = r.op == Op::SetColour || r.op == Op::SetBrushSize || r.op == Op::SetBrushDensity ||
+                                 r.op == Op::SetBrushOpacity || r.op == Op::SetColourBanks;
         if (inStroke_ && !strokeRecord && !brushChange) endStroke();
         switch (r.op) {
         case Op::DrawStart: beginStroke({coord(v[0]), coord(v[1]), 1}); return;
@@ -281,11 +281,11 @@ public:
             return;
         case Op::SetBrushDensity: CVX_SetDensity(int32_t(std::lround(std::clamp(v[0], 0.0, 1.0) * 256))); return;
         case Op::SetBrushOpacity: opacity_ = std::clamp(v[0], 0.0, 1.0); return;
-        case Op::SetColor:
+        case Op::SetColour:
             for (int c = 0; c < 3; ++c) colour_[c] = channel(v[size_t(c)]);
             CVX_SetColor(colour_[0], colour_[1], colour_[2]);
             return;
-        case Op::SetColorBanks: {
+        case Op::SetColourBanks: {
             if (v[0] != 0 && !(knownMixMode(v[0]) && v[0] >= 249))
                 return report(r.line, "no bank mix mode " + number(v[0]));
             int32_t b[12];
@@ -341,8 +341,8 @@ private:
     void selectTool() {
         const Preset& p = *preset_;
         CVX_SetSize(size_);
-        CVX_SetTool(1.0f, p.gritSize, p.gritBlockThreshold, p.gritCellThreshold, p.softness, p.colorVary,
-                    p.drawingLength, p.blendStrength, p.primaryColorStrength, p.blendStrength > 0, 0, 0, 0, "", "", 0);
+        CVX_SetTool(1.0f, p.gritSize, p.gritBlockThreshold, p.gritCellThreshold, p.softness, p.colourVary,
+                    p.drawingLength, p.blendStrength, p.primaryColourStrength, p.blendStrength > 0, 0, 0, 0, "", "", 0);
         CVX_SetMixMode(mixMode_, 256);
     }
 

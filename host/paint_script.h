@@ -17,8 +17,8 @@ enum class Op {
     SetBrushSize,     // side in pixels
     SetBrushDensity,  // 0..1
     SetBrushOpacity,  // 0..1
-    SetColor,         // r g b, 0..255
-    SetColorBanks,    // bankMode, then four bank colours r g b, 0..255
+    SetColour,         // r g b, 0..255
+    SetColourBanks,    // bankMode, then four bank colours r g b, 0..255
     Line,             // x1 y1 x2 y2
     Spline,           // x0 y0 x1 y1 x2 y2 x3 y3: a cubic Bezier curve
     Dab,              // x y pressure

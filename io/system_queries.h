@@ -9,8 +9,8 @@ namespace calv {
 // No window system is asked for colours and metrics: a light grey face (240, 240, 240) with
 // black text, captions of 23 and 17 pixels and frames of 3, the usual figures of a desktop
 // at 96 dots per inch. Colour words hold red in the low byte.
-constexpr uint32_t kWindowBackgroundColor = 0x00F0F0F0;
-constexpr uint32_t kWindowTextColor = 0x00000000;
+constexpr uint32_t kWindowBackgroundColour = 0x00F0F0F0;
+constexpr uint32_t kWindowTextColour = 0x00000000;
 constexpr int32_t kWindowCaptionSize = 23;
 constexpr int32_t kWindowSmallCaptionSize = 17;
 constexpr int32_t kWindowFixedFrameSize = 3;

@@ -38,20 +38,20 @@ void InvertAlpha(Plane<RGBA64>* layer) {
     forLayerPixels(layer, [](RGBA64& p) { p.a = uint16_t(65535 - p.a); });
 }
 
-void SetColorAlpha(Plane<RGBA64>* layer, int32_t r, int32_t g, int32_t b) {
+void SetColourAlpha(Plane<RGBA64>* layer, int32_t r, int32_t g, int32_t b) {
     const uint16_t R = uint16_t((r & 255) * 257), G = uint16_t((g & 255) * 257), B = uint16_t((b & 255) * 257);
     forLayerPixels(layer, [&](RGBA64& p) {
         if (p.a < 0x100) p = {R, G, B, 0};
     });
 }
 
-void SetColorAlphaRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b) {
+void SetColourAlphaRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b) {
     forPicturePixels(picture, pixels(width, height), [&](uint8_t* p) {
         if (p[3] == 0) p[0] = uint8_t(r), p[1] = uint8_t(g), p[2] = uint8_t(b);
     });
 }
 
-void SetColorRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b) {
+void SetColourRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b) {
     forPicturePixels(picture, pixels(width, height), [&](uint8_t* p) {
         p[0] = uint8_t(r), p[1] = uint8_t(g), p[2] = uint8_t(b);
     });
@@ -80,7 +80,7 @@ void BlurPaintLayerAlpha(Plane<RGBA64>& paint) {
     for (std::size_t i = 0; i < n; ++i) q[i].a = alpha.data()[i] >= 240 ? 65535 : uint16_t(blurred.data()[i] << 8);
 }
 
-void SetAlphaFromRGBAColor(const CanvasState& canvas, uint8_t* picture, int32_t r, int32_t g, int32_t b) {
+void SetAlphaFromRGBAColour(const CanvasState& canvas, uint8_t* picture, int32_t r, int32_t g, int32_t b) {
     forPicturePixels(picture, canvasPixels(canvas), [&](uint8_t* p) {
         if (p[0] == r && p[1] == g && p[2] == b) p[3] = 0;
     });

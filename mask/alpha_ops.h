@@ -14,10 +14,10 @@ void InvertAlphaRGBA32(const CanvasState& canvas, uint8_t* picture);
 void InvertAlpha(Plane<RGBA64>* layer);
 // Pixels of the current layer with alpha below 0x100 take the colour (component x 257)
 // and alpha 0.
-void SetColorAlpha(Plane<RGBA64>* layer, int32_t r, int32_t g, int32_t b);
+void SetColourAlpha(Plane<RGBA64>* layer, int32_t r, int32_t g, int32_t b);
 // A width x height RGBA32 picture: the colour of pixels whose alpha is 0 / of every pixel.
-void SetColorAlphaRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b);
-void SetColorRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b);
+void SetColourAlphaRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b);
+void SetColourRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b);
 void SetLayerAlpha(Plane<RGBA64>* layer, int32_t value);
 // Bakes a layer's opacity (0..256) into its alpha; the caller then sets it to 100 %.
 void NormalizeLayerAlpha(Plane<RGBA64>* layer, uint32_t opacity);
@@ -25,7 +25,7 @@ void NormalizeLayerAlpha(Plane<RGBA64>* layer, uint32_t opacity);
 // Throws std::bad_alloc.
 void BlurPaintLayerAlpha(Plane<RGBA64>& paint);
 // A canvas-sized RGBA32 picture: pixels of exactly the key colour become transparent.
-void SetAlphaFromRGBAColor(const CanvasState& canvas, uint8_t* picture, int32_t r, int32_t g, int32_t b);
+void SetAlphaFromRGBAColour(const CanvasState& canvas, uint8_t* picture, int32_t r, int32_t g, int32_t b);
 // Turns a layer into a blob: grey (mode other than 1) or colour pulled toward the middle
 // (mode 1), with an alpha that rises with luminance where the pixel was not nearly clear.
 void CreateBlobFromImage(Plane<RGBA64>* layer, int32_t mode);

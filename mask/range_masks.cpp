@@ -37,7 +37,7 @@ void CreateMaskFromDiff(MaskState& mask, const uint8_t* a, const uint8_t* b, int
     });
 }
 
-void CreateMaskFromRGBAColor(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t level) {
+void CreateMaskFromRGBAColour(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t level) {
     if (!picture) return;
     markWhere(mask, levelMaskValue(level), [&](std::size_t i) {
         const uint8_t* p = picture + i * 4;
@@ -45,7 +45,7 @@ void CreateMaskFromRGBAColor(MaskState& mask, const uint8_t* picture, int32_t r,
     });
 }
 
-void CreateMaskFromRGB24Color(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t level) {
+void CreateMaskFromRGB24Colour(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t level) {
     if (!picture) return;
     markWhere(mask, levelMaskValue(level), [&](std::size_t i) {
         const uint8_t* p = picture + i * 3;
@@ -58,7 +58,7 @@ void CreateMaskFromFloodMask(MaskState& mask, const uint8_t* flags, int32_t leve
     markWhere(mask, levelMaskValue(level), [&](std::size_t i) { return flags[i] == 1; });
 }
 
-void CreateMaskFromColorRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
+void CreateMaskFromColourRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
                               int32_t tolerance, int32_t level) {
     if (!picture) return;
     const int32_t t = toleranceDistance(tolerance);

@@ -19,10 +19,10 @@ constexpr int32_t toleranceDistance(int32_t percent) {
 }
 
 void CreateMaskFromDiff(MaskState& mask, const uint8_t* a, const uint8_t* b, int32_t value);
-void CreateMaskFromRGBAColor(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t level);
-void CreateMaskFromRGB24Color(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t level);
+void CreateMaskFromRGBAColour(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t level);
+void CreateMaskFromRGB24Colour(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b, int32_t level);
 void CreateMaskFromFloodMask(MaskState& mask, const uint8_t* flags, int32_t level);
-void CreateMaskFromColorRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
+void CreateMaskFromColourRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,
                               int32_t tolerance, int32_t level);
 void CreateMaskFromAlphaRange(MaskState& mask, const uint8_t* picture, int32_t alpha, int32_t tolerance, int32_t level);
 void CreateMaskFromLuminanceRange(MaskState& mask, const uint8_t* picture, int32_t r, int32_t g, int32_t b,

@@ -221,7 +221,7 @@ void FloodFill(const EffectTarget& t, uint8_t red, uint8_t green, uint8_t blue, 
         if (onBackground) return paintNonConnected();
         const uint32_t key = keyColour();
         if (!ReplaceColourRGBA32(s, w, h, w * 4, clicked, key, distance, Replace::WithinTolerance)) return;
-        SetAlphaFromRGBAColor(t.canvas, s, redOf(key), greenOf(key), blueOf(key));
+        SetAlphaFromRGBAColour(t.canvas, s, redOf(key), greenOf(key), blueOf(key));
         writeBack();
     } else if (std::strcmp(mode, "Paint Connected") == 0) {
         paintConnected();
@@ -229,7 +229,7 @@ void FloodFill(const EffectTarget& t, uint8_t red, uint8_t green, uint8_t blue, 
         if (onBackground) return paintConnected();
         const uint32_t key = keyColour();
         floodWithKey(key);
-        SetAlphaFromRGBAColor(t.canvas, s, redOf(key), greenOf(key), blueOf(key));
+        SetAlphaFromRGBAColour(t.canvas, s, redOf(key), greenOf(key), blueOf(key));
         writeBack();
     } else if (std::strcmp(mode, "Paint Alpha Connected") == 0) {
         if (!aboveBackground(t)) return;
@@ -261,13 +261,13 @@ void MaskWand(const EffectTarget& t, int32_t x, int32_t y, int32_t tolerance, in
     const int32_t range = tolerance / 500, L = FillLevel(level);
     const uint32_t v = clickedColour(t, x, y);
     const uint8_t r = redOf(v), g = greenOf(v), b = blueOf(v);
-    auto selectKey = [&](uint32_t key) { CreateMaskFromRGBAColor(mask, s, redOf(key), greenOf(key), blueOf(key), L); };
+    auto selectKey = [&](uint32_t key) { CreateMaskFromRGBAColour(mask, s, redOf(key), greenOf(key), blueOf(key), L); };
 
     if (std::strcmp(mode, "Non-connected") == 0) {
         const uint32_t key = FirstAbsentColour(s, source.count());
         if (ReplaceColourRGBA32(s, w, h, w * 4, v, key, distance, Replace::WithinTolerance)) selectKey(key);
     } else if (std::strcmp(mode, "Color Range") == 0) {
-        CreateMaskFromColorRange(mask, s, r, g, b, range, L);
+        CreateMaskFromColourRange(mask, s, r, g, b, range, L);
     } else if (std::strcmp(mode, "Luminance Range") == 0) {
         CreateMaskFromLuminanceRange(mask, s, r, g, b, range, L);
     } else if (std::strcmp(mode, "Hue Range") == 0) {

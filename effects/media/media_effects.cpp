@@ -127,7 +127,7 @@ bool StepCharcoal(const EffectCall& call, const FramePictures&) {
     return true;
 }
 
-bool StepColorPencil2(const EffectCall& call, const FramePictures&) {
+bool StepColourPencil2(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
@@ -213,7 +213,7 @@ bool StepPhotoPop(const EffectCall& call, const FramePictures&) {
 namespace {
 
 // "Color Pencil": a bas relief, hyper contrast, then the saturation.
-void colorPencil(Recipe& r) {
+void colourPencil(Recipe& r) {
     const EffectParams& p = r.params();
     r.kit("Bas Relief", 0, 300, 0, p.option1);
     r.write(r.D());
@@ -228,7 +228,7 @@ void colorPencil(Recipe& r) {
 // "Crayon": the pencil, then a value blur of the saturated picture.
 void crayon(Recipe& r) {
     const EffectParams& p = r.params();
-    colorPencil(r);
+    colourPencil(r);
     r.kit("Value Blur", 0, p.sliders[2], p.sliders[2]);
     r.write(r.D());
 }
@@ -251,9 +251,9 @@ void contrastMaskRecipe(Recipe& r, bool flagged) {
 
 }  // namespace
 
-bool StepColorPencil(const EffectCall& call, const FramePictures&) {
+bool StepColourPencil(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
-    if (r.ready()) colorPencil(r);
+    if (r.ready()) colourPencil(r);
     return true;
 }
 
@@ -277,7 +277,7 @@ bool StepPointillism(const EffectCall& call, const FramePictures&) {
     return true;
 }
 
-bool StepWatercolorAndInk(const EffectCall& call, const FramePictures&) {
+bool StepWatercolourAndInk(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
     const EffectParams& p = call.params;

@@ -17,11 +17,11 @@ bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, i
 double SaturationFactor(double percent);
 
 bool StepCharcoal(const EffectCall& call, const FramePictures& pictures);
-bool StepColorPencil(const EffectCall& call, const FramePictures& pictures);
+bool StepColourPencil(const EffectCall& call, const FramePictures& pictures);
 bool StepCrayon(const EffectCall& call, const FramePictures& pictures);
 bool StepPointillism(const EffectCall& call, const FramePictures& pictures);
-bool StepColorPencil2(const EffectCall& call, const FramePictures& pictures);
-bool StepWatercolorAndInk(const EffectCall& call, const FramePictures& pictures);
+bool StepColourPencil2(const EffectCall& call, const FramePictures& pictures);
+bool StepWatercolourAndInk(const EffectCall& call, const FramePictures& pictures);
 bool StepContrastMask(const EffectCall& call, const FramePictures& pictures);
 bool StepPhotoPop(const EffectCall& call, const FramePictures& pictures);
 bool StepPhotoDetailer(const EffectCall& call, const FramePictures& pictures);

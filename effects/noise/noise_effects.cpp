@@ -42,7 +42,7 @@ bool StepAddUniformNoise(const EffectCall& call, const FramePictures& p) {
 
 // Speckles of the effect colour over slider 1 per cent of the pixels; choice 1 picks how they
 // are laid: 0 solid, 1 mixed in at random strengths, 2 at random brightnesses (others: solid).
-bool StepColorNoise(const EffectCall& call, const FramePictures& p) {
+bool StepColourNoise(const EffectCall& call, const FramePictures& p) {
     const EffectParams& params = call.params;
     const uint8_t colour[3] = {uint8_t(std::clamp(params.red, 0, 255)), uint8_t(std::clamp(params.green, 0, 255)),
                                uint8_t(std::clamp(params.blue, 0, 255))};

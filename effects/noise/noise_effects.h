@@ -9,7 +9,7 @@ bool StepAddGaussianNoise(const EffectCall& call, const FramePictures& pictures)
 bool StepAddNegativeExponentialNoise(const EffectCall& call, const FramePictures& pictures);
 bool StepAddRayleighNoise(const EffectCall& call, const FramePictures& pictures);
 bool StepAddUniformNoise(const EffectCall& call, const FramePictures& pictures);
-bool StepColorNoise(const EffectCall& call, const FramePictures& pictures);
+bool StepColourNoise(const EffectCall& call, const FramePictures& pictures);
 bool StepHugoNoise(const EffectCall& call, const FramePictures& pictures);
 bool StepPerlinNoise(const EffectCall& call, const FramePictures& pictures);
 bool StepHalftone(const EffectCall& call, const FramePictures& pictures);

@@ -79,7 +79,7 @@ ScriptSlots tilt(A a, int32_t, int32_t) {
 ScriptSlots seamless(A a, int32_t, int32_t) { return SlotWriter{}(3, truncated(p(a, 1) * 3)).s; }
 
 // Filters.
-ScriptSlots colorize(A a, int32_t, int32_t) {
+ScriptSlots colourize(A a, int32_t, int32_t) {
     return SlotWriter{}(3, truncated(p(a, 1) * 2.559))(4, truncated(p(a, 2) * 2.559))(5, truncated(p(a, 3) * 2.559)).s;
 }
 ScriptSlots edge(A a, int32_t, int32_t) { return SlotWriter{}(3, truncated(p(a, 1) * 2.559))(4, truncated(p(a, 2)))(5, truncated(p(a, 3))).s; }
@@ -210,7 +210,7 @@ constexpr ScriptRecipe kRecipes[] = {
     {"Rotate", 51, rotate},
     {"Tilt", 54, tilt},
     {"Seamless", 52, seamless},
-    {"Colorize", 28, colorize},
+    {"Colorize", 28, colourize},
     {"Edge", 19, edge},
     {"Bump", 27, bump},
     {"Emboss2", 23, emboss2},

@@ -47,7 +47,7 @@ void DrawText(const EffectTarget& t, FontRecord& font, RGB24 colour, int32_t x, 
     uint8_t* s = reinterpret_cast<uint8_t*>(e.source32.data());
     const TextCanvas canvas{s, w, h, ptrdiff_t(w) * 4};
     if (smooth) {
-        SetColorAlphaRGBA32(s, w, h, 0, 0, 0);
+        SetColourAlphaRGBA32(s, w, h, 0, 0, 0);
         PremultiplyRGBA32(s, w, h);
         if (face) drawTextRGBA32(*face, canvas, x, y, text, length, colour, true);
         UnpremultiplyRGBA32(s, w, h);

@@ -52,7 +52,7 @@ bool StepBrightnessHistogramStretchHSL(const EffectCall& call, const FramePictur
 
 // Sliders 1..3 are the three colour shifts (50 neutral), applied to the shadows, midtones
 // and highlights as flags 1..3 say; slider 4 moves the lightness (50 neutral).
-bool StepAdjustColorBalance(const EffectCall& call, const FramePictures& s) {
+bool StepAdjustColourBalance(const EffectCall& call, const FramePictures& s) {
     const int32_t shift[3] = {trunc32(p(call, 0) - 50), trunc32(p(call, 1) - 50), trunc32(p(call, 2) - 50)};
     const int32_t none[3] = {0, 0, 0};
     const auto pick = [&](int k) { return call.params.flagIsOne(k) ? shift : none; };
@@ -104,7 +104,7 @@ bool StepPosterize(const EffectCall&, const FramePictures& s) {
     return true;
 }
 
-bool StepWatercolorTint(const EffectCall& call, const FramePictures& s) {
+bool StepWatercolourTint(const EffectCall& call, const FramePictures& s) {
     const int32_t mode = (call.params.flagIsOne(0) ? 1 : 0) + (call.params.flagIsOne(1) ? 2 : 0);
     return watercolourTintRGB24(s.source, s.dest, s.width, s.height, double(float(p(call, 0) * 0.01)), mode);
 }

@@ -12,7 +12,7 @@ bool StepHistogramStretch(const EffectCall& call, const FramePictures& pictures)
 bool StepHistogramEqualizePhasedOut(const EffectCall& call, const FramePictures& pictures);
 bool StepHistogramStretchPhasedOut(const EffectCall& call, const FramePictures& pictures);
 bool StepBrightnessHistogramStretchHSL(const EffectCall& call, const FramePictures& pictures);
-bool StepAdjustColorBalance(const EffectCall& call, const FramePictures& pictures);
+bool StepAdjustColourBalance(const EffectCall& call, const FramePictures& pictures);
 bool StepAdjustHSL(const EffectCall& call, const FramePictures& pictures);
 bool StepAdjustHSV(const EffectCall& call, const FramePictures& pictures);
 bool StepDuotone(const EffectCall& call, const FramePictures& pictures);
@@ -20,7 +20,7 @@ bool StepHyperSaturation(const EffectCall& call, const FramePictures& pictures);
 bool StepTint(const EffectCall& call, const FramePictures& pictures);
 bool StepThreshold(const EffectCall& call, const FramePictures& pictures);
 bool StepPosterize(const EffectCall& call, const FramePictures& pictures);
-bool StepWatercolorTint(const EffectCall& call, const FramePictures& pictures);
+bool StepWatercolourTint(const EffectCall& call, const FramePictures& pictures);
 bool StepGrayscale(const EffectCall& call, const FramePictures& pictures);
 bool StepDeinterlace(const EffectCall& call, const FramePictures& pictures);
 bool StepNegative(const EffectCall& call, const FramePictures& pictures);

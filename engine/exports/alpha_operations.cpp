@@ -26,18 +26,18 @@ void CVX_InvertAlpha_RGBA32(uint8_t* picture) {
 void CVX_InvertAlpha(int32_t layer) { InvertAlpha(slotPixelsToWrite(layer)); }
 
 void CVX_SetColorAlpha(int32_t red, int32_t green, int32_t blue) {
-    SetColorAlpha(currentPixelsToWrite(), red, green, blue);
+    SetColourAlpha(currentPixelsToWrite(), red, green, blue);
 }
 
 void CVX_SetColorAlphaRGBABuf(uint8_t* picture, int32_t width, int32_t height, int32_t red, int32_t green,
                               int32_t blue) {
     if (!packedBuffer(picture, width, height, 4).valid()) return;
-    SetColorAlphaRGBA32(picture, width, height, red, green, blue);
+    SetColourAlphaRGBA32(picture, width, height, red, green, blue);
 }
 
 void CVX_SetColorRGBABuf(uint8_t* picture, int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue) {
     if (!packedBuffer(picture, width, height, 4).valid()) return;
-    SetColorRGBA32(picture, width, height, red, green, blue);
+    SetColourRGBA32(picture, width, height, red, green, blue);
 }
 
 void CVX_SetLayerAlpha(int32_t layer, int32_t value) { SetLayerAlpha(slotPixelsToWrite(layer), value); }
@@ -56,7 +56,7 @@ void CVX_BlurPaintLayerAlpha(void) {
 
 void CVX_SetAlphaFromRGBAImageColor(uint8_t* picture, int32_t red, int32_t green, int32_t blue) {
     if (!canvasPicture(picture)) return;
-    SetAlphaFromRGBAColor(globalEngine().canvas, picture, red, green, blue);
+    SetAlphaFromRGBAColour(globalEngine().canvas, picture, red, green, blue);
 }
 
 void CVX_CreateBlobFromImage(int32_t layer, int32_t mode) { CreateBlobFromImage(slotPixelsToWrite(layer), mode); }

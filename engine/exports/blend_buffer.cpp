@@ -73,7 +73,7 @@ void CVX_MixBlendBufferHistory(int32_t x, int32_t y, int32_t amount) { mixFrom(u
 void CVX_MixBlendBufferTrace(int32_t x, int32_t y, int32_t amount) { mixFrom(layerView(kTraceSlot), x, y, amount); }
 
 void CVX_DoColorBlendBuffer(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t, int32_t amount) {
-    ColorBlendBuffer(brushTarget(globalEngine()), dabCentre(x), dabCentre(y), r, g, b, amount);
+    ColourBlendBuffer(brushTarget(globalEngine()), dabCentre(x), dabCentre(y), r, g, b, amount);
 }
 
 void CVX_ClearBlendBuffer(void) { ClearBlendBuffer(globalEngine().brush); }

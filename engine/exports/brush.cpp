@@ -26,14 +26,14 @@ void growUndoArea(HistoryState& h, const ClippedRect& dab) {
 
 extern "C" {
 
-void CVX_SetColor(int32_t r, int32_t g, int32_t b) { SetColor(brushSettings(), r, g, b); }
+void CVX_SetColor(int32_t r, int32_t g, int32_t b) { SetColour(brushSettings(), r, g, b); }
 
-void CVX_SetColor16(int32_t r, int32_t g, int32_t b) { SetColor16(brushSettings(), r, g, b); }
+void CVX_SetColor16(int32_t r, int32_t g, int32_t b) { SetColour16(brushSettings(), r, g, b); }
 
 void CVX_SetColorBanks(int32_t r0, int32_t g0, int32_t b0, int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2,
                        int32_t b2, int32_t r3, int32_t g3, int32_t b3) {
     const int32_t rgb[12] = {r0, g0, b0, r1, g1, b1, r2, g2, b2, r3, g3, b3};
-    SetColorBanks(brushSettings(), rgb);
+    SetColourBanks(brushSettings(), rgb);
 }
 
 void CVX_SetSize(int32_t size) { SetSize(brushSettings(), size); }
@@ -47,11 +47,11 @@ void CVX_SetAlpha(int32_t percent) { SetAlpha(brushSettings(), bounded(percent, 
 // Grit values are bytes: a density below 0 or above 256 lays what 0 or 256 lay.
 void CVX_SetDensity(int32_t density) { brushSettings().densityLimit = bounded(density, 0, 256) - 1; }
 
-void CVX_SetColorVary(int32_t vary) { brushSettings().colorVary = vary; }
+void CVX_SetColorVary(int32_t vary) { brushSettings().colourVary = vary; }
 
 void CVX_SetPixColorVary(int32_t vary) {
     Engine& e = globalEngine();
-    if (!SetPixColorVary(e.brush, e.canvas, e.process.randomSeed, vary))
+    if (!SetPixColourVary(e.brush, e.canvas, e.process.randomSeed, vary))
         setLastError(e.process, "MakeRandArrayByte Excpt");
 }
 
@@ -67,8 +67,8 @@ void CVX_SetBlendStrength(int32_t strength) {
 }
 
 void CVX_SetBlendPrimaryColorStrength(int32_t strength) {
-    brushSettings().primaryColorStrength = strength;
-    if (strength > 0) brushSettings().primaryColorStrengthInv = 256 - strength;
+    brushSettings().primaryColourStrength = strength;
+    if (strength > 0) brushSettings().primaryColourStrengthInv = 256 - strength;
 }
 
 void CVX_SetBlendRemix(int32_t flag) { brushSettings().blendRemix = flagSet(flag); }
@@ -83,7 +83,7 @@ void CVX_SetRotateBrushMode(int32_t flag, int32_t degrees) { SetRotateBrushMode(
 
 void CVX_SetAlphaLocked(int32_t flag) { brushSettings().alphaLocked = flag; }
 
-void CVX_SetColorLocked(int32_t flag) { brushSettings().colorLocked = flag; }
+void CVX_SetColorLocked(int32_t flag) { brushSettings().colourLocked = flag; }
 
 void CVX_SetBlobLocked(int32_t flag) { brushSettings().blobLocked = flag; }
 
@@ -98,8 +98,8 @@ void CVX_SetEraseModeOn(void) { brushSettings().eraseModeOn = true; }
 void CVX_DecDrawingLength(void) { --brushSettings().drawingLengthLeft; }
 
 void CVX_SetTool(float tipScale, int32_t gritSize, int32_t gritBlockThreshold, int32_t gritCellThreshold,
-                 int32_t softness, int32_t colorVary, int32_t drawingLength, int32_t blendStrength,
-                 int32_t primaryColorStrength, int32_t blendRemix, int32_t, int32_t invertShape, int32_t,
+                 int32_t softness, int32_t colourVary, int32_t drawingLength, int32_t blendStrength,
+                 int32_t primaryColourStrength, int32_t blendRemix, int32_t, int32_t invertShape, int32_t,
                  const char* gritSource, const char* shapeSource, int32_t shapeAngle) {
     Engine& e = globalEngine();
     // The tip scale is a fraction 0..1 of full strength: beyond it a tip value leaves the
@@ -107,8 +107,8 @@ void CVX_SetTool(float tipScale, int32_t gritSize, int32_t gritBlockThreshold, i
     tipScale = tipScale > 0 ? std::min(tipScale, 1.0f) : 0.0f;
     guarded(e, "SetTool Excpt", [&] {
         SetTool(e.brush, e.canvas, e.process.randomSeed,
-                {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colorVary, drawingLength,
-                 blendStrength, primaryColorStrength, flagSet(blendRemix), flagSet(invertShape), gritSource,
+                {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colourVary, drawingLength,
+                 blendStrength, primaryColourStrength, flagSet(blendRemix), flagSet(invertShape), gritSource,
                  shapeSource, shapeAngle});
     });
 }
@@ -128,14 +128,14 @@ int32_t CVX_DrawDabGrit(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
     // The dab's colour (the high bytes) becomes the brush colour, which the mask dab, the
     // blend buffer and the effects paint with afterwards.
     const RGBA64 colour{uint16_t(r & 65280), uint16_t(g & 65280), uint16_t(b & 65280), kFullAlpha16};
-    e.brush.settings.color = colour;
+    e.brush.settings.colour = colour;
     growUndoArea(e.history, DrawDabGrit(brushTarget(e), dabCentre(x), dabCentre(y), colour));
     return 0;
 }
 
 int32_t CVX_DrawDabGritMask(int32_t x, int32_t y) {
     Engine& e = globalEngine();
-    growUndoArea(e.history, DrawDabGritMask(brushTarget(e), dabCentre(x), dabCentre(y), e.brush.settings.color));
+    growUndoArea(e.history, DrawDabGritMask(brushTarget(e), dabCentre(x), dabCentre(y), e.brush.settings.colour));
     return 0;
 }
 

@@ -37,7 +37,7 @@ void CVX_SizeImageBrush(void) {
 
 void CVX_ColorImageBrush(int32_t r, int32_t g, int32_t b) {
     Engine& e = globalEngine();
-    guarded(e, "ColorImageBrush Excpt", [&] { ColorImageBrush(e.brush, r, g, b); });
+    guarded(e, "ColorImageBrush Excpt", [&] { ColourImageBrush(e.brush, r, g, b); });
 }
 
 void CVX_FillImageBrush(int32_t r, int32_t g, int32_t b) {

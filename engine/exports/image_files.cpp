@@ -12,14 +12,14 @@ extern "C" {
 int32_t CVX_ReadFromFile(const char* path) {
     Engine& e = globalEngine();
     return guarded(e, "ReadFromFile Excpt", 0,
-                   [&] { return ReadFromFile(e.transfer, e.canvas, e.brush.settings.color, path) ? 1 : 0; });
+                   [&] { return ReadFromFile(e.transfer, e.canvas, e.brush.settings.colour, path) ? 1 : 0; });
 }
 
 int32_t CVX_ReadFromFileRGB24(uint8_t* dst, int32_t width, int32_t height, const char* path) {
     Engine& e = globalEngine();
     if (!usable(e, packedBuffer(dst, width, height, 3), "ReadFromFile Excpt")) return 0;
     return guarded(e, "ReadFromFile Excpt", 0, [&] {
-        return ReadFromFileInto(e.canvas, e.brush.settings.color, dst, width, height, path, 3) ? 1 : 0;
+        return ReadFromFileInto(e.canvas, e.brush.settings.colour, dst, width, height, path, 3) ? 1 : 0;
     });
 }
 
@@ -27,7 +27,7 @@ int32_t CVX_ReadFromFileRGBA32(uint8_t* dst, int32_t width, int32_t height, cons
     Engine& e = globalEngine();
     if (!usable(e, packedBuffer(dst, width, height, 4), "ReadFromFile Excpt")) return 0;
     return guarded(e, "ReadFromFile Excpt", 0, [&] {
-        return ReadFromFileInto(e.canvas, e.brush.settings.color, dst, width, height, path, 4) ? 1 : 0;
+        return ReadFromFileInto(e.canvas, e.brush.settings.colour, dst, width, height, path, 4) ? 1 : 0;
     });
 }
 

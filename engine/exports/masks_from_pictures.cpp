@@ -62,13 +62,13 @@ void CVX_CreateMaskFromDiff_RGBA32(const uint8_t* pictureA, const uint8_t* pictu
 
 void CVX_CreateMaskFromRGBAImageColor(const uint8_t* picture, int32_t red, int32_t green, int32_t blue, int32_t level) {
     if (!canvasPicture(picture)) return;
-    CreateMaskFromRGBAColor(maskState(), picture, red, green, blue, level);
+    CreateMaskFromRGBAColour(maskState(), picture, red, green, blue, level);
 }
 
 void CVX_CreateMaskFromRGB24ImageColor(const uint8_t* picture, int32_t red, int32_t green, int32_t blue,
                                        int32_t level) {
     if (!packedCanvasBuffer(canvasState(), picture, 3).valid()) return;
-    CreateMaskFromRGB24Color(maskState(), picture, red, green, blue, level);
+    CreateMaskFromRGB24Colour(maskState(), picture, red, green, blue, level);
 }
 
 void CVX_CreateMaskFromFloodMask(const uint8_t* flags, int32_t level) {
@@ -79,7 +79,7 @@ void CVX_CreateMaskFromFloodMask(const uint8_t* flags, int32_t level) {
 void CVX_CreateMaskFromRGBAImageColorRange(const uint8_t* picture, int32_t red, int32_t green, int32_t blue,
                                            int32_t tolerance, int32_t level) {
     if (!canvasPicture(picture)) return;
-    CreateMaskFromColorRange(maskState(), picture, red, green, blue, tolerance, level);
+    CreateMaskFromColourRange(maskState(), picture, red, green, blue, tolerance, level);
 }
 
 void CVX_CreateMaskFromRGBAImageAlphaRange(const uint8_t* picture, int32_t alpha, int32_t tolerance, int32_t level) {

@@ -8,9 +8,9 @@ using namespace calv;
 
 extern "C" {
 
-uint32_t CVX_GetWindowBackgroundColor(void) { return kWindowBackgroundColor; }
+uint32_t CVX_GetWindowBackgroundColor(void) { return kWindowBackgroundColour; }
 
-uint32_t CVX_GetWindowTextColor(void) { return kWindowTextColor; }
+uint32_t CVX_GetWindowTextColor(void) { return kWindowTextColour; }
 
 int32_t CVX_GetWindowCaptionSize(void) { return kWindowCaptionSize; }
 

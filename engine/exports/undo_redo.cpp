@@ -42,10 +42,10 @@ void CVX_SaveUndoBackBuffer(int32_t slot) {
     SaveUndoBackBuffer(e.history, undoTarget(e), slot);
 }
 
-void CVX_SaveUndoBuffer(int32_t saveColor, int32_t saveMask) {
+void CVX_SaveUndoBuffer(int32_t saveColour, int32_t saveMask) {
     Engine& e = globalEngine();
     guarded(e, "SaveUndoBuf Excpt", [&] {
-        if (!SaveUndoBuffer(e.history, undoTarget(e), flagSet(saveColor), flagSet(saveMask)))
+        if (!SaveUndoBuffer(e.history, undoTarget(e), flagSet(saveColour), flagSet(saveMask)))
             setLastError(e.process, "SaveUndoBuf Excpt");
     });
 }

@@ -28,7 +28,7 @@ bool scriptEmboss(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_
 bool scriptMaximum(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptMinimum(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 bool scriptBump(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptColorize(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
+bool scriptColourize(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
 
 // Numbered generators: shapes, noise and plasma drawn over the picture in a colour, from a seed. (imaging/effect_scripts/script_generators.cpp)
 bool scriptLines(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);

@@ -53,7 +53,7 @@ constexpr NumberedEffect kNumberedEffects[] = {
      "3 radius (px, 1..100)"},
     {27, "bump", scriptBump,
      "3 depth (1..1000); 4 light height (1..1000); 5 light offset toward the top left (-1000..1000)"},
-    {28, "colorize", scriptColorize,
+    {28, "colorize", scriptColourize,
      "3 hue; 4 saturation (each 0..255); 5 lightness (128 = kept, 0 = black, 255 = white)"},
     {37, "worms", scriptWorms,
      "3 seed; 4 count; 5 length (px); 6 turn (0..1000); 7 width (px); 8-10 colour; 14 style; 15 tapered; "

@@ -187,10 +187,10 @@ bool scriptBump(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t 
     return true;
 }
 
-// Colorize: every pixel takes the hue of slot 3 and the saturation of slot 4 (each 0..255
+// Colourize: every pixel takes the hue of slot 3 and the saturation of slot 4 (each 0..255
 // for a full turn / full saturation) at its own HSL lightness, shifted by slot 5: 128 keeps
 // it, 0 makes everything black, 255 white. Alpha is kept.
-bool scriptColorize(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptColourize(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
     const double hue = std::clamp(slots[3], 0, 255) * 360.0 / 256;
     const double saturation = std::clamp(slots[4], 0, 255) / 255.0;
     const int32_t shift = std::clamp(slots[5], 0, 255);

@@ -20,11 +20,11 @@ protected:
         CVX_SetRandomSeed(1);
         makeCanvas(32, 32);
     }
-    static void hardTool(int32_t size, int32_t softness = 0, int32_t colorVary = 0) {
+    static void hardTool(int32_t size, int32_t softness = 0, int32_t colourVary = 0) {
         CVX_SetSize(size);
         CVX_SetAlpha(100);
         CVX_SetDensity(256);
-        CVX_SetTool(1.0f, 0, 0, 0, softness, colorVary, 0, 0, 0, 0, 0, 0, 0, "", "", 0);
+        CVX_SetTool(1.0f, 0, 0, 0, softness, colourVary, 0, 0, 0, 0, 0, 0, 0, "", "", 0);
     }
     static BrushSettings& brush() { return engine().brush.settings; }
     static G16 tipAt(int32_t row, int32_t col) { return engine().brush.shapePlane.at(col, row); }
@@ -32,9 +32,9 @@ protected:
 
 TEST_F(BrushTest, SettersStoreTheirArithmetic) {
     CVX_SetColor(255, 255, 0x1FF);
-    EXPECT_EQ(brush().color, (RGBA64{kWhite, kWhite, kWhite, 65535}));
+    EXPECT_EQ(brush().colour, (RGBA64{kWhite, kWhite, kWhite, 65535}));
     CVX_SetColor16(1, 2, 0x12345);
-    EXPECT_EQ(brush().color, (RGBA64{1, 2, 0x2345, 65535}));
+    EXPECT_EQ(brush().colour, (RGBA64{1, 2, 0x2345, 65535}));
     CVX_SetAlpha(50);
     EXPECT_EQ(brush().alphaScaled, 64);
     CVX_SetDensity(256);

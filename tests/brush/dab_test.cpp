@@ -115,25 +115,25 @@ TEST_F(DabTest, ExportsGrowTheUndoAreaByEveryDab) {
 // and the blend buffer then paint with.
 TEST_F(DabTest, DabPaintsItsArgumentWhileTheExportKeepsItAsTheBrushColour) {
     const RGBA64 brushColour{1000, 2000, 3000, 65535};
-    brush().color = brushColour;
+    brush().colour = brushColour;
     DrawDabGrit(brushTarget(engine()), 10, 10, {kWhite, 0, kWhite, 65535});
     EXPECT_EQ(pixel(2, 10, 10), (RGBA64{kWhite, 0, kWhite, 65534}));
-    EXPECT_EQ(brush().color, brushColour);
+    EXPECT_EQ(brush().colour, brushColour);
 
     // White paint protects the mask, black opens it.
     fillMask(65535);
-    brush().color = {0, 0, 0, 65535};
+    brush().colour = {0, 0, 0, 65535};
     DrawDabGritMask(brushTarget(engine()), 16, 16, {kWhite, kWhite, kWhite, 65535});
     EXPECT_EQ(engine().mask.plane.at(16, 16), 0);
     CVX_SetMaskMakerOn();
     fillMask(65535);
     DrawDabGrit(brushTarget(engine()), 16, 16, {kWhite, kWhite, kWhite, 65535});
     EXPECT_EQ(engine().mask.plane.at(16, 16), 0);
-    EXPECT_EQ(brush().color, (RGBA64{0, 0, 0, 65535}));
+    EXPECT_EQ(brush().colour, (RGBA64{0, 0, 0, 65535}));
 
     CVX_SetTool(1.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "", "", 0);
     CVX_DrawDabGrit(4, 4, 0x12AB, 0x3456, 0xFFFF);
-    EXPECT_EQ(brush().color, (RGBA64{0x1200, 0x3400, 0xFF00, 65535}));
+    EXPECT_EQ(brush().colour, (RGBA64{0x1200, 0x3400, 0xFF00, 65535}));
     CVX_DrawDabGrit(4, 4, kWhite, kWhite, kWhite);
     fillMask(65535);
     CVX_DrawDabGritMask(16, 16);  // the last dab's white
@@ -147,7 +147,7 @@ TEST_F(DabTest, DabPaintsItsArgumentWhileTheExportKeepsItAsTheBrushColour) {
 TEST_F(DabTest, RowKernelLaysWhatThePixelWalkLays) {
     struct Case {
         const char* what;
-        int32_t mixMode, alpha, mask, solid, colorVary, turned, level;
+        int32_t mixMode, alpha, mask, solid, colourVary, turned, level;
     } cases[] = {
         {"normal", kMixNormal, 100, 0, 0, 0, 0, 0},
         {"multiply", kMixMultiply, 100, 0, 0, 0, 0, 0},
@@ -168,7 +168,7 @@ TEST_F(DabTest, RowKernelLaysWhatThePixelWalkLays) {
         for (int blob = 0; blob < 2; ++blob) {
             CVX_SetRandomSeed(4);
             CVX_SetSize(11);
-            CVX_SetTool(1.0f, 0, 0, 0, 150, c.colorVary, 0, 0, 0, 0, 0, 0, 0, "", "", 0);  // a soft tip
+            CVX_SetTool(1.0f, 0, 0, 0, 150, c.colourVary, 0, 0, 0, 0, 0, 0, 0, "", "", 0);  // a soft tip
             CVX_SetAlpha(c.alpha);
             CVX_SetMixMode(c.mixMode, 255);
             CVX_EnableMask(c.mask);

@@ -22,7 +22,7 @@ TEST_F(CanvasIoTest, PickWordsPackHighBytesInTheirOrder) {
     EXPECT_EQ(CVX_GetColorAt(4, 5, plane), 0xFFFF8001u);
 }
 
-TEST_F(CanvasIoTest, RGBAFamilyClampsColorFamilyReportsOutside) {
+TEST_F(CanvasIoTest, RGBAFamilyClampsColourFamilyReportsOutside) {
     makeCanvas(10, 6);
     setPixel(2, 0, 5, kOddPixel);
     const uint16_t* plane = &engine().layers.table[2].pixels().data()->r;

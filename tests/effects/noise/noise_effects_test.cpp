@@ -82,7 +82,7 @@ TEST_F(NoiseEffectsTest, NoisePlanesAreGreyTextures) {
     }
 }
 
-TEST_F(NoiseEffectsTest, ColorNoiseCoversThePictureAtFullDensity) {
+TEST_F(NoiseEffectsTest, ColourNoiseCoversThePictureAtFullDensity) {
     makeSampleCanvas(40, 30);
     const std::vector<uint8_t> before = layer();
     // An unknown mode lays solid speckles.

@@ -133,7 +133,7 @@ TEST(ScriptFiltersTest, BumpShadesSlopesAndKeepsFlatColour) {
     EXPECT_TRUE(alphaKept(p, ridge));
 }
 
-TEST(ScriptFiltersTest, ColorizeSetsHueAndSaturationAndKeepsLightness) {
+TEST(ScriptFiltersTest, ColourizeSetsHueAndSaturationAndKeepsLightness) {
     const Picture original{64, 48, calv::sample::picture(64, 48)};
     Picture p = original;
     ASSERT_TRUE(run(28, {{3, 170}, {4, 200}, {5, 128}}, p));  // a blue of hue 239 degrees
