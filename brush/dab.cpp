@@ -326,7 +326,12 @@ void layBufferRow(const BrushState& brush, bool alphaFixed, const DabRow& r, RGB
 // Any paint, pixel by pixel: from the blend buffer or the dab's colour, varied per pixel,
 // laid by the mix mode, erased, written back into the buffer (remix) and held by the locks.
 void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, const DabRow& r, RGBA64* row) {
+    // The settings each pixel reads, held in registers for the row: the pixel writes below
+    // leave the compiler unsure whether they change.
     const BrushSettings& s = brush.settings;
+    const bool imageBrushMode = s.imageBrushMode, blendRemix = s.blendRemix, blobLocked = s.blobLocked,
+               colourLocked = s.colourLocked, varyColour = vary.colour, varyLum = vary.lum;
+    const int32_t mixMode = s.mixMode, alphaLevel = s.alphaLevel;
     const uint32_t R0 = dab.paint[0], G0 = dab.paint[1], B0 = dab.paint[2], A0 = dab.paint[3];
     const uint32_t pcs = dab.pcs, bs = dab.bs;
     const bool erase = dab.erase, blendActive = dab.blendActive;
@@ -341,25 +346,25 @@ void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, c
             const TipSample sample = r.sample(i);
             blendPixel = brush.blendBuffer.row(sample.row) + sample.col;
             P[0] = blendPixel->r, P[1] = blendPixel->g, P[2] = blendPixel->b, P[3] = blendPixel->a;
-            if (s.imageBrushMode && P[3] < kMax) {
+            if (imageBrushMode && P[3] < kMax) {
                 w = (w * P[3]) >> 16;
                 P[3] = kMax;
                 if (w == 0) w = 1;
             }
-            if (vary.colour) {
+            if (varyColour) {
                 const int64_t o = vary.nextColourOffset();
                 for (int c = 0; c < 3; ++c) P[c] = clampTo16(int64_t(P[c]) + o);
             }
-            if (vary.lum) luminanceStep(vary.nextLumFactor(), P[0], P[1], P[2]);
+            if (varyLum) luminanceStep(vary.nextLumFactor(), P[0], P[1], P[2]);
             if (pcs > 0)
                 for (int c = 0; c < 4; ++c) P[c] = (P[c] * (256 - pcs) + dab.pcsPaint[c]) >> 8;
         } else {
             P[0] = R0, P[1] = G0, P[2] = B0, P[3] = A0;
-            if (vary.colour) {
+            if (varyColour) {
                 const int64_t o = vary.nextColourOffset();
                 for (int c = 0; c < 4; ++c) P[c] = clampTo16(int64_t(P[c]) + o);
             }
-            if (vary.lum) {
+            if (varyLum) {
                 P[0] = R0, P[1] = G0, P[2] = B0;
                 luminanceStep(vary.nextLumFactor(), P[0], P[1], P[2]);
             }
@@ -368,14 +373,14 @@ void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, c
         const uint32_t D[4] = {out->r, out->g, out->b, out->a};
         const uint32_t Da = D[3];
         uint32_t colour[3], Na, Dadj[3] = {D[0], D[1], D[2]};
-        if (s.mixMode > kMixMultiply) {
+        if (mixMode > kMixMultiply) {
             const MixResult mr = MixPixel(s, P, w, D, erase);
             for (int c = 0; c < 3; ++c) colour[c] = mr.out[c], Dadj[c] = mr.dest[c];
             Na = mr.alpha;
         } else if (Da == 0) {
             for (int c = 0; c < 3; ++c) colour[c] = P[c], Dadj[c] = 0;
             Na = (w * P[3]) >> 16;
-        } else if (blendActive && s.mixMode == kMixNormal) {
+        } else if (blendActive && mixMode == kMixNormal) {
             Na = ((((65536 - w) * Da) >> 8) + ((w * P[3]) >> 8)) >> 8;
             for (int c = 0; c < 3; ++c)
                 colour[c] = P[3] == 0 ? D[c] : ((((65536 - w) * D[c]) >> 8) + ((w * P[c]) >> 8)) >> 8;
@@ -383,10 +388,10 @@ void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, c
             Na = ((kMax - w) * Da) >> 16;
             colour[0] = D[0], colour[1] = D[1], colour[2] = D[2];
         } else {
-            Na = layOver(P, w, D, s.mixMode == kMixNormal, colour);
+            Na = layOver(P, w, D, mixMode == kMixNormal, colour);
         }
 
-        if (blendPixel && s.blendRemix) {
+        if (blendPixel && blendRemix) {
             RGBA64& bp = *blendPixel;
             if (P[3] == 0) {
                 bp = {uint16_t(Dadj[0]), uint16_t(Dadj[1]), uint16_t(Dadj[2]), uint16_t(((256 - bs) * Da) >> 8)};
@@ -401,16 +406,16 @@ void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, c
         }
 
         if (erase) {
-            if (s.blobLocked) {
+            if (blobLocked) {
                 if (Da > kBlobAlpha) out->a = uint16_t(std::max(Na, kBlobFloor));
             } else {
                 out->a = uint16_t(Na);
             }
             continue;
         }
-        if (!s.colourLocked) out->r = uint16_t(colour[0]), out->g = uint16_t(colour[1]), out->b = uint16_t(colour[2]);
-        if (dab.alphaFixed || (s.blobLocked && (Da <= kBlobAlpha || Na <= kBlobAlpha))) continue;
-        out->a = uint16_t(s.alphaLevel > 0 ? uint32_t(s.alphaLevel) : Na);
+        if (!colourLocked) out->r = uint16_t(colour[0]), out->g = uint16_t(colour[1]), out->b = uint16_t(colour[2]);
+        if (dab.alphaFixed || (blobLocked && (Da <= kBlobAlpha || Na <= kBlobAlpha))) continue;
+        out->a = uint16_t(alphaLevel > 0 ? uint32_t(alphaLevel) : Na);
     }
 }
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang pkg-config binutils
+packages=(cmake ninja-build g++ clang clang-tidy pkg-config binutils
           zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libtiff-doc libopencv-imgproc-dev libgtest-dev libgmock-dev libbenchmark-dev libffi-dev
           libluajit-5.1-dev liblua5.1-0-dev
           libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core

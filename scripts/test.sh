@@ -3,7 +3,7 @@
 #   build/       plain (gcc, optimised): every suite, then every suite again with the reference
 #                kernels forced (CALV_KERNELS=generic); the Lua tests also run on the reference
 #                Lua 5.1 interpreter (calvcore_lua51_tests, the same objects but script/); every
-#                header compiled alone in its folder's include tree
+#                header compiled alone in its folder's include tree, and its names checked
 #   build-asan/  clang, AddressSanitizer + UndefinedBehaviorSanitizer, with the libFuzzer
 #                targets built from the same objects: every suite, then each fuzz target's
 #                short run
@@ -39,6 +39,8 @@ plain() {
   cmake --build build -j "$jobs" --target header_check
 }
 stage "plain build, and every header alone" plain
+# The names every header declares (.clang-tidy), read from the headers' own compile commands.
+stage "naming check (clang-tidy, every header)" run-clang-tidy -p build -j "$jobs" -quiet 'build/header_check/.*'
 stage "plain tests" bash -c 'cd build && ctest --output-on-failure -j "$1"' _ "$jobs"
 stage "plain tests, reference kernels only (CALV_KERNELS=generic)" \
   bash -c 'cd build && CALV_KERNELS=generic ctest --output-on-failure -j "$1"' _ "$jobs"
