@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "core/picture_view.h"
 #include "core/pixel.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/image_file.h"
@@ -84,6 +85,7 @@ struct Picture {
     int32_t width = 0, height = 0;
     uint8_t* data() { return pixels.get(); }
     uint8_t* row(int32_t y) { return pixels.get() + std::size_t(y) * std::size_t(width) * 4; }
+    BytePicture view() { return BytePicture::packed(pixels.get(), width, height, 4); }
 };
 
 Picture unset(int32_t w, int32_t h) {
@@ -115,7 +117,7 @@ bool scaledSize(double f, int32_t w, int32_t h, int32_t& nw, int32_t& nh) {
 bool scale(Picture& p, int32_t nw, int32_t nh, bool smooth, bool filtered) {
     Picture out = unset(nw, nh);
     if (smooth && filtered) PremultiplyRGBA32(p.data(), p.width, p.height);
-    if (!resizeByName(p.data(), p.width, p.height, out.data(), nw, nh, smooth ? "Bicubic" : "Nearest Neighbor"))
+    if (!resizeByName(p.view(), out.view(), smooth ? "Bicubic" : "Nearest Neighbor"))
         return false;
     if (smooth && filtered) UnpremultiplyRGBA32(out.data(), nw, nh);
     p = std::move(out);
@@ -139,7 +141,7 @@ bool rotate(Picture& p, int32_t angle, bool smooth, bool filtered) {
     if (rw <= 0 || rh <= 0 || !acceptableSize(rw, rh)) return false;
     Picture out = unset(rw, rh);
     if (smooth && filtered) PremultiplyRGBA32(p.data(), p.width, p.height);
-    if (!rotatePictureInto(p.data(), p.width, p.height, out.data(), rw, rh, 4, degrees, smooth)) return false;
+    if (!rotatePictureInto(p.view(), out.view(), degrees, smooth)) return false;
     if (smooth && filtered) UnpremultiplyRGBA32(out.data(), rw, rh);
     p = std::move(out);
     return true;

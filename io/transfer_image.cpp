@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "core/picture_view.h"
 #include "imaging/resample.h"
 #include "layers/masked_load.h"
 
@@ -49,8 +50,8 @@ void GetResizedNewRGBA24(const TransferState& transfer, uint8_t* dst, int32_t wi
     if (!dst || img.empty() || width <= 0 || height <= 0) return;
     Plane<RGBA32> scaled;
     scaled.allocate(width, height);
-    if (!resamplePicture(reinterpret_cast<const uint8_t*>(img.data()), img.width(), img.height(),
-                         reinterpret_cast<uint8_t*>(scaled.data()), width, height, 4))
+    if (!resamplePicture(ConstBytePicture::packed(reinterpret_cast<const uint8_t*>(img.data()), img.width(), img.height(), 4),
+                         BytePicture::packed(reinterpret_cast<uint8_t*>(scaled.data()), width, height, 4)))
         return;
     RGBA32ToRGB24(reinterpret_cast<const uint8_t*>(scaled.data()), dst, int64_t(scaled.pixelCount()));
 }

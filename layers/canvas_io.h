@@ -5,15 +5,14 @@
 #include <cstdint>
 
 #include "core/canvas_state.h"
+#include "core/picture_view.h"
 #include "layers/layer_state.h"
 
 namespace calv {
 
-// An RGBA64 plane as the pick functions see it: a layer, the under-layer or a host plane.
-struct PlaneView {
-    const RGBA64* pixels = nullptr;
-    int32_t width = 0, height = 0;
-};
+// A read-only RGBA64 plane as the pick functions and the blend buffer see it: a layer, the
+// under-layer or a host plane, rows packed.
+using PlaneView = PixelView<const RGBA64>;
 PlaneView viewOf(const Plane<RGBA64>& plane);
 // The planes hosts name: layer `slot`, the current layer (the surface) and a canvas-sized
 // plane of the host's. Views of layers without pixels are empty.

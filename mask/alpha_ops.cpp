@@ -74,7 +74,7 @@ void BlurPaintLayerAlpha(Plane<RGBA64>& paint) {
     const RGBA64* p = paint.data();
     const std::size_t n = paint.pixelCount();
     for (std::size_t i = 0; i < n; ++i) alpha.data()[i] = uint8_t(p[i].a >> 8);
-    gaussianBlur8(alpha.data(), blurred.data(), w, h, 3.0);
+    gaussianBlur8(alpha, blurred, 3.0);
     RGBA64* q = paint.data();
     // The interior (high byte 240 and above) stays fully opaque; the edge takes the blur.
     for (std::size_t i = 0; i < n; ++i) q[i].a = alpha.data()[i] >= 240 ? 65535 : uint16_t(blurred.data()[i] << 8);

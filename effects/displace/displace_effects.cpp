@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/picture_view.h"
 #include "core/plane.h"
 #include "effects/displace/displace.h"
 #include "effects/frames.h"
@@ -49,7 +50,8 @@ bool DisplaceByMapTile(const EffectTarget& t, const RGBA32* tile, int32_t tileWi
     Plane<uint8_t> tileGrey, heights;
     tileGrey.allocate(tileWidth, tileHeight);
     heights.allocate(w, h);
-    toGreyPlane(reinterpret_cast<const uint8_t*>(tile), tileWidth, tileHeight, 4, tileGrey.data());
+    toGreyPlane(ConstBytePicture::packed(reinterpret_cast<const uint8_t*>(tile), tileWidth, tileHeight, 4),
+                BytePicture::packed(tileGrey.data(), tileWidth, tileHeight, 1));
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* from = tileGrey.data() + size_t(y % tileHeight) * size_t(tileWidth);
         uint8_t* to = heights.data() + size_t(y) * size_t(w);

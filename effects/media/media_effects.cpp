@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/picture_view.h"
 #include "effects/artistic/artistic_filters.h"
 #include "effects/blur/blur_filters.h"
 #include "effects/frames.h"
@@ -200,7 +201,7 @@ bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, i
     r.kit("Hyper Contrast", 0, strength);
     r.write(r.D());
     r.refresh();
-    scaleSaturation(bytes(r.S()), r.width(), r.height(), SaturationFactor(saturation));
+    scaleSaturation(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), SaturationFactor(saturation));
     r.write(r.S());
     return true;
 }
@@ -221,7 +222,7 @@ void colorPencil(Recipe& r) {
     r.kit("Hyper Contrast", 0, p.sliders[0]);
     r.write(r.D());
     r.refresh();
-    scaleSaturation(bytes(r.S()), r.width(), r.height(), SaturationFactor(double(p.percent(1))));
+    scaleSaturation(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), SaturationFactor(double(p.percent(1))));
     r.write(r.S());
 }
 
