@@ -26,7 +26,15 @@ void forPicturePixels(uint8_t* picture, int64_t count, Fn&& fn) {
 }
 
 int64_t canvasPixels(const CanvasState& c) { return int64_t(c.width) * c.height; }
-int64_t pixels(int32_t width, int32_t height) { return int64_t(std::max(width, 0)) * std::max(height, 0); }
+// Calls fn(pixel) for every pixel of a picture of four channels, a row at a time.
+template <class Fn>
+void forPicturePixels(BytePicture picture, Fn&& fn) {
+    if (picture.empty() || picture.channels != 4) return;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        uint8_t* p = picture.row(y);
+        for (int32_t x = 0; x < picture.width; ++x, p += 4) fn(p);
+    }
+}
 
 }  // namespace
 
@@ -45,14 +53,14 @@ void SetColorAlpha(Plane<RGBA64>* layer, int32_t r, int32_t g, int32_t b) {
     });
 }
 
-void SetColorAlphaRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b) {
-    forPicturePixels(picture, pixels(width, height), [&](uint8_t* p) {
+void SetColorAlphaRGBA32(BytePicture picture, int32_t r, int32_t g, int32_t b) {
+    forPicturePixels(picture, [&](uint8_t* p) {
         if (p[3] == 0) p[0] = uint8_t(r), p[1] = uint8_t(g), p[2] = uint8_t(b);
     });
 }
 
-void SetColorRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b) {
-    forPicturePixels(picture, pixels(width, height), [&](uint8_t* p) {
+void SetColorRGBA32(BytePicture picture, int32_t r, int32_t g, int32_t b) {
+    forPicturePixels(picture, [&](uint8_t* p) {
         p[0] = uint8_t(r), p[1] = uint8_t(g), p[2] = uint8_t(b);
     });
 }

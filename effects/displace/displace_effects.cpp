@@ -36,7 +36,7 @@ bool RenderScriptTile(const char* scriptPath, Plane<RGBA32>& tile) {
 // The destination un-premultiplied and laid into the current layer through the mask.
 void layDestination(const EffectTarget& t) {
     Plane<RGBA32>& d = t.effects.dest32;
-    UnpremultiplyRGBA32(bytes(d.data()), d.width(), d.height());
+    UnpremultiplyRGBA32(BytePicture::packed(bytes(d.data()), d.width(), d.height(), 4));
     MaskedWriteBack(t, d.data());
 }
 
@@ -75,7 +75,7 @@ void WarpPointToPoint(const EffectTarget& t, int32_t x1, int32_t y1, int32_t x2,
     if (!workImagesReady(t)) return;
     EffectsState& e = t.effects;
     const int32_t w = t.canvas.width, h = t.canvas.height;
-    PremultiplyRGBA32(bytes(e.source32.data()), w, h);
+    PremultiplyRGBA32(BytePicture::packed(bytes(e.source32.data()), w, h, 4));
     if (pushPicture(bytes(e.source32.data()), bytes(e.dest32.data()), w, h, x1, y1, x2, y2)) layDestination(t);
 }
 

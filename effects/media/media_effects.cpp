@@ -52,10 +52,10 @@ public:
     void refresh() { RefreshSource(t_); }
     void write(const RGBA32* picture) { MaskedWriteBack(t_, picture); }
     void write(const RGB24* picture) { MaskedWriteBackRGB24(t_, picture); }
-    void premultiply(RGBA32* picture) { PremultiplyRGBA32(bytes(picture), w_, h_); }
-    void unpremultiply(RGBA32* picture) { UnpremultiplyRGBA32(bytes(picture), w_, h_); }
+    void premultiply(RGBA32* picture) { PremultiplyRGBA32(BytePicture::packed(bytes(picture), w_, h_, 4)); }
+    void unpremultiply(RGBA32* picture) { UnpremultiplyRGBA32(BytePicture::packed(bytes(picture), w_, h_, 4)); }
     // The mask and paper texture scale the picture's alpha before it is composited.
-    void weight(RGBA32* picture) { AdjustRGBA32ByMaskAndTexture(t_.canvas, t_.mask, bytes(picture), w_, h_); }
+    void weight(RGBA32* picture) { AdjustRGBA32ByMaskAndTexture(t_.canvas, t_.mask, BytePicture::packed(bytes(picture), w_, h_, 4)); }
     // The picture weighted by the mask and texture, then merged over the whole current
     // layer in a blend mode.
     void weightedComposite(RGBA32* picture, const char* mode, int32_t opacity) {
