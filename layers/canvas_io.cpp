@@ -137,10 +137,10 @@ void ClearRGBA64Buffer(const CanvasState& canvas, uint8_t* buffer, int32_t strid
     });
 }
 
-void ClearRGBA32Buffer(uint8_t* buffer, int32_t stride, int32_t width, int32_t height, RGBA32 value) {
-    if (!buffer) return;
-    const HostRows<RGBA32> rows{buffer, stride};
-    for (int32_t y = 0; y < height; ++y) std::fill_n(rows.row(y), std::max(width, 0), value);
+void ClearRGBA32Buffer(BytePicture buffer, RGBA32 value) {
+    if (buffer.empty() || buffer.channels != 4) return;
+    for (int32_t y = 0; y < buffer.height; ++y)
+        std::fill_n(reinterpret_cast<RGBA32*>(buffer.row(y)), buffer.width, value);
 }
 
 Extents FindDataExtents(const CanvasState& canvas, const Layer& layer) {

@@ -44,9 +44,10 @@ void CopyLayerData(const CanvasState& canvas, const Layer& from, Layer& to);
 // The layer as RGBA32, deflated into dst; returns the stream's length, 0 on failure.
 int32_t GetRGBA32Compressed(const Layer& layer, uint8_t* dst, int32_t dstCapacity, int32_t level);
 
-// Fills of canvas-sized host buffers.
+// Fills of host buffers: a canvas-sized RGBA64 one, and an RGBA32 picture (a view of four
+// channels; other views are left alone).
 void ClearRGBA64Buffer(const CanvasState& canvas, uint8_t* buffer, int32_t stride, RGBA64 value);
-void ClearRGBA32Buffer(uint8_t* buffer, int32_t stride, int32_t width, int32_t height, RGBA32 value);
+void ClearRGBA32Buffer(BytePicture buffer, RGBA32 value);
 
 // Inclusive bounding box of the pixels with alpha above 0; left > right when none.
 Extents FindDataExtents(const CanvasState& canvas, const Layer& layer);
