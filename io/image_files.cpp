@@ -79,15 +79,19 @@ bool ReadFromFile(TransferState& transfer, const CanvasState& canvas, RGBA64 pai
     return true;
 }
 
-bool ReadFromFileInto(const CanvasState& canvas, RGBA64 paint, uint8_t* dst, int32_t width, int32_t height,
-                      const char* path, int32_t channels) {
+bool ReadFromFileInto(const CanvasState& canvas, RGBA64 paint, BytePicture dst, const char* path) {
     DecodedImage image;
-    if (!dst || !readPicture(path, image, canvasTarget(canvas, paint))) return false;
-    if (image.width != width || image.height != height) return false;
-    if (channels == 4)
-        std::memcpy(dst, image.rgba.data(), image.rgba.size());
-    else
-        RGBA32ToRGB24(image.rgba.data(), dst, int64_t(width) * height);
+    if (dst.empty() || (dst.channels != 3 && dst.channels != 4)) return false;
+    if (!readPicture(path, image, canvasTarget(canvas, paint))) return false;
+    if (image.width != dst.width || image.height != dst.height) return false;
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    for (int32_t y = 0; y < dst.height; ++y) {
+        const uint8_t* from = image.rgba.data() + rowBytes * std::size_t(y);
+        if (dst.channels == 4)
+            std::memcpy(dst.row(y), from, rowBytes);
+        else
+            RGBA32ToRGB24(from, dst.row(y), dst.width);
+    }
     return true;
 }
 
@@ -108,10 +112,9 @@ int32_t GetDPIFromFile(const char* path) {
     return snapDPI(dpi > 0 && dpi < 1e6 ? int32_t(dpi) : 72);
 }
 
-bool WriteToFile(const uint8_t* pixels, int32_t width, int32_t height, const char* path, const char* extension,
-                 int32_t dpi, int32_t channels) {
-    const Writer* w = findWriter(kWriters, extension, channels);
-    return w && writeImage(path, w->format, ConstBytePicture::packed(pixels, width, height, channels), dpi, w->quality);
+bool WriteToFile(ConstBytePicture pixels, const char* path, const char* extension, int32_t dpi) {
+    const Writer* w = findWriter(kWriters, extension, pixels.channels);
+    return w && writeImage(path, w->format, pixels, dpi, w->quality);
 }
 
 bool SavePageToFile(const CanvasState& canvas, const LayerState& layers, const char* path, const char* extension,
