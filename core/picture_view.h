@@ -62,15 +62,15 @@ struct ChannelView {
 
     Ch* data = nullptr;  // the first channel of the top-left pixel
     int32_t width = 0, height = 0;
-    int32_t channels = 0;     // values a pixel
-    int32_t strideBytes = 0;  // bytes from the start of one row to the start of the next
+    int32_t channels = 0;           // values a pixel
+    std::ptrdiff_t strideBytes = 0;  // bytes from the start of one row to the start of the next
 
     constexpr ChannelView() = default;
-    constexpr ChannelView(Ch* first, int32_t w, int32_t h, int32_t channelCount, int32_t rowBytes)
+    constexpr ChannelView(Ch* first, int32_t w, int32_t h, int32_t channelCount, std::ptrdiff_t rowBytes)
         : data(first), width(w), height(h), channels(channelCount), strideBytes(rowBytes) {}
     // Rows packed: width x channels values apart.
     static constexpr ChannelView packed(Ch* first, int32_t w, int32_t h, int32_t channelCount) {
-        return {first, w, h, channelCount, int32_t(w * channelCount * int32_t(sizeof(Ch)))};
+        return {first, w, h, channelCount, std::ptrdiff_t(w) * channelCount * std::ptrdiff_t(sizeof(Ch))};
     }
     // A plane of one value a pixel.
     ChannelView(Plane<Value>& plane) : ChannelView(packed(plane.data(), plane.width(), plane.height(), 1)) {}
@@ -82,11 +82,11 @@ struct ChannelView {
         requires std::is_const_v<C>
     explicit ChannelView(const HostBuffer& host)
         : ChannelView(static_cast<Ch*>(host.base), int32_t(host.width), int32_t(host.height),
-                      host.bytesPerPixel / host.channelBytes, int32_t(host.strideBytes)) {}
+                      host.bytesPerPixel / host.channelBytes, std::ptrdiff_t(host.strideBytes)) {}
     // A checked host buffer the host lent for writing into.
     static ChannelView writable(const HostBuffer& host) {
         return {static_cast<Ch*>(const_cast<void*>(host.base)), int32_t(host.width), int32_t(host.height),
-                host.bytesPerPixel / host.channelBytes, int32_t(host.strideBytes)};
+                host.bytesPerPixel / host.channelBytes, std::ptrdiff_t(host.strideBytes)};
     }
     // A writable view seen read-only.
     template <class Q>
@@ -94,13 +94,13 @@ struct ChannelView {
     constexpr ChannelView(ChannelView<Q> v) : ChannelView(v.data, v.width, v.height, v.channels, v.strideBytes) {}
 
     Ch* row(int32_t y) const {
-        return reinterpret_cast<Ch*>(reinterpret_cast<Byte*>(data) + std::ptrdiff_t(y) * strideBytes);
+        return reinterpret_cast<Ch*>(reinterpret_cast<Byte*>(data) + y * strideBytes);
     }
     bool empty() const { return !data || width <= 0 || height <= 0 || channels <= 0; }
     // Values in one row, and in the whole picture.
     int32_t rowValues() const { return width * channels; }
     std::size_t valueCount() const { return std::size_t(width) * std::size_t(height) * std::size_t(channels); }
-    bool isPacked() const { return std::ptrdiff_t(strideBytes) == std::ptrdiff_t(rowValues()) * std::ptrdiff_t(sizeof(Ch)); }
+    bool isPacked() const { return strideBytes == std::ptrdiff_t(rowValues()) * std::ptrdiff_t(sizeof(Ch)); }
     // The width x height rectangle at (x, y), which the caller has placed inside the view.
     ChannelView sub(int32_t x, int32_t y, int32_t w, int32_t h) const {
         return {row(y) + std::ptrdiff_t(x) * channels, w, h, channels, strideBytes};
