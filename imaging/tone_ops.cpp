@@ -23,11 +23,14 @@ std::size_t pixelCount(const ChannelView<Ch>& picture) {
 }
 
 // Runs fn(first, pixels) over the picture a run of pixels at a time: the whole picture in
-// one run when its rows are packed, else one row a run.
+// one run when its rows are packed, else one row a run. One call site, so that the
+// compiler inlines fn and the per-pixel loop is the caller's own.
 template <class Ch, class Fn>
 void forRuns(const ChannelView<Ch>& picture, Fn&& fn) {
-    if (picture.isPacked()) return fn(picture.data, pixelCount(picture));
-    for (int32_t y = 0; y < picture.height; ++y) fn(picture.row(y), std::size_t(picture.width));
+    const bool packed = picture.isPacked();
+    const int32_t runs = packed ? 1 : picture.height;
+    const std::size_t pixels = packed ? pixelCount(picture) : std::size_t(picture.width);
+    for (int32_t r = 0; r < runs; ++r) fn(picture.row(r), pixels);
 }
 
 constexpr uint8_t clampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
