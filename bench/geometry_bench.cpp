@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "core/picture_view.h"
 #include "host/sample_picture.h"
 #include "imaging/named_resize.h"
 #include "imaging/opencv_setup.h"
@@ -23,7 +24,7 @@ const std::vector<uint8_t>& bigPicture() {
 void BM_Lanczos3Halve(benchmark::State& state) {
     const std::vector<uint8_t>& source = bigPicture();
     std::vector<uint8_t> dest(size_t(kSide / 2) * size_t(kSide / 2) * 4);
-    for (auto _ : state) calv::resizeByName(source.data(), kSide, kSide, dest.data(), kSide / 2, kSide / 2, "Lanczos3");
+    for (auto _ : state) calv::resizeByName(calv::ConstBytePicture::packed(source.data(), kSide, kSide, 4), calv::BytePicture::packed(dest.data(), kSide / 2, kSide / 2, 4), "Lanczos3");
 }
 BENCHMARK(BM_Lanczos3Halve)->Name("Resize/Lanczos3")->Unit(benchmark::kMillisecond);
 
@@ -40,7 +41,7 @@ BENCHMARK(BM_OpenCVLanczos4Halve)->Name("Resize/OpenCVLanczos4")->Unit(benchmark
 void BM_SeamCarve100(benchmark::State& state) {
     const std::vector<uint8_t> source = calv::sample::picture(1024, 768);
     std::vector<uint8_t> dest(size_t(924) * 768 * 4);
-    for (auto _ : state) calv::seamCarveWidth(source.data(), 1024, 768, nullptr, 0, dest.data(), 924);
+    for (auto _ : state) calv::seamCarveWidth(calv::ConstBytePicture::packed(source.data(), 1024, 768, 4), {}, calv::BytePicture::packed(dest.data(), 924, 768, 4));
 }
 BENCHMARK(BM_SeamCarve100)->Name("SeamCarve/Remove100")->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/picture_view.h"
 #include "effects/effect_call.h"
 
 namespace calv {
@@ -45,6 +46,18 @@ struct FramePictures {
     uint8_t* dest = nullptr;    // D (RGBA32) or D24 (RGB24)
     uint8_t* grey = nullptr;    // G, one byte a pixel
     uint8_t* grey2 = nullptr;   // G2
+
+    // The pictures as views: the source and dest with `channels` bytes a pixel (4 for S and
+    // D, 3 for S24 and D24), the grey planes with one. Empty views for pictures not given.
+    BytePicture sourceView(int32_t channels) const { return viewOf(source, channels); }
+    BytePicture destView(int32_t channels) const { return viewOf(dest, channels); }
+    BytePicture greyView() const { return viewOf(grey, 1); }
+    BytePicture grey2View() const { return viewOf(grey2, 1); }
+
+private:
+    BytePicture viewOf(uint8_t* pixels, int32_t channels) const {
+        return pixels ? BytePicture::packed(pixels, width, height, channels) : BytePicture{};
+    }
 };
 
 // An effect's own work. True when it produced its output (the frame then writes it back);

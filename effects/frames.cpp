@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/picture_view.h"
 #include "core/worker_pool.h"
 #include "effects/effect_step.h"
 #include "effects/work_images.h"
@@ -19,7 +20,7 @@ uint8_t* bytes(RGB24* p) { return reinterpret_cast<uint8_t*>(p); }
 void prepareSource(const EffectCall& call) {
     Plane<RGBA32>& source = call.target.effects.source32;
     if (!call.row.has(kAsHeld)) RefreshSource(call.target);
-    if (call.row.has(kPremultiply)) PremultiplyRGBA32(bytes(source.data()), source.width(), source.height());
+    if (call.row.has(kPremultiply)) PremultiplyRGBA32(BytePicture::packed(bytes(source.data()), source.width(), source.height(), 4));
 }
 
 // Both RGBA32 work images as the canvas has them: they are allocated canvas-sized, and a
@@ -45,7 +46,7 @@ void runRGBA32(const EffectCall& call) {
     const FramePictures pictures{w, h, bytes(e.source32.data()), bytes(e.dest32.data())};
     if (!call.row.step(call, pictures)) return;
     RGBA32* output = call.row.has(kOutputDest) ? e.dest32.data() : e.source32.data();
-    if (call.row.has(kPremultiply)) UnpremultiplyRGBA32(bytes(output), w, h);
+    if (call.row.has(kPremultiply)) UnpremultiplyRGBA32(BytePicture::packed(bytes(output), w, h, 4));
     MaskedWriteBack(t, output);
 }
 

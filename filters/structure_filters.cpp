@@ -100,13 +100,13 @@ void Vignette(const KitSurroundings& around, FilterContext& c) {
     if (c.F[3] != 0) {
         // Right edge width - A - 1 inclusive and bottom edge height - B exclusive: a
         // rectangle centred on the picture.
-        fillRect8(shape.data(), w, h, A, B, w - A, h - B, value);
+        fillRect8(shape, A, B, w - A, h - B, value);
     } else {
-        fillEllipse8(shape.data(), w, h, w / 2, h / 2, std::max(2, (w - 2 * A) / 2), std::max(2, (h - 2 * B) / 2), value);
+        fillEllipse8(shape, w / 2, h / 2, std::max(2, (w - 2 * A) / 2), std::max(2, (h - 2 * B) / 2), value);
     }
     double radius = std::max(w, h) * 0.1 * c.S[3];
     if (radius == 0) radius = 0.1;
-    gaussianBlur8(shape.data(), blurred.data(), w, h, radius);
+    gaussianBlur8(shape, blurred, radius);
     if (c.S[0] == 0) c.S[0] = 0.001;
 
     double tint[3] = {c.S[0], c.S[1], c.S[2]};

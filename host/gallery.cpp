@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/calvcore.h"
+#include "core/picture_view.h"
 #include "effects/effect_table.h"
 #include "host/paint_script.h"
 #include "host/sample_picture.h"
@@ -97,7 +98,7 @@ int renderResizeMethods(const std::string& out, const std::vector<uint8_t>& pict
     int failures = 0;
     for (const char* method : kMethods) {
         const std::string label = std::string("resize ") + method;
-        if (!calv::resizeByName(crop.data(), kCrop, kCrop, big.data(), kCrop * kScale, kCrop * kScale, method) ||
+        if (!calv::resizeByName(calv::ConstBytePicture::packed(crop.data(), kCrop, kCrop, 4), calv::BytePicture::packed(big.data(), kCrop * kScale, kCrop * kScale, 4), method) ||
             CVX_WriteToFileRGBA32(big.data(), kCrop * kScale, kCrop * kScale, (out + "/" + fileName(label)).c_str(),
                                   ".png", 72) != 1) {
             std::fprintf(stderr, "gallery: %s does not render\n", label.c_str());

@@ -109,26 +109,25 @@ std::unique_ptr<LineWriter> openLineWriter(const char* path, ImageFormat format,
     }
 }
 
-bool writeImage(const char* path, ImageFormat format, const uint8_t* pixels, int32_t width, int32_t height,
-                int32_t channels, int32_t dpi, int32_t quality) {
-    if (!path || !pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return false;
+bool writeImage(const char* path, ImageFormat format, ConstBytePicture pixels, int32_t dpi, int32_t quality) {
+    const int32_t width = pixels.width, height = pixels.height, channels = pixels.channels;
+    if (!path || pixels.empty() || (channels != 3 && channels != 4)) return false;
     if (format == ImageFormat::GIF || format == ImageFormat::PCX || format == ImageFormat::PSD ||
         format == ImageFormat::Metafile) {
         std::FILE* f = std::fopen(path, "wb");
         if (!f) return false;
         switch (format) {
-        case ImageFormat::GIF: return codec::writeGIF(f, pixels, width, height, channels);
-        case ImageFormat::PCX: return codec::writePCX(f, pixels, width, height, channels);
-        case ImageFormat::PSD: return codec::writePSD(f, pixels, width, height, channels);
-        default: return codec::writeMetafile(f, pixels, width, height, channels);
+        case ImageFormat::GIF: return codec::writeGIF(f, pixels);
+        case ImageFormat::PCX: return codec::writePCX(f, pixels);
+        case ImageFormat::PSD: return codec::writePSD(f, pixels);
+        default: return codec::writeMetafile(f, pixels);
         }
     }
     std::unique_ptr<LineWriter> lines = openLineWriter(path, format, width, height, channels, dpi, quality);
     if (!lines) return false;
-    const std::size_t rowBytes = std::size_t(width) * std::size_t(channels);
     for (int32_t k = 0; k < height; ++k) {
         const int32_t y = lines->bottomUp() ? height - 1 - k : k;
-        if (!lines->writeRow(pixels + std::size_t(y) * rowBytes)) return false;
+        if (!lines->writeRow(pixels.row(y))) return false;
     }
     return lines->finish();
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/picture_view.h"
+
 namespace calv {
 
 enum class ImageFormat { Unknown, BMP, PNG, JPEG, GIF, PCX, PSD, TGA, TIFF, Metafile };
@@ -45,11 +47,15 @@ FileResolution decodeResolution(const uint8_t* data, std::size_t size);
 // The whole file, up to 1 GiB; false when it cannot be read.
 bool readFileBytes(const char* path, std::vector<uint8_t>& out);
 
-// Writes a width x height picture of `channels` bytes a pixel (3: R, G, B; 4: R, G, B, A),
-// rows packed, top row first. `dpi` goes where the format keeps a resolution (none when 0);
-// `quality` is JPEG's. Formats without a writer for the channel count give false.
-bool writeImage(const char* path, ImageFormat format, const uint8_t* pixels, int32_t width, int32_t height,
-                int32_t channels, int32_t dpi, int32_t quality);
+// Writes a picture of 3 (R, G, B) or 4 (R, G, B, A) channels, top row first. `dpi` goes
+// where the format keeps a resolution (none when 0); `quality` is JPEG's. Formats without
+// a writer for the channel count give false.
+bool writeImage(const char* path, ImageFormat format, ConstBytePicture pixels, int32_t dpi, int32_t quality);
+// The same for a packed width x height picture of `channels` bytes a pixel given by address.
+inline bool writeImage(const char* path, ImageFormat format, const uint8_t* pixels, int32_t width, int32_t height,
+                       int32_t channels, int32_t dpi, int32_t quality) {
+    return writeImage(path, format, ConstBytePicture::packed(pixels, width, height, channels), dpi, quality);
+}
 
 // Writes a picture one row at a time: bottom row first when bottomUp(), else top row first.
 class LineWriter {

@@ -169,7 +169,8 @@ void resampleRow(const Taps& across, const uint8_t* s, int32_t w, int32_t pad, f
 // of output rows. Bands of output rows split over the worker pool, each with its own ring;
 // a band is long enough that the rows its first window shares with the band above, done
 // again, stay a small part of its work.
-void filterResize(const Kernel& k, const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th) {
+void filterResize(const Kernel& k, ConstBytePicture src, BytePicture dst) {
+    const int32_t w = src.width, h = src.height, tw = dst.width, th = dst.height;
     const Taps across = computeTaps(k, w, tw);
     const Taps down = computeTaps(k, h, th);
     const int32_t pad = across.taps + 1;
@@ -187,7 +188,7 @@ void filterResize(const Kernel& k, const uint8_t* src, int32_t w, int32_t h, uin
             const size_t slot = size_t(y) % ringRows;
             float* r = ring.get() + slot * rowFloats;
             if (held[slot] != y) {
-                resampleRow(across, src + size_t(y) * size_t(w) * 4, w, pad, padded.data(), r, tw);
+                resampleRow(across, src.row(y), w, pad, padded.data(), r, tw);
                 held[slot] = y;
             }
             return r;
@@ -204,7 +205,7 @@ void filterResize(const Kernel& k, const uint8_t* src, int32_t w, int32_t h, uin
                 const float* m = acrossRow(first + i);
                 for (size_t j = 0; j < rowFloats; ++j) sum[j] += wt * m[j];
             }
-            uint8_t* d = dst + size_t(o) * rowFloats;
+            uint8_t* d = dst.row(o);
             for (int32_t x = 0; x < tw; ++x, d += 4) {
                 const float* p = sum + 4 * x;
                 const float alpha = std::max(p[3], 0.0f);
@@ -221,23 +222,24 @@ void filterResize(const Kernel& k, const uint8_t* src, int32_t w, int32_t h, uin
 
 bool isResizeMethod(const char* method) { return method && (kernelNamed(method) || openCVNamed(method)); }
 
-bool resizeByName(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th, const char* method) {
-    if (!src || !dst || !method || w <= 0 || h <= 0 || tw <= 0 || th <= 0) return false;
+bool resizeByName(ConstBytePicture src, BytePicture dst, const char* method) {
+    if (src.empty() || dst.empty() || !method || src.channels != 4 || dst.channels != 4) return false;
     if (const Kernel* k = kernelNamed(method)) {
-        if (w == tw && h == th) {
-            std::memcpy(dst, src, size_t(w) * size_t(h) * 4);
+        if (src.width == dst.width && src.height == dst.height) {
+            const std::size_t rowBytes = std::size_t(src.rowValues());
+            for (int32_t y = 0; y < src.height; ++y) std::memcpy(dst.row(y), src.row(y), rowBytes);
             return true;
         }
-        filterResize(*k, src, w, h, dst, tw, th);
+        filterResize(*k, src, dst);
         return true;
     }
     const OpenCVMethod* m = openCVNamed(method);
     if (!m) return false;
     openCVSingleThreaded();
-    const cv::Mat in = viewOf(const_cast<uint8_t*>(src), w, h, 4);
-    cv::Mat out = viewOf(dst, tw, th, 4);
-    cv::resize(in, out, cv::Size(tw, th), 0, 0, m->interpolation);
-    return out.data == dst;
+    const cv::Mat in = viewOf(src);
+    cv::Mat out = viewOf(dst);
+    cv::resize(in, out, cv::Size(dst.width, dst.height), 0, 0, m->interpolation);
+    return out.data == dst.data;
 }
 
 }  // namespace calv

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/picture_view.h"
+
 namespace calv {
 
 // Whether `method` names a resampling method (exact, case-sensitive): "Area Average",
@@ -11,13 +13,14 @@ namespace calv {
 // "Sinc", "Hermite", "Hanning", "Catrom".
 bool isResizeMethod(const char* method);
 
-// Scales the w x h RGBA32 picture `src` (rows packed) into the tw x th picture `dst` by
-// `method`. False, `dst` untouched, for an unknown method or an empty size.
+// Scales the RGBA32 picture `src` (a view of four channels) to the size of `dst` by
+// `method`. False, `dst` untouched, for an unknown method, an empty view or one of another
+// number of channels.
 //
 // The named filters weigh colours premultiplied by alpha, so that transparent pixels lend
 // no colour to their neighbours; weights are computed once per output column and row,
 // normalised to sum 1, widened by the scale when shrinking, and reach past the edges by
 // repeating the edge pixels. An axis whose size does not change is copied, not filtered.
-bool resizeByName(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th, const char* method);
+bool resizeByName(ConstBytePicture src, BytePicture dst, const char* method);
 
 }  // namespace calv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <opencv2/core.hpp>
 
+#include "core/picture_view.h"
+
 namespace calv {
 
 inline void openCVSingleThreaded() {
@@ -15,6 +17,17 @@ inline void openCVSingleThreaded() {
 // A w x h picture of `channels` bytes a pixel, rows packed, as an OpenCV matrix.
 inline cv::Mat viewOf(uint8_t* pixels, int32_t w, int32_t h, int32_t channels) {
     return cv::Mat(h, w, CV_8UC(channels), pixels);
+}
+// A picture of 8-bit channels as an OpenCV matrix over the same rows (OpenCV keeps the
+// stride in bytes, as the view does). OpenCV writes through a matrix of a read-only view
+// only when the caller passes it as an output, which no caller does.
+inline cv::Mat viewOf(BytePicture picture) {
+    return cv::Mat(picture.height, picture.width, CV_8UC(picture.channels), picture.data,
+                   std::size_t(picture.strideBytes));
+}
+inline cv::Mat viewOf(ConstBytePicture picture) {
+    return cv::Mat(picture.height, picture.width, CV_8UC(picture.channels), const_cast<uint8_t*>(picture.data),
+                   std::size_t(picture.strideBytes));
 }
 
 }  // namespace calv

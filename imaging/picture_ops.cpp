@@ -8,44 +8,51 @@
 namespace calv {
 namespace {
 
-void flip(uint8_t* pixels, int32_t width, int32_t height, int32_t channels, int code) {
-    if (!pixels || width <= 0 || height <= 0 || channels < 1 || channels > 4) return;
+bool usable(ConstBytePicture picture) { return !picture.empty() && picture.channels <= 4; }
+
+void flip(BytePicture pixels, int code) {
+    if (!usable(pixels)) return;
     openCVSingleThreaded();
-    cv::Mat picture = viewOf(pixels, width, height, channels);
+    cv::Mat picture = viewOf(pixels);
     cv::flip(picture, picture, code);
 }
 
 template <class Fn>
-void forRGBBytes(uint8_t* pixels, int32_t width, int32_t height, Fn&& fn) {
-    if (!pixels || width <= 0 || height <= 0) return;
-    const std::size_t n = std::size_t(width) * std::size_t(height) * 3;
-    for (std::size_t i = 0; i < n; ++i) pixels[i] = fn(pixels[i]);
+void forRGBBytes(BytePicture pixels, Fn&& fn) {
+    if (pixels.empty() || pixels.channels != 3) return;
+    if (pixels.isPacked()) {
+        const std::size_t n = pixels.valueCount();
+        for (std::size_t i = 0; i < n; ++i) pixels.data[i] = fn(pixels.data[i]);
+        return;
+    }
+    const int32_t n = pixels.rowValues();
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        uint8_t* row = pixels.row(y);
+        for (int32_t i = 0; i < n; ++i) row[i] = fn(row[i]);
+    }
 }
 
 }  // namespace
 
-void flipHorizontal(uint8_t* pixels, int32_t width, int32_t height, int32_t channels) {
-    flip(pixels, width, height, channels, 1);
-}
+void flipHorizontal(BytePicture pixels) { flip(pixels, 1); }
 
-void flipVertical(uint8_t* pixels, int32_t width, int32_t height, int32_t channels) {
-    flip(pixels, width, height, channels, 0);
-}
+void flipVertical(BytePicture pixels) { flip(pixels, 0); }
 
-void rotateQuarter(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t* turned, bool left) {
-    if (!pixels || !turned || width <= 0 || height <= 0 || channels < 1 || channels > 4) return;
+void rotateQuarter(ConstBytePicture pixels, BytePicture turned, bool left) {
+    if (!usable(pixels) || turned.empty() || turned.channels != pixels.channels) return;
+    if (turned.width != pixels.height || turned.height != pixels.width) return;
     openCVSingleThreaded();
-    const cv::Mat picture = viewOf(const_cast<uint8_t*>(pixels), width, height, channels);
-    cv::Mat out = viewOf(turned, height, width, channels);
+    const cv::Mat picture = viewOf(pixels);
+    cv::Mat out = viewOf(turned);
     cv::rotate(picture, out, left ? cv::ROTATE_90_COUNTERCLOCKWISE : cv::ROTATE_90_CLOCKWISE);
 }
 
-void invertRGB24(uint8_t* pixels, int32_t width, int32_t height) {
-    forRGBBytes(pixels, width, height, [](uint8_t v) { return uint8_t(255 - v); });
+void invertRGB24(BytePicture pixels) {
+    forRGBBytes(pixels, [](uint8_t v) { return uint8_t(255 - v); });
 }
 
-void solarizeRGB24(uint8_t* pixels, int32_t width, int32_t height) {
-    forRGBBytes(pixels, width, height, [](uint8_t v) { return v > 127 ? uint8_t(255 - v) : v; });
+void solarizeRGB24(BytePicture pixels) {
+    forRGBBytes(pixels, [](uint8_t v) { return v > 127 ? uint8_t(255 - v) : v; });
 }
 
 }  // namespace calv

@@ -10,7 +10,8 @@
 namespace calv {
 namespace {
 
-cv::Mat view8(uint8_t* plane, int32_t width, int32_t height) { return viewOf(plane, width, height, 1); }
+// A plane of one byte a pixel to draw on.
+bool usablePlane(ConstBytePicture plane) { return !plane.empty() && plane.channels == 1; }
 
 // Box widths whose three passes approximate a Gaussian of this sigma.
 void boxesForGauss(double sigma, int32_t sizes[3]) {
@@ -24,27 +25,25 @@ void boxesForGauss(double sigma, int32_t sizes[3]) {
 
 }  // namespace
 
-void fillRect8(uint8_t* plane, int32_t width, int32_t height, int32_t left, int32_t top, int32_t right,
-               int32_t bottom, uint8_t value) {
+void fillRect8(BytePicture plane, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t value) {
     const int32_t x0 = std::max(left, 0), y0 = std::max(top, 0);
-    const int32_t x1 = std::min(right, width), y1 = std::min(bottom, height);
-    if (!plane || x1 <= x0 || y1 <= y0) return;
-    view8(plane, width, height)(cv::Rect(x0, y0, x1 - x0, y1 - y0)).setTo(value);
+    const int32_t x1 = std::min(right, plane.width), y1 = std::min(bottom, plane.height);
+    if (!usablePlane(plane) || x1 <= x0 || y1 <= y0) return;
+    viewOf(plane)(cv::Rect(x0, y0, x1 - x0, y1 - y0)).setTo(value);
 }
 
-void fillEllipse8(uint8_t* plane, int32_t width, int32_t height, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
-                  uint8_t value) {
-    if (!plane || width <= 0 || height <= 0 || rx < 0 || ry < 0) return;
+void fillEllipse8(BytePicture plane, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint8_t value) {
+    if (!usablePlane(plane) || rx < 0 || ry < 0) return;
     openCVSingleThreaded();
-    cv::Mat m = view8(plane, width, height);
+    cv::Mat m = viewOf(plane);
     cv::ellipse(m, cv::Point(cx, cy), cv::Size(rx, ry), 0, 0, 360, cv::Scalar(value), cv::FILLED, cv::LINE_8);
 }
 
-void gaussianBlur8(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, double radius) {
-    if (!src || !dst || width <= 0 || height <= 0) return;
+void gaussianBlur8(ConstBytePicture src, BytePicture dst, double radius) {
+    if (!usablePlane(src) || !usablePlane(dst) || dst.width != src.width || dst.height != src.height) return;
     openCVSingleThreaded();
-    const cv::Mat in = view8(const_cast<uint8_t*>(src), width, height);
-    cv::Mat out = view8(dst, width, height);
+    const cv::Mat in = viewOf(src);
+    cv::Mat out = viewOf(dst);
     const double sigma = std::max(radius / 3, 0.01);
     // A true Gaussian while its kernel is small; three box passes (constant cost per
     // pixel) once the blur reaches far, as a vignette's does on a large canvas.

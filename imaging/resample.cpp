@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -14,46 +15,50 @@ namespace calv {
 
 namespace {
 
-// One resampler for both channel depths: OpenCV's area averaging when both sides shrink,
-// bilinear otherwise, straight into the caller's buffer.
-template <class Channel>
-bool resampleInto(const Channel* src, int32_t w, int32_t h, Channel* dst, int32_t tw, int32_t th, int32_t channels) {
-    if (!src || !dst || w <= 0 || h <= 0 || tw <= 0 || th <= 0 || channels < 1 || channels > 4) return false;
-    openCVSingleThreaded();
-    constexpr int depth = sizeof(Channel) == 1 ? CV_8U : CV_16U;
-    const cv::Mat in(h, w, CV_MAKETYPE(depth, channels), const_cast<Channel*>(src));
-    cv::Mat out(th, tw, CV_MAKETYPE(depth, channels), dst);
-    const bool shrinking = tw < w && th < h;
-    cv::resize(in, out, cv::Size(tw, th), 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
-    return out.data == reinterpret_cast<uint8_t*>(dst);  // OpenCV wrote into our buffer, not a new one
+template <class Ch>
+cv::Mat matOf(ChannelView<Ch> picture) {
+    constexpr int depth = sizeof(Ch) == 1 ? CV_8U : CV_16U;
+    return cv::Mat(picture.height, picture.width, CV_MAKETYPE(depth, picture.channels),
+                   const_cast<std::remove_const_t<Ch>*>(picture.data), std::size_t(picture.strideBytes));
 }
+
+// One resampler for both channel depths: OpenCV's area averaging when both sides shrink,
+// bilinear otherwise, straight into the caller's rows.
+template <class Ch>
+bool resampleInto(ChannelView<const Ch> src, ChannelView<Ch> dst) {
+    if (src.empty() || dst.empty() || src.channels > 4 || dst.channels != src.channels) return false;
+    openCVSingleThreaded();
+    const cv::Mat in = matOf(src);
+    cv::Mat out = matOf(dst);
+    const bool shrinking = dst.width < src.width && dst.height < src.height;
+    cv::resize(in, out, cv::Size(dst.width, dst.height), 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+    return out.data == reinterpret_cast<uint8_t*>(dst.data);  // OpenCV wrote into our rows, not new ones
+}
+
+bool usableForTurn(ConstBytePicture picture) { return !picture.empty() && picture.channels <= 4; }
 
 }  // namespace
 
-bool resamplePicture(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th, int32_t channels) {
-    return resampleInto(src, w, h, dst, tw, th, channels);
-}
+bool resamplePicture(ConstBytePicture src, BytePicture dst) { return resampleInto(src, dst); }
 
-bool resamplePicture(const uint16_t* src, int32_t w, int32_t h, uint16_t* dst, int32_t tw, int32_t th,
-                     int32_t channels) {
-    return resampleInto(src, w, h, dst, tw, th, channels);
-}
+bool resamplePicture(ChannelView<const uint16_t> src, ChannelView<uint16_t> dst) { return resampleInto(src, dst); }
 
-bool rotatePicture(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, double degrees, double scale) {
-    if (!pixels || w <= 0 || h <= 0 || channels < 1 || channels > 4 || !(scale > 0)) return false;
+bool rotatePicture(BytePicture pixels, double degrees, double scale) {
+    if (!usableForTurn(pixels) || !(scale > 0)) return false;
     openCVSingleThreaded();
     // The turn reads from a copy and writes straight into the picture; without room for the
     // copy the picture stays as it was.
-    const std::size_t bytes = std::size_t(w) * std::size_t(h) * std::size_t(channels);
+    const int32_t w = pixels.width, h = pixels.height;
+    const std::size_t rowBytes = std::size_t(pixels.rowValues());
     try {
-        const std::unique_ptr<uint8_t[]> copy = allocateBlock<uint8_t>(bytes);
-        std::memcpy(copy.get(), pixels, bytes);
-        const cv::Mat original = viewOf(copy.get(), w, h, channels);
-        cv::Mat picture = viewOf(pixels, w, h, channels);
+        const std::unique_ptr<uint8_t[]> copy = allocateBlock<uint8_t>(rowBytes * std::size_t(h));
+        for (int32_t y = 0; y < h; ++y) std::memcpy(copy.get() + rowBytes * std::size_t(y), pixels.row(y), rowBytes);
+        const cv::Mat original = viewOf(BytePicture::packed(copy.get(), w, h, pixels.channels));
+        cv::Mat picture = viewOf(pixels);
         const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(float(w - 1) / 2, float(h - 1) / 2), degrees, scale);
         cv::warpAffine(original, picture, turn, picture.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                        cv::Scalar::all(0));
-        return picture.data == pixels;
+        return picture.data == pixels.data;
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const cv::Exception&) {
@@ -70,19 +75,19 @@ void rotatedSize(double degrees, int32_t w, int32_t h, int32_t& rw, int32_t& rh)
     rh = int32_t(std::ceil(w * s + h * c - 1e-3));
 }
 
-bool rotatePictureInto(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th,
-                       int32_t channels, double degrees, bool smooth) {
-    if (!src || !dst || w <= 0 || h <= 0 || tw <= 0 || th <= 0 || channels < 1 || channels > 4) return false;
+bool rotatePictureInto(ConstBytePicture src, BytePicture dst, double degrees, bool smooth) {
+    if (!usableForTurn(src) || dst.empty() || dst.channels != src.channels) return false;
     openCVSingleThreaded();
+    const int32_t w = src.width, h = src.height, tw = dst.width, th = dst.height;
     try {
-        const cv::Mat in = viewOf(const_cast<uint8_t*>(src), w, h, channels);
-        cv::Mat out = viewOf(dst, tw, th, channels);
+        const cv::Mat in = viewOf(src);
+        cv::Mat out = viewOf(dst);
         cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(float(w - 1) / 2, float(h - 1) / 2), degrees, 1.0);
         turn.at<double>(0, 2) += double(tw - w) / 2;
         turn.at<double>(1, 2) += double(th - h) / 2;
         cv::warpAffine(in, out, turn, out.size(), smooth ? cv::INTER_LINEAR : cv::INTER_NEAREST, cv::BORDER_CONSTANT,
                        cv::Scalar::all(0));
-        return out.data == dst;
+        return out.data == dst.data;
     } catch (const cv::Exception&) {
         return false;
     }

@@ -75,15 +75,19 @@ struct Carving {
     }
 };
 
-Carving startCarving(const uint8_t* src, int32_t w, int32_t h, const uint16_t* protect, int32_t protectStride) {
+// `protect` is empty or covers the picture.
+Carving startCarving(ConstBytePicture src, ChannelView<const uint16_t> protect) {
+    const int32_t w = src.width, h = src.height;
     Carving c{w, h, w, {}, {}, {}, {}, {}, {}};
     const size_t n = size_t(w) * size_t(h);
-    c.pixels.assign(src, src + n * 4);
+    c.pixels.resize(n * 4);
+    for (int32_t y = 0; y < h; ++y) std::memcpy(&c.pixels[size_t(y) * size_t(w) * 4], src.row(y), size_t(w) * 4);
     c.protect.assign(n, 0.0f);
-    if (protect)
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                c.protect[size_t(y) * size_t(w) + size_t(x)] = protect[size_t(y) * size_t(protectStride) + size_t(x)];
+    if (!protect.empty())
+        for (int32_t y = 0; y < h; ++y) {
+            const uint16_t* p = protect.row(y);
+            for (int32_t x = 0; x < w; ++x) c.protect[size_t(y) * size_t(w) + size_t(x)] = p[x];
+        }
     c.column.resize(n);
     for (size_t i = 0; i < n; ++i) c.column[i] = int32_t(i % size_t(w));
     c.energy.resize(n);
@@ -94,9 +98,9 @@ Carving startCarving(const uint8_t* src, int32_t w, int32_t h, const uint16_t* p
 
 // One widening round: `count` (at most w) seams of the w-wide picture `src` found on a copy
 // and doubled into the (w + count)-wide `dst`.
-void widen(const uint8_t* src, int32_t w, int32_t h, const uint16_t* protect, int32_t protectStride, uint8_t* dst,
-           int32_t count) {
-    Carving c = startCarving(src, w, h, protect, protectStride);
+void widen(ConstBytePicture src, ChannelView<const uint16_t> protect, BytePicture dst, int32_t count) {
+    const int32_t w = src.width, h = src.height;
+    Carving c = startCarving(src, protect);
     std::vector<uint8_t> doubled(size_t(w) * size_t(h), 0);  // seams through each original pixel
     for (int32_t k = 0; k < count; ++k) {
         c.computeEnergy();
@@ -106,10 +110,9 @@ void widen(const uint8_t* src, int32_t w, int32_t h, const uint16_t* protect, in
                     size_t(c.column[size_t(y) * size_t(c.stride) + size_t(c.seam[size_t(y)])])] = 1;
         c.removeSeam();
     }
-    const int32_t newWidth = w + count;
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* s = src + size_t(y) * size_t(w) * 4;
-        uint8_t* d = dst + size_t(y) * size_t(newWidth) * 4;
+        const uint8_t* s = src.row(y);
+        uint8_t* d = dst.row(y);
         for (int32_t x = 0; x < w; ++x) {
             std::memcpy(d, s + 4 * x, 4);
             d += 4;
@@ -123,33 +126,34 @@ void widen(const uint8_t* src, int32_t w, int32_t h, const uint16_t* protect, in
 
 }  // namespace
 
-bool seamCarveWidth(const uint8_t* src, int32_t w, int32_t h, const uint16_t* protect, int32_t protectStride,
-                    uint8_t* dst, int32_t newWidth) {
-    if (!src || !dst || w <= 0 || h <= 0 || newWidth <= 0) return false;
-    if (protect && protectStride < w) protect = nullptr;
+bool seamCarveWidth(ConstBytePicture src, ChannelView<const uint16_t> protect, BytePicture dst) {
+    if (src.empty() || dst.empty() || src.channels != 4 || dst.channels != 4 || dst.height != src.height) return false;
+    const int32_t w = src.width, h = src.height, newWidth = dst.width;
+    if (protect.channels != 1 || protect.width < w || protect.height < h) protect = {};
     if (newWidth <= w) {
-        Carving c = startCarving(src, w, h, protect, protectStride);
+        Carving c = startCarving(src, protect);
         while (c.w > newWidth) {
             c.computeEnergy();
             c.findSeam();
             c.removeSeam();
         }
-        for (int32_t y = 0; y < h; ++y)
-            std::memcpy(dst + size_t(y) * size_t(newWidth) * 4, c.px(0, y), size_t(newWidth) * 4);
+        for (int32_t y = 0; y < h; ++y) std::memcpy(dst.row(y), c.px(0, y), size_t(newWidth) * 4);
         return true;
     }
     // Widening by more than the width goes in rounds, each at most doubling the picture;
     // the protect values follow the original columns only in the first round.
-    std::vector<uint8_t> current(src, src + size_t(w) * size_t(h) * 4), next;
+    std::vector<uint8_t> current, next;
     int32_t width = w;
     while (width < newWidth) {
         const int32_t count = std::min(newWidth - width, width);
-        next.resize(size_t(width + count) * size_t(h) * 4);
-        widen(current.data(), width, h, width == w ? protect : nullptr, protectStride, next.data(), count);
+        const bool last = width + count == newWidth;
+        const ConstBytePicture from = width == w ? src : ConstBytePicture::packed(current.data(), width, h, 4);
+        if (!last) next.resize(size_t(width + count) * size_t(h) * 4);
+        const BytePicture to = last ? dst : BytePicture::packed(next.data(), width + count, h, 4);
+        widen(from, width == w ? protect : ChannelView<const uint16_t>{}, to, count);
         current.swap(next);
         width += count;
     }
-    std::memcpy(dst, current.data(), current.size());
     return true;
 }
 

@@ -12,8 +12,26 @@
 namespace calv {
 namespace {
 
-bool usablePicture(const void* pixels, int32_t width, int32_t height) { return pixels && width > 0 && height > 0; }
-std::size_t pixelCount(int32_t width, int32_t height) { return std::size_t(width) * std::size_t(height); }
+// A picture with pixels of `channels` bytes to work on.
+template <class Ch>
+bool usablePicture(const ChannelView<Ch>& picture, int32_t channels) {
+    return !picture.empty() && picture.channels == channels;
+}
+template <class Ch>
+std::size_t pixelCount(const ChannelView<Ch>& picture) {
+    return std::size_t(picture.width) * std::size_t(picture.height);
+}
+
+// Runs fn(first, pixels) over the picture a run of pixels at a time: the whole picture in
+// one run when its rows are packed, else one row a run. One call site, so that the
+// compiler inlines fn and the per-pixel loop is the caller's own.
+template <class Ch, class Fn>
+void forRuns(const ChannelView<Ch>& picture, Fn&& fn) {
+    const bool packed = picture.isPacked();
+    const int32_t runs = packed ? 1 : picture.height;
+    const std::size_t pixels = packed ? pixelCount(picture) : std::size_t(picture.width);
+    for (int32_t r = 0; r < runs; ++r) fn(picture.row(r), pixels);
+}
 
 constexpr uint8_t clampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 uint8_t roundByte(double v) { return v > 0 ? (v < 255 ? uint8_t(v + 0.5) : 255) : 0; }
@@ -27,21 +45,25 @@ ToneTable identityTable() {
 }
 
 // The same table for R, G and B; alpha kept.
-void applyToRGB(uint8_t* rgba, int32_t width, int32_t height, const ToneTable& table) {
+void applyToRGB(BytePicture rgba, const ToneTable& table) {
     const ToneTable* tables[4] = {&table, &table, &table, nullptr};
-    applyLUTs(rgba, width, height, tables);
+    applyLUTs(rgba, tables);
 }
 
 using Histogram = std::array<uint32_t, 256>;
 
-Histogram lumaHistogram(const uint8_t* rgba, std::size_t n) {
+Histogram lumaHistogram(BytePicture rgba) {
     Histogram h{};
-    for (const uint8_t *p = rgba, *end = rgba + n * 4; p != end; p += 4) ++h[lumaOf(p[0], p[1], p[2])];
+    forRuns(rgba, [&](const uint8_t* first, std::size_t n) {
+        for (const uint8_t *p = first, *end = first + n * 4; p != end; p += 4) ++h[lumaOf(p[0], p[1], p[2])];
+    });
     return h;
 }
-Histogram channelHistogram(const uint8_t* rgba, std::size_t n, int32_t channel) {
+Histogram channelHistogram(BytePicture rgba, int32_t channel) {
     Histogram h{};
-    for (const uint8_t *p = rgba + channel, *end = rgba + n * 4 + channel; p != end; p += 4) ++h[*p];
+    forRuns(rgba, [&](const uint8_t* first, std::size_t n) {
+        for (const uint8_t *p = first + channel, *end = first + n * 4 + channel; p != end; p += 4) ++h[*p];
+    });
     return h;
 }
 
@@ -93,19 +115,21 @@ ToneTable stretchingTable(const Histogram& h, std::size_t n, double darkPercent,
 // colour, so that a colour met again (flat areas, repeated shades) costs a look-up rather
 // than a conversion there and back.
 template <class Convert>
-void perColour(uint8_t* rgba, std::size_t n, Convert&& convert) {
+void perColour(BytePicture rgba, Convert&& convert) {
     struct Entry {
         uint32_t key = 0;  // colour | 1 << 24 when filled
         RGB8 out;
     };
     constexpr uint32_t kBits = 12;
     Entry seen[1u << kBits];
-    for (uint8_t *p = rgba, *end = rgba + n * 4; p != end; p += 4) {
-        const uint32_t colour = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-        Entry& e = seen[(colour * 0x9E3779B1u) >> (32 - kBits)];
-        if (e.key != (colour | 1u << 24)) e = {colour | 1u << 24, convert(p[0], p[1], p[2])};
-        p[0] = e.out.r, p[1] = e.out.g, p[2] = e.out.b;
-    }
+    forRuns(rgba, [&](uint8_t* first, std::size_t n) {
+        for (uint8_t *p = first, *end = first + n * 4; p != end; p += 4) {
+            const uint32_t colour = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            Entry& e = seen[(colour * 0x9E3779B1u) >> (32 - kBits)];
+            if (e.key != (colour | 1u << 24)) e = {colour | 1u << 24, convert(p[0], p[1], p[2])};
+            p[0] = e.out.r, p[1] = e.out.g, p[2] = e.out.b;
+        }
+    });
 }
 
 // A shift in degrees of more than one turn counted modulo 360.
@@ -120,86 +144,87 @@ double wrappedHue(double h, int32_t shift) {
 
 }  // namespace
 
-void applyLUTs(uint8_t* pixels, int32_t width, int32_t height, const ToneTable* const tables[4]) {
-    if (!usablePicture(pixels, width, height) || !tables) return;
+void applyLUTs(BytePicture pixels, const ToneTable* const tables[4]) {
+    if (!usablePicture(pixels, 4) || !tables) return;
     if (!tables[0] && !tables[1] && !tables[2] && !tables[3]) return;
     openCVSingleThreaded();
     uint8_t combined[256 * 4];
     for (int32_t i = 0; i < 256; ++i)
         for (int32_t c = 0; c < 4; ++c) combined[i * 4 + c] = tables[c] ? (*tables[c])[i] : uint8_t(i);
-    cv::Mat picture = viewOf(pixels, width, height, 4);
+    cv::Mat picture = viewOf(pixels);
     cv::LUT(picture, cv::Mat(1, 256, CV_8UC4, combined), picture);
 }
 
-void brightnessContrast(uint8_t* rgba, int32_t width, int32_t height, double brightness, double contrast) {
-    if (!usablePicture(rgba, width, height)) return;
+void brightnessContrast(BytePicture rgba, double brightness, double contrast) {
+    if (!usablePicture(rgba, 4)) return;
     const double b = heldTo(brightness, -1, 1) * 255.0;
     const double k = std::tan((heldTo(contrast, -1, 1) + 1) * 0.7853981633974483);
     ToneTable t;
     for (int32_t v = 0; v < 256; ++v) t[v] = roundByte((v - 127.5) * k + 127.5 + b);
-    applyToRGB(rgba, width, height, t);
+    applyToRGB(rgba, t);
 }
 
-void adjustGamma(uint8_t* rgba, int32_t width, int32_t height, double gamma) {
-    if (!usablePicture(rgba, width, height)) return;
+void adjustGamma(BytePicture rgba, double gamma) {
+    if (!usablePicture(rgba, 4)) return;
     const double exponent = 1.0 / heldTo(gamma, 0.01, 100);
     ToneTable t;
     for (int32_t v = 0; v < 256; ++v) t[v] = roundByte(255.0 * std::pow(v / 255.0, exponent));
-    applyToRGB(rgba, width, height, t);
+    applyToRGB(rgba, t);
 }
 
-void equalizeBrightness(uint8_t* rgba, int32_t width, int32_t height, int32_t lo, int32_t hi) {
-    if (!usablePicture(rgba, width, height)) return;
-    applyToRGB(rgba, width, height, equalizingTable(lumaHistogram(rgba, pixelCount(width, height)), lo, hi));
+void equalizeBrightness(BytePicture rgba, int32_t lo, int32_t hi) {
+    if (!usablePicture(rgba, 4)) return;
+    applyToRGB(rgba, equalizingTable(lumaHistogram(rgba), lo, hi));
 }
 
-void equalizeChannels(uint8_t* rgba, int32_t width, int32_t height, int32_t lo, int32_t hi) {
-    if (!usablePicture(rgba, width, height)) return;
-    const std::size_t n = pixelCount(width, height);
+void equalizeChannels(BytePicture rgba, int32_t lo, int32_t hi) {
+    if (!usablePicture(rgba, 4)) return;
     ToneTable t[3];
-    for (int32_t c = 0; c < 3; ++c) t[c] = equalizingTable(channelHistogram(rgba, n, c), lo, hi);
+    for (int32_t c = 0; c < 3; ++c) t[c] = equalizingTable(channelHistogram(rgba, c), lo, hi);
     const ToneTable* tables[4] = {&t[0], &t[1], &t[2], nullptr};
-    applyLUTs(rgba, width, height, tables);
+    applyLUTs(rgba, tables);
 }
 
-void stretchBrightness(uint8_t* rgba, int32_t width, int32_t height, double darkPercent, double lightPercent) {
-    if (!usablePicture(rgba, width, height)) return;
-    const std::size_t n = pixelCount(width, height);
+void stretchBrightness(BytePicture rgba, double darkPercent, double lightPercent) {
+    if (!usablePicture(rgba, 4)) return;
+    const std::size_t n = pixelCount(rgba);
     int32_t low, high;
-    applyToRGB(rgba, width, height, stretchingTable(lumaHistogram(rgba, n), n, darkPercent, lightPercent, low, high));
+    applyToRGB(rgba, stretchingTable(lumaHistogram(rgba), n, darkPercent, lightPercent, low, high));
 }
 
-void stretchChannels(uint8_t* rgba, int32_t width, int32_t height, double darkPercent, double lightPercent) {
-    if (!usablePicture(rgba, width, height)) return;
-    const std::size_t n = pixelCount(width, height);
+void stretchChannels(BytePicture rgba, double darkPercent, double lightPercent) {
+    if (!usablePicture(rgba, 4)) return;
+    const std::size_t n = pixelCount(rgba);
     ToneTable t[3];
     int32_t low, high;
     for (int32_t c = 0; c < 3; ++c)
-        t[c] = stretchingTable(channelHistogram(rgba, n, c), n, darkPercent, lightPercent, low, high);
+        t[c] = stretchingTable(channelHistogram(rgba, c), n, darkPercent, lightPercent, low, high);
     const ToneTable* tables[4] = {&t[0], &t[1], &t[2], nullptr};
-    applyLUTs(rgba, width, height, tables);
+    applyLUTs(rgba, tables);
 }
 
-void stretchLightnessHSL(uint8_t* rgba, int32_t width, int32_t height, double darkPercent, double lightPercent) {
-    if (!usablePicture(rgba, width, height)) return;
-    const std::size_t n = pixelCount(width, height);
+void stretchLightnessHSL(BytePicture rgba, double darkPercent, double lightPercent) {
+    if (!usablePicture(rgba, 4)) return;
+    const std::size_t n = pixelCount(rgba);
     // Lightness levels: (max + min) / 2 of the bytes.
     Histogram h{};
-    for (const uint8_t *p = rgba, *end = rgba + n * 4; p != end; p += 4)
-        ++h[(std::max({p[0], p[1], p[2]}) + std::min({p[0], p[1], p[2]})) >> 1];
+    forRuns(rgba, [&](const uint8_t* first, std::size_t count) {
+        for (const uint8_t *p = first, *end = first + count * 4; p != end; p += 4)
+            ++h[(std::max({p[0], p[1], p[2]}) + std::min({p[0], p[1], p[2]})) >> 1];
+    });
     int32_t low, high;
     stretchingTable(h, n, darkPercent, lightPercent, low, high);
     if (low >= high || (low == 0 && high == 255)) return;  // nothing clipped, nothing to spread
     const double scale = 255.0 / double(high - low), offset = double(low) / 255.0;
-    perColour(rgba, n, [&](int32_t r, int32_t g, int32_t b) {
+    perColour(rgba, [&](int32_t r, int32_t g, int32_t b) {
         const HSL c = RGBToHSL(r, g, b);
         return HSLToRGB(c.h, c.s, heldTo((c.l - offset) * scale, 0, 1));
     });
 }
 
-void colourBalance(uint8_t* rgba, int32_t width, int32_t height, const int32_t shadows[3], const int32_t midtones[3],
+void colourBalance(BytePicture rgba, const int32_t shadows[3], const int32_t midtones[3],
                    const int32_t highlights[3], int32_t lightness) {
-    if (!usablePicture(rgba, width, height) || !shadows || !midtones || !highlights) return;
+    if (!usablePicture(rgba, 4) || !shadows || !midtones || !highlights) return;
     // Per channel: level + (shadow shift (1 - t)^2 + midtone shift 4t(1 - t) + highlight
     // shift t^2) x 1.28, t = level / 255: a full shift of 50 moves its own range by 64 levels.
     uint8_t table[3][256];
@@ -213,32 +238,34 @@ void colourBalance(uint8_t* rgba, int32_t width, int32_t height, const int32_t s
         }
     }
     const int32_t l = std::clamp(lightness, -50, 50);
-    for (uint8_t *p = rgba, *end = rgba + pixelCount(width, height) * 4; p != end; p += 4) {
-        const int32_t before = lumaOf(p[0], p[1], p[2]);
-        const int32_t r = table[0][p[0]], g = table[1][p[1]], b = table[2][p[2]];
-        const int32_t target = before + (l > 0 ? (255 - before) * l : before * l) / 100;
-        const int32_t d = target - lumaOf(uint32_t(r), uint32_t(g), uint32_t(b));
-        p[0] = clampByte(r + d), p[1] = clampByte(g + d), p[2] = clampByte(b + d);
-    }
+    forRuns(rgba, [&](uint8_t* first, std::size_t n) {
+        for (uint8_t *p = first, *end = first + n * 4; p != end; p += 4) {
+            const int32_t before = lumaOf(p[0], p[1], p[2]);
+            const int32_t r = table[0][p[0]], g = table[1][p[1]], b = table[2][p[2]];
+            const int32_t target = before + (l > 0 ? (255 - before) * l : before * l) / 100;
+            const int32_t d = target - lumaOf(uint32_t(r), uint32_t(g), uint32_t(b));
+            p[0] = clampByte(r + d), p[1] = clampByte(g + d), p[2] = clampByte(b + d);
+        }
+    });
 }
 
-void adjustHSL(uint8_t* rgba, int32_t width, int32_t height, int32_t hueShift, int32_t saturationShift,
+void adjustHSL(BytePicture rgba, int32_t hueShift, int32_t saturationShift,
                int32_t lightnessShift) {
-    if (!usablePicture(rgba, width, height)) return;
+    if (!usablePicture(rgba, 4)) return;
     const int32_t hs = withinOneTurn(hueShift);
     const double ss = saturationShift * 0.01, ls = lightnessShift * 0.01;
-    perColour(rgba, pixelCount(width, height), [&](int32_t r, int32_t g, int32_t b) {
+    perColour(rgba, [&](int32_t r, int32_t g, int32_t b) {
         const HSL c = RGBToHSL(r, g, b);
         return HSLToRGB(wrappedHue(c.h, hs), std::clamp(c.s + ss, 0.0, 1.0), std::clamp(c.l + ls, 0.0, 1.0));
     });
 }
 
-void adjustHSV(uint8_t* rgba, int32_t width, int32_t height, int32_t hueShift, int32_t saturationShift,
+void adjustHSV(BytePicture rgba, int32_t hueShift, int32_t saturationShift,
                int32_t valueShift) {
-    if (!usablePicture(rgba, width, height)) return;
+    if (!usablePicture(rgba, 4)) return;
     const int32_t hs = withinOneTurn(hueShift);
     const double ss = saturationShift * 0.01, vs = valueShift * 0.01;
-    perColour(rgba, pixelCount(width, height), [&](int32_t r, int32_t g, int32_t b) {
+    perColour(rgba, [&](int32_t r, int32_t g, int32_t b) {
         const HSV c = RGBToHSV(r, g, b);
         const double v = std::clamp(c.v + vs, 0.0, 1.0);
         if (c.h < 0) return HSVToRGB(0, 0, v);  // grey stays grey
@@ -246,8 +273,8 @@ void adjustHSV(uint8_t* rgba, int32_t width, int32_t height, int32_t hueShift, i
     });
 }
 
-void duotone(uint8_t* rgba, int32_t width, int32_t height, RGB8 colour) {
-    if (!usablePicture(rgba, width, height)) return;
+void duotone(BytePicture rgba, RGB8 colour) {
+    if (!usablePicture(rgba, 4)) return;
     const int32_t at = lumaOf(colour.r, colour.g, colour.b);
     const int32_t c[3] = {colour.r, colour.g, colour.b};
     uint8_t ramp[256][3];
@@ -255,23 +282,27 @@ void duotone(uint8_t* rgba, int32_t width, int32_t height, RGB8 colour) {
         for (int32_t k = 0; k < 3; ++k)
             ramp[y][k] = y <= at ? uint8_t(at ? (c[k] * y + at / 2) / at : 0)
                                  : uint8_t(c[k] + ((255 - c[k]) * (y - at) + (255 - at) / 2) / (255 - at));
-    for (uint8_t *p = rgba, *end = rgba + pixelCount(width, height) * 4; p != end; p += 4) {
-        const uint8_t* out = ramp[lumaOf(p[0], p[1], p[2])];
-        p[0] = out[0], p[1] = out[1], p[2] = out[2];
-    }
+    forRuns(rgba, [&](uint8_t* first, std::size_t n) {
+        for (uint8_t *p = first, *end = first + n * 4; p != end; p += 4) {
+            const uint8_t* out = ramp[lumaOf(p[0], p[1], p[2])];
+            p[0] = out[0], p[1] = out[1], p[2] = out[2];
+        }
+    });
 }
 
-void scaleSaturation(uint8_t* rgba, int32_t width, int32_t height, double factor) {
-    if (!usablePicture(rgba, width, height)) return;
+void scaleSaturation(BytePicture rgba, double factor) {
+    if (!usablePicture(rgba, 4)) return;
     const int32_t f = int32_t(std::lround(heldTo(factor, -64, 64) * 256));  // 8 fraction bits
-    for (uint8_t *p = rgba, *end = rgba + pixelCount(width, height) * 4; p != end; p += 4) {
-        const int32_t y = lumaOf(p[0], p[1], p[2]);
-        for (int32_t k = 0; k < 3; ++k) p[k] = clampByte(y + (((p[k] - y) * f + 128) >> 8));
-    }
+    forRuns(rgba, [&](uint8_t* first, std::size_t n) {
+        for (uint8_t *p = first, *end = first + n * 4; p != end; p += 4) {
+            const int32_t y = lumaOf(p[0], p[1], p[2]);
+            for (int32_t k = 0; k < 3; ++k) p[k] = clampByte(y + (((p[k] - y) * f + 128) >> 8));
+        }
+    });
 }
 
-void rotateHue(uint8_t* rgba, int32_t width, int32_t height, int32_t degrees) {
-    if (!usablePicture(rgba, width, height) || degrees % 360 == 0) return;
+void rotateHue(BytePicture rgba, int32_t degrees) {
+    if (!usablePicture(rgba, 4) || degrees % 360 == 0) return;
     // RGB to YIQ, I and Q turned by the angle, back to RGB: one matrix, 14 fraction bits. The
     // IQ plane runs red, blue, green counterclockwise, so the turn is clockwise to go the way
     // hue angles go (red, green, blue).
@@ -282,55 +313,67 @@ void rotateHue(uint8_t* rgba, int32_t width, int32_t height, int32_t degrees) {
     int32_t k[3][3];
     for (int32_t i = 0; i < 3; ++i)
         for (int32_t j = 0; j < 3; ++j) k[i][j] = int32_t(std::lround(m(i, j) * 16384));
-    for (uint8_t *p = rgba, *end = rgba + pixelCount(width, height) * 4; p != end; p += 4) {
-        const int32_t r = p[0], g = p[1], b = p[2];
-        for (int32_t i = 0; i < 3; ++i) p[i] = clampByte((k[i][0] * r + k[i][1] * g + k[i][2] * b + 8192) >> 14);
-    }
+    forRuns(rgba, [&](uint8_t* first, std::size_t n) {
+        for (uint8_t *p = first, *end = first + n * 4; p != end; p += 4) {
+            const int32_t r = p[0], g = p[1], b = p[2];
+            for (int32_t i = 0; i < 3; ++i) p[i] = clampByte((k[i][0] * r + k[i][1] * g + k[i][2] * b + 8192) >> 14);
+        }
+    });
 }
 
-void thresholdBand(uint8_t* rgba, int32_t width, int32_t height, int32_t lo, int32_t hi) {
-    if (!usablePicture(rgba, width, height)) return;
+void thresholdBand(BytePicture rgba, int32_t lo, int32_t hi) {
+    if (!usablePicture(rgba, 4)) return;
     if (lo > hi) std::swap(lo, hi);
-    for (uint8_t *p = rgba, *end = rgba + pixelCount(width, height) * 4; p != end; p += 4) {
-        const int32_t y = lumaOf(p[0], p[1], p[2]);
-        const uint8_t v = y >= lo && y <= hi ? 255 : 0;
-        p[0] = p[1] = p[2] = v;
-    }
+    forRuns(rgba, [&](uint8_t* first, std::size_t n) {
+        for (uint8_t *p = first, *end = first + n * 4; p != end; p += 4) {
+            const int32_t y = lumaOf(p[0], p[1], p[2]);
+            const uint8_t v = y >= lo && y <= hi ? 255 : 0;
+            p[0] = p[1] = p[2] = v;
+        }
+    });
 }
 
-void posterizeRGB24(uint8_t* rgb, int32_t width, int32_t height, int32_t levels) {
-    if (!usablePicture(rgb, width, height)) return;
+void posterizeRGB24(BytePicture rgb, int32_t levels) {
+    if (!usablePicture(rgb, 3)) return;
     levels = std::clamp(levels, 2, 256);
     ToneTable t;
     for (int32_t v = 0; v < 256; ++v) t[v] = uint8_t((v * levels / 256 * 255 * 2 + (levels - 1)) / (2 * (levels - 1)));
     openCVSingleThreaded();
-    cv::Mat picture = viewOf(rgb, width, height, 3);
+    cv::Mat picture = viewOf(rgb);
     cv::LUT(picture, cv::Mat(1, 256, CV_8U, t.data()), picture);
 }
 
-bool watercolourTintRGB24(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, double amount,
-                          int32_t mode) {
-    if (!usablePicture(src, width, height) || !dst) return false;
+bool watercolourTintRGB24(ConstBytePicture src, BytePicture dst, double amount, int32_t mode) {
+    if (!usablePicture(src, 3) || !usablePicture(dst, 3) || dst.width != src.width || dst.height != src.height)
+        return false;
     openCVSingleThreaded();
     const double a = heldTo(amount, 0, 1);
-    const std::size_t n = pixelCount(width, height) * 3;
+    const std::size_t n = std::size_t(src.rowValues());
     // The wash: each colour thinned towards white, the paper showing through.
     const double thin = 0.6 * a;
     uint8_t wash[256];
     for (int32_t v = 0; v < 256; ++v) wash[v] = roundByte(v + (255 - v) * thin);
     try {
-        cv::Mat out = viewOf(dst, width, height, 3);
+        cv::Mat out = viewOf(dst);
         if (mode & 2) {
             // Pigment pools where the picture changes: each channel of the wash darker by how
             // far the source is from its surroundings (three times the difference, at most
             // 3/4). The surroundings are blurred into dst first, which the wash then replaces.
-            cv::blur(cv::Mat(height, width, CV_8UC3, const_cast<uint8_t*>(src)), out, cv::Size(5, 5));
-            for (std::size_t i = 0; i < n; ++i) {
-                const int32_t change = std::abs(int32_t(src[i]) - int32_t(dst[i]));
-                dst[i] = uint8_t((wash[src[i]] * (256 - std::min(3 * change, 192))) >> 8);
+            cv::blur(viewOf(src), out, cv::Size(5, 5));
+            for (int32_t y = 0; y < src.height; ++y) {
+                const uint8_t* s = src.row(y);
+                uint8_t* d = dst.row(y);
+                for (std::size_t i = 0; i < n; ++i) {
+                    const int32_t change = std::abs(int32_t(s[i]) - int32_t(d[i]));
+                    d[i] = uint8_t((wash[s[i]] * (256 - std::min(3 * change, 192))) >> 8);
+                }
             }
         } else {
-            for (std::size_t i = 0; i < n; ++i) dst[i] = wash[src[i]];
+            for (int32_t y = 0; y < src.height; ++y) {
+                const uint8_t* s = src.row(y);
+                uint8_t* d = dst.row(y);
+                for (std::size_t i = 0; i < n; ++i) d[i] = wash[s[i]];
+            }
         }
         if (mode & 1) {
             // The wash bleeds: two box passes (a soft, tent-shaped spread) of 3 to 7 pixels.
@@ -344,19 +387,24 @@ bool watercolourTintRGB24(const uint8_t* src, uint8_t* dst, int32_t width, int32
     return true;
 }
 
-void toGreyPlane(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, uint8_t* plane) {
-    if (!usablePicture(pixels, width, height) || !plane || (channels != 3 && channels != 4)) return;
-    const std::size_t n = pixelCount(width, height);
-    for (std::size_t i = 0; i < n; ++i, pixels += channels) plane[i] = lumaOf(pixels[0], pixels[1], pixels[2]);
+void toGreyPlane(ConstBytePicture pixels, BytePicture plane) {
+    if (pixels.empty() || (pixels.channels != 3 && pixels.channels != 4)) return;
+    if (!usablePicture(plane, 1) || plane.width != pixels.width || plane.height != pixels.height) return;
+    const int32_t channels = pixels.channels;
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        const uint8_t* p = pixels.row(y);
+        uint8_t* out = plane.row(y);
+        for (int32_t x = 0; x < pixels.width; ++x, p += channels) out[x] = lumaOf(p[0], p[1], p[2]);
+    }
 }
 
-void deinterlace(uint8_t* rgba, int32_t width, int32_t height, bool keepEvenRows) {
-    if (!usablePicture(rgba, width, height)) return;
-    const std::size_t row = std::size_t(width) * 4;
-    for (int32_t y = keepEvenRows ? 1 : 0; y < height; y += 2) {
-        uint8_t* out = rgba + row * std::size_t(y);
-        const uint8_t* above = y > 0 ? out - row : nullptr;
-        const uint8_t* below = y + 1 < height ? out + row : nullptr;
+void deinterlace(BytePicture rgba, bool keepEvenRows) {
+    if (!usablePicture(rgba, 4)) return;
+    const std::size_t row = std::size_t(rgba.width) * 4;
+    for (int32_t y = keepEvenRows ? 1 : 0; y < rgba.height; y += 2) {
+        uint8_t* out = rgba.row(y);
+        const uint8_t* above = y > 0 ? rgba.row(y - 1) : nullptr;
+        const uint8_t* below = y + 1 < rgba.height ? rgba.row(y + 1) : nullptr;
         if (above && below)
             for (std::size_t i = 0; i < row; ++i) out[i] = uint8_t((above[i] + below[i] + 1) >> 1);
         else if (above || below)

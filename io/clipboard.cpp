@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "core/picture_view.h"
 #include "core/pixel.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/image_file.h"
@@ -84,6 +85,7 @@ struct Picture {
     int32_t width = 0, height = 0;
     uint8_t* data() { return pixels.get(); }
     uint8_t* row(int32_t y) { return pixels.get() + std::size_t(y) * std::size_t(width) * 4; }
+    BytePicture view() { return BytePicture::packed(pixels.get(), width, height, 4); }
 };
 
 Picture unset(int32_t w, int32_t h) {
@@ -114,10 +116,10 @@ bool scaledSize(double f, int32_t w, int32_t h, int32_t& nw, int32_t& nh) {
 // smooth scaling when `filtered`.
 bool scale(Picture& p, int32_t nw, int32_t nh, bool smooth, bool filtered) {
     Picture out = unset(nw, nh);
-    if (smooth && filtered) PremultiplyRGBA32(p.data(), p.width, p.height);
-    if (!resizeByName(p.data(), p.width, p.height, out.data(), nw, nh, smooth ? "Bicubic" : "Nearest Neighbor"))
+    if (smooth && filtered) PremultiplyRGBA32(p.view());
+    if (!resizeByName(p.view(), out.view(), smooth ? "Bicubic" : "Nearest Neighbor"))
         return false;
-    if (smooth && filtered) UnpremultiplyRGBA32(out.data(), nw, nh);
+    if (smooth && filtered) UnpremultiplyRGBA32(out.view());
     p = std::move(out);
     return true;
 }
@@ -138,9 +140,9 @@ bool rotate(Picture& p, int32_t angle, bool smooth, bool filtered) {
     rotatedSize(degrees, p.width, p.height, rw, rh);
     if (rw <= 0 || rh <= 0 || !acceptableSize(rw, rh)) return false;
     Picture out = unset(rw, rh);
-    if (smooth && filtered) PremultiplyRGBA32(p.data(), p.width, p.height);
-    if (!rotatePictureInto(p.data(), p.width, p.height, out.data(), rw, rh, 4, degrees, smooth)) return false;
-    if (smooth && filtered) UnpremultiplyRGBA32(out.data(), rw, rh);
+    if (smooth && filtered) PremultiplyRGBA32(p.view());
+    if (!rotatePictureInto(p.view(), out.view(), degrees, smooth)) return false;
+    if (smooth && filtered) UnpremultiplyRGBA32(out.view());
     p = std::move(out);
     return true;
 }
@@ -272,7 +274,7 @@ bool PasteTransformed(TransferState& transfer, const PasteTarget& t, int32_t x, 
     for (int32_t row = 0; row < v.height; ++row)
         std::memcpy(&sheet[(std::size_t(v.y + row) * std::size_t(canvas.width) + std::size_t(v.x)) * 4],
                     p.row(v.cutTop + row) + std::size_t(v.cutLeft) * 4, std::size_t(v.width) * 4);
-    AdjustRGBA32ByMaskAndTexture(canvas, t.mask, sheet.data(), canvas.width, canvas.height);
+    AdjustRGBA32ByMaskAndTexture(canvas, t.mask, BytePicture::packed(sheet.data(), canvas.width, canvas.height, 4));
     BlendImageIntoLayer(canvas, t.layers, sheet.data(), *layer, kBlendNormal, 0, 255, layer->keepAlpha);
     return !v.empty();
 }
@@ -299,7 +301,7 @@ bool PasteSized(TransferState& transfer, const PasteTarget& t, int32_t x, int32_
     Picture part = unset(v.width, v.height);
     for (int32_t row = 0; row < v.height; ++row)
         std::memcpy(part.row(row), p.row(v.cutTop + row) + std::size_t(v.cutLeft) * 4, std::size_t(v.width) * 4);
-    AdjustRGBA32RectByMaskAndTexture(t.canvas, t.mask, part.data(), v.x, v.y, v.width, v.height);
+    AdjustRGBA32RectByMaskAndTexture(t.canvas, t.mask, part.view(), v.x, v.y);
     std::vector<RGBA64> wide(std::size_t(v.width) * std::size_t(v.height));
     const RGBA32* s = reinterpret_cast<const RGBA32*>(part.data());
     for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = widen(s[i]);

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "core/convert.h"
+#include "core/picture_view.h"
 #include "imaging/image_file.h"
 #include "imaging/resample.h"
 #include "io/transfer_image.h"
@@ -57,7 +58,8 @@ bool scaledRGB(const DecodedImage& image, int32_t tw, int32_t th, std::vector<ui
     std::vector<uint8_t> rgb(std::size_t(image.width) * std::size_t(image.height) * 3);
     RGBA32ToRGB24(image.rgba.data(), rgb.data(), int64_t(image.width) * image.height);
     out.resize(std::size_t(tw) * std::size_t(th) * 3);
-    return resamplePicture(rgb.data(), image.width, image.height, out.data(), tw, th, 3);
+    return resamplePicture(ConstBytePicture::packed(rgb.data(), image.width, image.height, 3),
+                           BytePicture::packed(out.data(), tw, th, 3));
 }
 
 int32_t snapDPI(int32_t dpi) {
@@ -77,15 +79,19 @@ bool ReadFromFile(TransferState& transfer, const CanvasState& canvas, RGBA64 pai
     return true;
 }
 
-bool ReadFromFileInto(const CanvasState& canvas, RGBA64 paint, uint8_t* dst, int32_t width, int32_t height,
-                      const char* path, int32_t channels) {
+bool ReadFromFileInto(const CanvasState& canvas, RGBA64 paint, BytePicture dst, const char* path) {
     DecodedImage image;
-    if (!dst || !readPicture(path, image, canvasTarget(canvas, paint))) return false;
-    if (image.width != width || image.height != height) return false;
-    if (channels == 4)
-        std::memcpy(dst, image.rgba.data(), image.rgba.size());
-    else
-        RGBA32ToRGB24(image.rgba.data(), dst, int64_t(width) * height);
+    if (dst.empty() || (dst.channels != 3 && dst.channels != 4)) return false;
+    if (!readPicture(path, image, canvasTarget(canvas, paint))) return false;
+    if (image.width != dst.width || image.height != dst.height) return false;
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    for (int32_t y = 0; y < dst.height; ++y) {
+        const uint8_t* from = image.rgba.data() + rowBytes * std::size_t(y);
+        if (dst.channels == 4)
+            std::memcpy(dst.row(y), from, rowBytes);
+        else
+            RGBA32ToRGB24(from, dst.row(y), dst.width);
+    }
     return true;
 }
 
@@ -106,10 +112,9 @@ int32_t GetDPIFromFile(const char* path) {
     return snapDPI(dpi > 0 && dpi < 1e6 ? int32_t(dpi) : 72);
 }
 
-bool WriteToFile(const uint8_t* pixels, int32_t width, int32_t height, const char* path, const char* extension,
-                 int32_t dpi, int32_t channels) {
-    const Writer* w = findWriter(kWriters, extension, channels);
-    return w && writeImage(path, w->format, pixels, width, height, channels, dpi, w->quality);
+bool WriteToFile(ConstBytePicture pixels, const char* path, const char* extension, int32_t dpi) {
+    const Writer* w = findWriter(kWriters, extension, pixels.channels);
+    return w && writeImage(path, w->format, pixels, dpi, w->quality);
 }
 
 bool SavePageToFile(const CanvasState& canvas, const LayerState& layers, const char* path, const char* extension,
@@ -142,7 +147,7 @@ bool MakeThumbnail(const char* source, const char* destination) {
     const int32_t tw = h < w ? 100 : std::max(int32_t(100.0 / h * w), 1);
     const int32_t th = h < w ? std::max(int32_t(100.0 / w * h), 1) : 100;
     std::vector<uint8_t> rgb;
-    return scaledRGB(image, tw, th, rgb) && writeImage(destination, ImageFormat::BMP, rgb.data(), tw, th, 3, 0, 0);
+    return scaledRGB(image, tw, th, rgb) && writeImage(destination, ImageFormat::BMP, ConstBytePicture::packed(rgb.data(), tw, th, 3), 0, 0);
 }
 
 bool MakeWebPic(const char* source, const char* destination, int32_t maxWidth, int32_t maxHeight) {
@@ -156,7 +161,7 @@ bool MakeWebPic(const char* source, const char* destination, int32_t maxWidth, i
         tw = maxWidth, th = std::max(int32_t(double(maxWidth) / w * h), 1);
     }
     std::vector<uint8_t> rgb;
-    return scaledRGB(image, tw, th, rgb) && writeImage(destination, ImageFormat::JPEG, rgb.data(), tw, th, 3, 0, 75);
+    return scaledRGB(image, tw, th, rgb) && writeImage(destination, ImageFormat::JPEG, ConstBytePicture::packed(rgb.data(), tw, th, 3), 0, 75);
 }
 
 }  // namespace calv

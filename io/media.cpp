@@ -21,13 +21,13 @@ int32_t WriteVideoBitmap(MediaState& media, const char* bmpPath) {
         return kVideoBadParameter;
     DecodedImage picture;
     if (!decodeImage(bytes.data(), bytes.size(), picture)) return kVideoBadParameter;
-    return media.video->writeFrame(picture.rgba.data(), picture.width, picture.height,
-                                   std::ptrdiff_t(picture.width) * 4, 4);
+    return media.video->writeFrame(ConstBytePicture::packed(picture.rgba.data(), picture.width, picture.height, 4));
 }
 
-int32_t WriteVideoRGB24(MediaState& media, const uint8_t* pixels, int32_t width, int32_t height) {
+int32_t WriteVideoRGB24(MediaState& media, ConstBytePicture pixels) {
     if (!media.video) return kVideoBadHandle;
-    return media.video->writeFrame(pixels, width, height, std::ptrdiff_t(width) * 3, 3);
+    if (pixels.channels != 3) return kVideoBadParameter;
+    return media.video->writeFrame(pixels);
 }
 
 bool CloseVideo(MediaState& media, std::string& why) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/picture_view.h"
 #include "io/media_state.h"
 
 namespace calv {
@@ -14,7 +15,7 @@ VideoWriter* CreateVideo(MediaState& media, const char* path, int32_t periodMs, 
 // (kVideoBadHandle without an open video, kVideoBadParameter for a file that is not a BMP
 // we read or pixels that are missing).
 int32_t WriteVideoBitmap(MediaState& media, const char* bmpPath);
-int32_t WriteVideoRGB24(MediaState& media, const uint8_t* pixels, int32_t width, int32_t height);
+int32_t WriteVideoRGB24(MediaState& media, ConstBytePicture pixels);
 // Completes and closes the open video; false when its file is incomplete.
 bool CloseVideo(MediaState& media, std::string& why);
 bool SetVideoCodec(MediaState& media, const char* name, std::string& why);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "core/picture_view.h"
 #include "imaging/resample.h"
 #include "layers/masked_load.h"
 
@@ -44,15 +45,17 @@ void GetNewRGBA24(const TransferState& transfer, uint8_t* dst) {
     if (dst && !img.empty()) RGBA32ToRGB24(reinterpret_cast<const uint8_t*>(img.data()), dst, int64_t(img.pixelCount()));
 }
 
-void GetResizedNewRGBA24(const TransferState& transfer, uint8_t* dst, int32_t width, int32_t height) {
+void GetResizedNewRGBA24(const TransferState& transfer, BytePicture dst) {
     const Plane<RGBA32>& img = transfer.image;
-    if (!dst || img.empty() || width <= 0 || height <= 0) return;
+    if (dst.empty() || dst.channels != 3 || img.empty()) return;
+    const int32_t width = dst.width, height = dst.height;
     Plane<RGBA32> scaled;
     scaled.allocate(width, height);
-    if (!resamplePicture(reinterpret_cast<const uint8_t*>(img.data()), img.width(), img.height(),
-                         reinterpret_cast<uint8_t*>(scaled.data()), width, height, 4))
+    if (!resamplePicture(ConstBytePicture::packed(reinterpret_cast<const uint8_t*>(img.data()), img.width(), img.height(), 4),
+                         BytePicture::packed(reinterpret_cast<uint8_t*>(scaled.data()), width, height, 4)))
         return;
-    RGBA32ToRGB24(reinterpret_cast<const uint8_t*>(scaled.data()), dst, int64_t(scaled.pixelCount()));
+    for (int32_t y = 0; y < height; ++y)
+        RGBA32ToRGB24(reinterpret_cast<const uint8_t*>(scaled.row(y)), dst.row(y), width);
 }
 
 }  // namespace calv

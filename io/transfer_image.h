@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/picture_view.h"
 #include "io/io_state.h"
 #include "layers/layer_state.h"
 #include "mask/mask_state.h"
@@ -18,7 +19,7 @@ bool IsNewRGBATransparent(const TransferState& transfer);
 void SetInNewRGBA(const TransferState& transfer, const MaskState& mask, Layer* current);
 void GetNewRGBA32(const TransferState& transfer, uint8_t* dst);
 void GetNewRGBA24(const TransferState& transfer, uint8_t* dst);
-// Scaled to width x height, as R, G, B. Throws std::bad_alloc.
-void GetResizedNewRGBA24(const TransferState& transfer, uint8_t* dst, int32_t width, int32_t height);
+// Scaled to the size of dst (a view of three channels), as R, G, B. Throws std::bad_alloc.
+void GetResizedNewRGBA24(const TransferState& transfer, BytePicture dst);
 
 }  // namespace calv

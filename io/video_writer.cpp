@@ -180,10 +180,12 @@ std::unique_ptr<VideoWriter> VideoWriter::create(const char* path, int32_t perio
     return std::unique_ptr<VideoWriter>(new VideoWriter(std::move(impl)));
 }
 
-int32_t VideoWriter::writeFrame(const uint8_t* pixels, int32_t width, int32_t height, std::ptrdiff_t strideBytes,
-                                int32_t channels) {
+int32_t VideoWriter::writeFrame(ConstBytePicture frame) {
     Impl& v = *impl_;
     if (v.closed) return kVideoBadHandle;
+    const uint8_t* pixels = frame.data;
+    const int32_t width = frame.width, height = frame.height, channels = frame.channels;
+    const std::ptrdiff_t strideBytes = frame.strideBytes;
     if (!pixels || width < 1 || height < 1 || width > kMaxVideoSide || height > kMaxVideoSide ||
         (channels != 3 && channels != 4) || strideBytes < std::ptrdiff_t(width) * channels || strideBytes > INT32_MAX)
         return kVideoBadParameter;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/picture_view.h"
+
 namespace calv {
 
 // The recorder's result codes, the values hosts of AVI recorders already test for.
@@ -34,14 +36,13 @@ public:
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
 
-    // Appends a width x height picture of `channels` bytes a pixel (3: R, G, B; 4: R, G, B
-    // and an alpha that is ignored), rows `strideBytes` apart, top row first. The first
+    // Appends a picture of 3 channels (R, G, B) or 4 (R, G, B and an alpha that is
+    // ignored), top row first. kVideoBadParameter for an empty view. The first
     // frame makes the stream. kVideoBadParameter for a size other than the first frame's
     // (nothing written, the video goes on); kVideoGeneralError once the video has failed;
     // kVideoCompressorError when the encoder cannot be opened for the first frame. Any
     // failure of the encoder or the file marks the video failed.
-    int32_t writeFrame(const uint8_t* pixels, int32_t width, int32_t height, std::ptrdiff_t strideBytes,
-                       int32_t channels);
+    int32_t writeFrame(ConstBytePicture frame);
     // Flushes the encoder and completes the file; false when that failed. The writer does
     // nothing more afterwards.
     bool close();

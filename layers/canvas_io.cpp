@@ -14,7 +14,7 @@ const uint8_t* bytesOf(const RGBA64* p) { return reinterpret_cast<const uint8_t*
 
 }  // namespace
 
-PlaneView viewOf(const Plane<RGBA64>& plane) { return {plane.data(), plane.width(), plane.height()}; }
+PlaneView viewOf(const Plane<RGBA64>& plane) { return PlaneView(plane); }
 
 PlaneView layerPlane(LayerState& layers, int32_t slot) {
     const Layer* layer = layers.withPixels(slot);
@@ -33,14 +33,14 @@ uint32_t PickRGBA(const CanvasState& canvas, PlaneView plane, int32_t x, int32_t
     if (!plane.pixels || w <= 0 || h <= 0) return 0;
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
-    return packRGBA(plane.pixels[std::size_t(y) * std::size_t(plane.width) + std::size_t(x)]);
+    return packRGBA(plane.at(x, y));
 }
 
 uint32_t PickColour(const CanvasState& canvas, PlaneView plane, int32_t x, int32_t y) {
     if (!plane.pixels) return 0;
     const int32_t w = std::min(canvas.width, plane.width), h = std::min(canvas.height, plane.height);
     if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFF;
-    return packARGB(plane.pixels[std::size_t(y) * std::size_t(plane.width) + std::size_t(x)]);
+    return packARGB(plane.at(x, y));
 }
 
 int32_t PickChannel(const CanvasState& canvas, LayerState& layers, int32_t x, int32_t y, int channel) {
@@ -137,10 +137,10 @@ void ClearRGBA64Buffer(const CanvasState& canvas, uint8_t* buffer, int32_t strid
     });
 }
 
-void ClearRGBA32Buffer(uint8_t* buffer, int32_t stride, int32_t width, int32_t height, RGBA32 value) {
-    if (!buffer) return;
-    const HostRows<RGBA32> rows{buffer, stride};
-    for (int32_t y = 0; y < height; ++y) std::fill_n(rows.row(y), std::max(width, 0), value);
+void ClearRGBA32Buffer(BytePicture buffer, RGBA32 value) {
+    if (buffer.empty() || buffer.channels != 4) return;
+    for (int32_t y = 0; y < buffer.height; ++y)
+        std::fill_n(reinterpret_cast<RGBA32*>(buffer.row(y)), buffer.width, value);
 }
 
 Extents FindDataExtents(const CanvasState& canvas, const Layer& layer) {

@@ -5,15 +5,14 @@
 #include <cstdint>
 
 #include "core/canvas_state.h"
+#include "core/picture_view.h"
 #include "layers/layer_state.h"
 
 namespace calv {
 
-// An RGBA64 plane as the pick functions see it: a layer, the under-layer or a host plane.
-struct PlaneView {
-    const RGBA64* pixels = nullptr;
-    int32_t width = 0, height = 0;
-};
+// A read-only RGBA64 plane as the pick functions and the blend buffer see it: a layer, the
+// under-layer or a host plane, rows packed.
+using PlaneView = PixelView<const RGBA64>;
 PlaneView viewOf(const Plane<RGBA64>& plane);
 // The planes hosts name: layer `slot`, the current layer (the surface) and a canvas-sized
 // plane of the host's. Views of layers without pixels are empty.
@@ -45,9 +44,10 @@ void CopyLayerData(const CanvasState& canvas, const Layer& from, Layer& to);
 // The layer as RGBA32, deflated into dst; returns the stream's length, 0 on failure.
 int32_t GetRGBA32Compressed(const Layer& layer, uint8_t* dst, int32_t dstCapacity, int32_t level);
 
-// Fills of canvas-sized host buffers.
+// Fills of host buffers: a canvas-sized RGBA64 one, and an RGBA32 picture (a view of four
+// channels; other views are left alone).
 void ClearRGBA64Buffer(const CanvasState& canvas, uint8_t* buffer, int32_t stride, RGBA64 value);
-void ClearRGBA32Buffer(uint8_t* buffer, int32_t stride, int32_t width, int32_t height, RGBA32 value);
+void ClearRGBA32Buffer(BytePicture buffer, RGBA32 value);
 
 // Inclusive bounding box of the pixels with alpha above 0; left > right when none.
 Extents FindDataExtents(const CanvasState& canvas, const Layer& layer);

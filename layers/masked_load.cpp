@@ -191,15 +191,14 @@ void LoadRGB24ToAlpha(const CanvasState& canvas, const MaskState& mask, Layer* l
                  });
 }
 
-void LoadBGR24(const CanvasState& canvas, Layer* layer, const uint8_t* src, int32_t srcStride, int32_t width,
-               int32_t height) {
-    if (!src || !layer) return;
+void LoadBGR24(const CanvasState& canvas, Layer* layer, ConstBytePicture src) {
+    if (src.empty() || src.channels != 3 || !layer) return;
     const ClippedRect area = onCanvas(canvas, *layer);
-    const int32_t w = std::min(area.width, width), h = std::min(area.height, height);
+    const int32_t w = std::min(area.width, src.width), h = std::min(area.height, src.height);
     Plane<RGBA64>& pixels = layer->writable(0, 0, w, h);
     parallelRows(h, rowsPerBandFor(int64_t(w) * 8), [&](int32_t first, int32_t end) {
         for (int32_t y = first; y < end; ++y) {
-            const uint8_t* s = src + std::ptrdiff_t(y) * srcStride;
+            const uint8_t* s = src.row(y);
             RGBA64* d = pixels.row(y);
             for (int32_t x = 0; x < w; ++x, s += 3) d[x] = {widen8(s[2]), widen8(s[1]), widen8(s[0]), kFullAlpha16};
         }

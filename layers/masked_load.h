@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/canvas_state.h"
+#include "core/picture_view.h"
 #include "layers/layer_state.h"
 #include "mask/mask_state.h"
 
@@ -22,10 +23,10 @@ void LoadRGB24(const CanvasState& canvas, const MaskState& mask, Layer* layer, c
 // The first byte of each RGB24 pixel into the alpha of the layer where alpha > 0.
 void LoadRGB24ToAlpha(const CanvasState& canvas, const MaskState& mask, Layer* layer, const uint8_t* src,
                       int32_t srcStride, bool useMask);
-// A 24-bit bitmap in B, G, R byte order, rows top to bottom, into the layer: opaque, no
-// mask, no texture.
-void LoadBGR24(const CanvasState& canvas, Layer* layer, const uint8_t* src, int32_t srcStride, int32_t width,
-               int32_t height);
+// A 24-bit bitmap in B, G, R byte order (a view of three channels), rows top to bottom,
+// into the layer: opaque, no mask, no texture. The part past the layer's canvas area is
+// left out.
+void LoadBGR24(const CanvasState& canvas, Layer* layer, ConstBytePicture src);
 // Fills the layer's part on the canvas with (r, g, b, a) x 256: plainly, or through the
 // mask's replace rule.
 void ClearLayer(const CanvasState& canvas, Layer& layer, uint8_t r, uint8_t g, uint8_t b, uint8_t a);

@@ -21,13 +21,13 @@ uint32_t incomingWeight(const G8* t, const G16* m, int32_t x) {
 
 // Weights the alpha of the picture's pixels covering canvas rectangle c; the picture's
 // pixel for canvas (x, y) is at row c.srcY + (y - c.y), column c.srcX + (x - c.x).
-void weightRect(const MaskState& mask, uint8_t* picture, int32_t rowPixels, const ClippedRect& c) {
+void weightRect(const MaskState& mask, BytePicture picture, const ClippedRect& c) {
     const Plane<G8>& texture = mask.texture;
     const bool masked = mask.gating();
-    if (!picture || (!masked && texture.empty())) return;
+    if (picture.empty() || picture.channels != 4 || (!masked && texture.empty())) return;
     parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 4), [&](int32_t first, int32_t end) {
         for (int32_t j = first; j < end; ++j) {
-            uint8_t* p = picture + (std::ptrdiff_t(c.srcY + j) * rowPixels + c.srcX) * 4;
+            uint8_t* p = picture.row(c.srcY + j) + std::ptrdiff_t(c.srcX) * 4;
             const G8* t = texture.empty() ? nullptr : texture.row(c.y + j) + c.x;
             const G16* m = masked ? mask.plane.row(c.y + j) + c.x : nullptr;
             for (int32_t x = 0; x < c.width; ++x) {
@@ -40,36 +40,42 @@ void weightRect(const MaskState& mask, uint8_t* picture, int32_t rowPixels, cons
 
 }  // namespace
 
-void AdjustRGBA32ByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, uint8_t* picture, int32_t width,
-                                  int32_t height) {
-    const ClippedRect c = clipRect(0, 0, width, height, canvas.width, canvas.height);
-    weightRect(mask, picture, width, c);
+void AdjustRGBA32ByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, BytePicture picture) {
+    const ClippedRect c = clipRect(0, 0, picture.width, picture.height, canvas.width, canvas.height);
+    weightRect(mask, picture, c);
 }
 
-void AdjustRGBA32RectByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, uint8_t* picture, int32_t x,
-                                      int32_t y, int32_t width, int32_t height) {
-    const ClippedRect c = clipRect(x, y, width, height, canvas.width, canvas.height);
-    weightRect(mask, picture, width, c);
+void AdjustRGBA32RectByMaskAndTexture(const CanvasState& canvas, const MaskState& mask, BytePicture picture, int32_t x,
+                                      int32_t y) {
+    const ClippedRect c = clipRect(x, y, picture.width, picture.height, canvas.width, canvas.height);
+    weightRect(mask, picture, c);
 }
 
 namespace {
 
-// Calls fn(pixel) for every pixel of a packed picture of `pixelBytes` a pixel, the rows
-// split over the worker pool.
+// Calls fn(pixel) for every pixel of a picture of four channels, the rows split over the
+// worker pool; a band of packed rows is walked as one run.
 template <class T, class Fn>
-void forEachPixel(T* picture, int32_t width, int32_t height, int32_t pixelBytes, Fn&& fn) {
-    if (!picture || width <= 0 || height <= 0) return;
-    const int32_t step = pixelBytes / int32_t(sizeof(T));
-    parallelRows(height, rowsPerBandFor(int64_t(width) * pixelBytes), [&](int32_t first, int32_t end) {
-        T* p = picture + std::ptrdiff_t(first) * width * step;
-        for (std::size_t i = 0, n = std::size_t(width) * std::size_t(end - first); i < n; ++i, p += step) fn(p);
+void forEachPixel(ChannelView<T> picture, Fn&& fn) {
+    if (picture.empty() || picture.channels != 4) return;
+    const int32_t width = picture.width;
+    parallelRows(picture.height, rowsPerBandFor(int64_t(width) * 4 * int64_t(sizeof(T))), [&](int32_t first, int32_t end) {
+        if (picture.isPacked()) {
+            T* p = picture.row(first);
+            for (std::size_t i = 0, n = std::size_t(width) * std::size_t(end - first); i < n; ++i, p += 4) fn(p);
+            return;
+        }
+        for (int32_t y = first; y < end; ++y) {
+            T* p = picture.row(y);
+            for (int32_t x = 0; x < width; ++x, p += 4) fn(p);
+        }
     });
 }
 
 // Calls fn(colourBytes, alpha) for every pixel whose alpha is strictly between 0 and 255.
 template <class Fn>
-void forPartlyTransparent(uint8_t* picture, int32_t width, int32_t height, Fn&& fn) {
-    forEachPixel(picture, width, height, 4, [&](uint8_t* p) {
+void forPartlyTransparent(BytePicture picture, Fn&& fn) {
+    forEachPixel(picture, [&](uint8_t* p) {
         if (p[3] != 0 && p[3] != 255) fn(p, p[3]);
     });
 }
@@ -94,17 +100,17 @@ const AlphaTables& alphaTables() {
     return tables;
 }
 
-void PremultiplyRGBA32(uint8_t* picture, int32_t width, int32_t height) {
+void PremultiplyRGBA32(BytePicture picture) {
     // c + 1 so that a colour survives premultiplying and dividing back better.
     const auto& t = alphaTables().multiply;
-    forPartlyTransparent(picture, width, height, [&t](uint8_t* c, uint8_t a) {
+    forPartlyTransparent(picture, [&t](uint8_t* c, uint8_t a) {
         for (int i = 0; i < 3; ++i) c[i] = t[size_t(a << 8 | c[i])];
     });
 }
 
-void UnpremultiplyRGBA32(uint8_t* picture, int32_t width, int32_t height) {
+void UnpremultiplyRGBA32(BytePicture picture) {
     const auto& t = alphaTables().divide;
-    forPartlyTransparent(picture, width, height, [&t](uint8_t* c, uint8_t a) {
+    forPartlyTransparent(picture, [&t](uint8_t* c, uint8_t a) {
         for (int i = 0; i < 3; ++i) c[i] = t[size_t(a << 8 | c[i])];
     });
 }
@@ -112,22 +118,22 @@ void UnpremultiplyRGBA32(uint8_t* picture, int32_t width, int32_t height) {
 void UnpremultiplyAllRGBA32(const CanvasState& canvas, uint8_t* picture) {
     if (!picture) return;
     const auto& t = alphaTables().divide;
-    forEachPixel(picture, canvas.width, canvas.height, 4, [&t](uint8_t* p) {
+    forEachPixel(BytePicture::packed(picture, canvas.width, canvas.height, 4), [&t](uint8_t* p) {
         if (p[3] != 0)
             for (int c = 0; c < 3; ++c) p[c] = t[size_t(p[3] << 8 | p[c])];
     });
 }
 
-void PremultiplyRGBA64(uint16_t* picture, int32_t width, int32_t height) {
-    forEachPixel(picture, width, height, 8, [](uint16_t* p) {
+void PremultiplyRGBA64(ChannelView<uint16_t> picture) {
+    forEachPixel(picture, [](uint16_t* p) {
         if (p[3] == 0) return;
         const double k = p[3] * 1.5259021896696422e-05;
         for (int c = 0; c < 3; ++c) p[c] = uint16_t(k * p[c]);
     });
 }
 
-void UnpremultiplyRGBA64(uint16_t* picture, int32_t width, int32_t height) {
-    forEachPixel(picture, width, height, 8, [](uint16_t* p) {
+void UnpremultiplyRGBA64(ChannelView<uint16_t> picture) {
+    forEachPixel(picture, [](uint16_t* p) {
         if (p[3] == 0) return;
         const double k = 1 / (p[3] * 1.5259021896696422e-05);
         for (int c = 0; c < 3; ++c) {

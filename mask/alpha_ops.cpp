@@ -26,7 +26,15 @@ void forPicturePixels(uint8_t* picture, int64_t count, Fn&& fn) {
 }
 
 int64_t canvasPixels(const CanvasState& c) { return int64_t(c.width) * c.height; }
-int64_t pixels(int32_t width, int32_t height) { return int64_t(std::max(width, 0)) * std::max(height, 0); }
+// Calls fn(pixel) for every pixel of a picture of four channels, a row at a time.
+template <class Fn>
+void forPicturePixels(BytePicture picture, Fn&& fn) {
+    if (picture.empty() || picture.channels != 4) return;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        uint8_t* p = picture.row(y);
+        for (int32_t x = 0; x < picture.width; ++x, p += 4) fn(p);
+    }
+}
 
 }  // namespace
 
@@ -45,14 +53,14 @@ void SetColourAlpha(Plane<RGBA64>* layer, int32_t r, int32_t g, int32_t b) {
     });
 }
 
-void SetColourAlphaRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b) {
-    forPicturePixels(picture, pixels(width, height), [&](uint8_t* p) {
+void SetColourAlphaRGBA32(BytePicture picture, int32_t r, int32_t g, int32_t b) {
+    forPicturePixels(picture, [&](uint8_t* p) {
         if (p[3] == 0) p[0] = uint8_t(r), p[1] = uint8_t(g), p[2] = uint8_t(b);
     });
 }
 
-void SetColourRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b) {
-    forPicturePixels(picture, pixels(width, height), [&](uint8_t* p) {
+void SetColourRGBA32(BytePicture picture, int32_t r, int32_t g, int32_t b) {
+    forPicturePixels(picture, [&](uint8_t* p) {
         p[0] = uint8_t(r), p[1] = uint8_t(g), p[2] = uint8_t(b);
     });
 }
@@ -74,7 +82,7 @@ void BlurPaintLayerAlpha(Plane<RGBA64>& paint) {
     const RGBA64* p = paint.data();
     const std::size_t n = paint.pixelCount();
     for (std::size_t i = 0; i < n; ++i) alpha.data()[i] = uint8_t(p[i].a >> 8);
-    gaussianBlur8(alpha.data(), blurred.data(), w, h, 3.0);
+    gaussianBlur8(alpha, blurred, 3.0);
     RGBA64* q = paint.data();
     // The interior (high byte 240 and above) stays fully opaque; the edge takes the blur.
     for (std::size_t i = 0; i < n; ++i) q[i].a = alpha.data()[i] >= 240 ? 65535 : uint16_t(blurred.data()[i] << 8);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/canvas_state.h"
+#include "core/picture_view.h"
 #include "core/pixel.h"
 #include "core/plane.h"
 
@@ -15,9 +16,10 @@ void InvertAlpha(Plane<RGBA64>* layer);
 // Pixels of the current layer with alpha below 0x100 take the colour (component x 257)
 // and alpha 0.
 void SetColourAlpha(Plane<RGBA64>* layer, int32_t r, int32_t g, int32_t b);
-// A width x height RGBA32 picture: the colour of pixels whose alpha is 0 / of every pixel.
-void SetColourAlphaRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b);
-void SetColourRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b);
+// An RGBA32 picture (a view of four channels): the colour of pixels whose alpha is 0 / of
+// every pixel.
+void SetColourAlphaRGBA32(BytePicture picture, int32_t r, int32_t g, int32_t b);
+void SetColourRGBA32(BytePicture picture, int32_t r, int32_t g, int32_t b);
 void SetLayerAlpha(Plane<RGBA64>* layer, int32_t value);
 // Bakes a layer's opacity (0..256) into its alpha; the caller then sets it to 100 %.
 void NormalizeLayerAlpha(Plane<RGBA64>* layer, uint32_t opacity);

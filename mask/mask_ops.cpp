@@ -43,11 +43,11 @@ void SaveMask(const MaskState& mask, uint8_t* dst, int32_t stride) {
     }
 }
 
-void LoadMask(MaskState& mask, const uint8_t* src, int32_t stride, int32_t width, int32_t height) {
-    if (!src) return;
-    const ClippedRect r = clipRect(0, 0, width, height, mask.plane.width(), mask.plane.height());
+void LoadMask(MaskState& mask, ConstBytePicture src) {
+    if (src.empty() || src.channels != 3) return;
+    const ClippedRect r = clipRect(0, 0, src.width, src.height, mask.plane.width(), mask.plane.height());
     for (int32_t y = 0; y < r.height; ++y) {
-        const uint8_t* in = src + std::ptrdiff_t(y) * stride;
+        const uint8_t* in = src.row(y);
         G16* m = mask.plane.row(y);
         for (int32_t x = 0; x < r.width; ++x, in += 3) m[x] = maskFromGrey8((in[0] + in[1] + in[2]) / 3u);
     }

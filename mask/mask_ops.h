@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/canvas_state.h"
+#include "core/picture_view.h"
 #include "mask/mask_state.h"
 
 namespace calv {
@@ -12,9 +13,9 @@ void InvertMask(MaskState& mask);
 void ClearMask(MaskState& mask, int32_t r, int32_t g, int32_t b);
 // Writes the mask as a canvas-sized grey picture of 3 bytes a pixel.
 void SaveMask(const MaskState& mask, uint8_t* dst, int32_t stride);
-// Reads a grey picture of 3 bytes a pixel (their mean) into the mask; the part outside
-// the canvas is left out.
-void LoadMask(MaskState& mask, const uint8_t* src, int32_t stride, int32_t width, int32_t height);
+// Reads a grey picture of 3 channels (their mean) into the mask; the part outside the
+// canvas is left out.
+void LoadMask(MaskState& mask, ConstBytePicture src);
 
 // Between the mask and a layer's pixels (the current layer's), over the part of the layer
 // on the canvas. Nothing happens without the layer or the mask.

@@ -19,6 +19,7 @@ extern "C" {
 #endif
 }
 
+#include "core/picture_view.h"
 #include "effects/frames.h"
 #include "layers/canvas_io.h"
 #include "layers/merge.h"
@@ -214,7 +215,7 @@ int merge(lua_State* L) {
     if (!layer) return 0;
     bool failed = false;
     try {
-        AdjustRGBA32ByMaskAndTexture(r.target.canvas, r.target.mask, r.dest, r.width, r.height);
+        AdjustRGBA32ByMaskAndTexture(r.target.canvas, r.target.mask, BytePicture::packed(r.dest, r.width, r.height, 4));
         BlendImageIntoLayer(r.target.canvas, r.target.layers, r.dest, *layer, blendMode, 0, strength, layer->keepAlpha);
         GetRGBA32(r.target.canvas, *layer, r.source, r.width * 4);
     } catch (const std::bad_alloc&) {

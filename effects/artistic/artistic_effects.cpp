@@ -38,7 +38,7 @@ bool StepCrackle(const EffectCall& call, const FramePictures& pictures) {
 }
 
 bool StepEmboss(const EffectCall& call, const FramePictures& pictures) {
-    toGreyPlane(pictures.source, pictures.width, pictures.height, 3, pictures.grey);
+    toGreyPlane(pictures.sourceView(3), pictures.greyView());
     const float azimuth = float(p(call, 0) * 3.6 / 360 * 6.28);
     const float elevation = float(p(call, 1) * 3.6 / 360 * 3.14);
     embossRGB24(pictures.grey, pictures.source, pictures.dest, pictures.width, pictures.height, azimuth, elevation,
@@ -47,14 +47,14 @@ bool StepEmboss(const EffectCall& call, const FramePictures& pictures) {
 }
 
 bool StepEdge2(const EffectCall& call, const FramePictures& pictures) {
-    toGreyPlane(pictures.source, pictures.width, pictures.height, 3, pictures.grey);
+    toGreyPlane(pictures.sourceView(3), pictures.greyView());
     cannyEdges(pictures.grey, pictures.grey2, pictures.width, pictures.height, float(p(call, 0) * 1.8 * 0.01 + 0.6),
                float(p(call, 1) * 0.3 * 0.01 + 0.2), float(p(call, 2) * 0.3 * 0.01 * 0.6));
     return true;
 }
 
 bool StepFingerprint(const EffectCall& call, const FramePictures& pictures) {
-    toGreyPlane(pictures.source, pictures.width, pictures.height, 4, pictures.grey);
+    toGreyPlane(pictures.sourceView(4), pictures.greyView());
     fingerprint(pictures.grey, pictures.grey2, pictures.width, pictures.height, int32_t(p(call, 0)),
                 int32_t(p(call, 1) * 0.1), flagSet(call, 0));
     return true;

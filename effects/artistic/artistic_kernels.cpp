@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "core/picture_view.h"
 #include "core/pixel.h"
 #include "core/random.h"
 #include "imaging/opencv_setup.h"
@@ -451,7 +452,7 @@ void oilPaintRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
         oilPaint<32>(source, dest, width, height, radius, level.data());
     if ((mode & 2) == 0) return;
     // Impasto: the painted intensity as a relief lit from the top left, a small shift.
-    toGreyPlane(dest, width, height, 3, level.data());
+    toGreyPlane(ConstBytePicture::packed(dest, width, height, 3), BytePicture::packed(level.data(), width, height, 1));
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* above = level.data() + std::size_t(std::max(y - 1, 0)) * width;
         const uint8_t* below = level.data() + std::size_t(std::min(y + 1, height - 1)) * width;

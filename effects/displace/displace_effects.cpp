@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/picture_view.h"
 #include "core/plane.h"
 #include "effects/displace/displace.h"
 #include "effects/frames.h"
@@ -35,7 +36,7 @@ bool RenderScriptTile(const char* scriptPath, Plane<RGBA32>& tile) {
 // The destination un-premultiplied and laid into the current layer through the mask.
 void layDestination(const EffectTarget& t) {
     Plane<RGBA32>& d = t.effects.dest32;
-    UnpremultiplyRGBA32(bytes(d.data()), d.width(), d.height());
+    UnpremultiplyRGBA32(BytePicture::packed(bytes(d.data()), d.width(), d.height(), 4));
     MaskedWriteBack(t, d.data());
 }
 
@@ -49,7 +50,8 @@ bool DisplaceByMapTile(const EffectTarget& t, const RGBA32* tile, int32_t tileWi
     Plane<uint8_t> tileGrey, heights;
     tileGrey.allocate(tileWidth, tileHeight);
     heights.allocate(w, h);
-    toGreyPlane(reinterpret_cast<const uint8_t*>(tile), tileWidth, tileHeight, 4, tileGrey.data());
+    toGreyPlane(ConstBytePicture::packed(reinterpret_cast<const uint8_t*>(tile), tileWidth, tileHeight, 4),
+                BytePicture::packed(tileGrey.data(), tileWidth, tileHeight, 1));
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* from = tileGrey.data() + size_t(y % tileHeight) * size_t(tileWidth);
         uint8_t* to = heights.data() + size_t(y) * size_t(w);
@@ -73,7 +75,7 @@ void WarpPointToPoint(const EffectTarget& t, int32_t x1, int32_t y1, int32_t x2,
     if (!workImagesReady(t)) return;
     EffectsState& e = t.effects;
     const int32_t w = t.canvas.width, h = t.canvas.height;
-    PremultiplyRGBA32(bytes(e.source32.data()), w, h);
+    PremultiplyRGBA32(BytePicture::packed(bytes(e.source32.data()), w, h, 4));
     if (pushPicture(bytes(e.source32.data()), bytes(e.dest32.data()), w, h, x1, y1, x2, y2)) layDestination(t);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/picture_view.h"
 #include "effects/fill/flood_fill.h"
 #include "effects/frames.h"
 #include "effects/work_images.h"
@@ -175,7 +176,7 @@ void maskShape(const CanvasState& canvas, MaskState& mask, int32_t level,
     const uint8_t g = uint8_t(std::clamp(FillLevel(level), 0, 255));
     const uint8_t grey[3] = {g, g, g};
     draw(bytes, w, h, grey, box);
-    LoadMask(mask, bytes, w * 3, w, h);
+    LoadMask(mask, ConstBytePicture::packed(bytes, w, h, 3));
 }
 
 }  // namespace

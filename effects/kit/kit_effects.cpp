@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/picture_view.h"
 #include "effects/effect_step.h"
 #include "effects/frames.h"
 #include "layers/canvas_io.h"
@@ -50,7 +51,8 @@ bool RunKitEffect(const EffectCall& call, const FramePictures&) {
     args.option1 = p.option1;
     RunKitOnWorkImages(t, call.row.kitName, args);
     if (call.row.has(kPremultiply))
-        UnpremultiplyRGBA32(reinterpret_cast<uint8_t*>(e.dest32.data()), e.dest32.width(), e.dest32.height());
+        UnpremultiplyRGBA32(
+            BytePicture::packed(reinterpret_cast<uint8_t*>(e.dest32.data()), e.dest32.width(), e.dest32.height(), 4));
     MaskedWriteBack(t, e.dest32.data());
     return true;
 }

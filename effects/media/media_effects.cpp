@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/picture_view.h"
 #include "effects/artistic/artistic_kernels.h"
 #include "effects/blur/blur_kernels.h"
 #include "effects/frames.h"
@@ -51,10 +52,10 @@ public:
     void refresh() { RefreshSource(t_); }
     void write(const RGBA32* picture) { MaskedWriteBack(t_, picture); }
     void write(const RGB24* picture) { MaskedWriteBackRGB24(t_, picture); }
-    void premultiply(RGBA32* picture) { PremultiplyRGBA32(bytes(picture), w_, h_); }
-    void unpremultiply(RGBA32* picture) { UnpremultiplyRGBA32(bytes(picture), w_, h_); }
+    void premultiply(RGBA32* picture) { PremultiplyRGBA32(BytePicture::packed(bytes(picture), w_, h_, 4)); }
+    void unpremultiply(RGBA32* picture) { UnpremultiplyRGBA32(BytePicture::packed(bytes(picture), w_, h_, 4)); }
     // The mask and paper texture scale the picture's alpha before it is composited.
-    void weight(RGBA32* picture) { AdjustRGBA32ByMaskAndTexture(t_.canvas, t_.mask, bytes(picture), w_, h_); }
+    void weight(RGBA32* picture) { AdjustRGBA32ByMaskAndTexture(t_.canvas, t_.mask, BytePicture::packed(bytes(picture), w_, h_, 4)); }
     // The picture weighted by the mask and texture, then merged over the whole current
     // layer in a blend mode.
     void weightedComposite(RGBA32* picture, const char* mode, int32_t opacity) {
@@ -200,7 +201,7 @@ bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, i
     r.kit("Hyper Contrast", 0, strength);
     r.write(r.D());
     r.refresh();
-    scaleSaturation(bytes(r.S()), r.width(), r.height(), SaturationFactor(saturation));
+    scaleSaturation(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), SaturationFactor(saturation));
     r.write(r.S());
     return true;
 }
@@ -221,7 +222,7 @@ void colourPencil(Recipe& r) {
     r.kit("Hyper Contrast", 0, p.sliders[0]);
     r.write(r.D());
     r.refresh();
-    scaleSaturation(bytes(r.S()), r.width(), r.height(), SaturationFactor(double(p.percent(1))));
+    scaleSaturation(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), SaturationFactor(double(p.percent(1))));
     r.write(r.S());
 }
 

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "core/picture_view.h"
 #include "effects/blur/blur_kernels.h"
 #include "imaging/opencv_setup.h"
 #include "imaging/tone_ops.h"
@@ -31,7 +32,7 @@ bool contrastMask(uint8_t* rgba, int32_t width, int32_t height, bool strong, dou
     if (!rgba || width <= 0 || height <= 0 || !(radius == radius)) return false;
     openCVSingleThreaded();
     std::vector<uint8_t> mask(size_t(width) * size_t(height));
-    toGreyPlane(rgba, width, height, 4, mask.data());
+    toGreyPlane(ConstBytePicture::packed(rgba, width, height, 4), BytePicture::packed(mask.data(), width, height, 1));
     cv::Mat m = viewOf(mask.data(), width, height, 1);
     cv::bitwise_not(m, m);
     // A radius beyond the picture blurs no further.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/picture_view.h"
 #include "core/plane.h"
 #include "effects/artistic/artistic_kernels.h"
 #include "effects/frames.h"
@@ -199,7 +200,7 @@ bool StepTexturizeEmboss(const EffectCall& call, const FramePictures&) {
         if (!textureFromFile(t, a.path, scale, a.flagIsOne(0), texture)) return false;
         Plane<uint8_t> grey;
         grey.allocate(w, h);
-        toGreyPlane(bytes(texture.data()), w, h, 4, grey.data());
+        toGreyPlane(ConstBytePicture::packed(bytes(texture.data()), w, h, 4), BytePicture::packed(grey.data(), w, h, 1));
         texture.release();
         AllocSrcBuffer24(e, t.canvas, t.layers.currentWithPixels());
         AllocDstBuffer24(e, t.canvas);

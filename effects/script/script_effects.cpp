@@ -6,6 +6,7 @@
 #include <new>
 #include <string_view>
 
+#include "core/picture_view.h"
 #include "core/plane.h"
 #include "effects/frames.h"
 #include "mask/adjust.h"
@@ -286,10 +287,10 @@ bool StepAlphaCarryingDistortion(const EffectCall& call, const FramePictures&) {
     // Then the colour, and the moved alpha put back.
     RefreshSource(t);
     const bool premultiply = call.row.has(kPremultiply);
-    if (premultiply) PremultiplyRGBA32(bytes(px), w, h);
+    if (premultiply) PremultiplyRGBA32(BytePicture::packed(bytes(px), w, h, 4));
     if (!runScript(*r, call, bytes(px), w, h)) return false;
     for (size_t i = 0; i < n; ++i) px[i].a = a[i];
-    if (premultiply) UnpremultiplyRGBA32(bytes(px), w, h);
+    if (premultiply) UnpremultiplyRGBA32(BytePicture::packed(bytes(px), w, h, 4));
     MaskedWriteBack(t, px);
     return true;
 }

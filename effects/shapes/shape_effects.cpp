@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/picture_view.h"
 #include "effects/work_images.h"
 #include "layers/blend_modes.h"
 #include "layers/merge.h"
@@ -44,7 +45,7 @@ private:
 void composite(const EffectTarget& t, uint8_t* picture, int32_t opacity, bool weight) {
     Layer* layer = t.layers.currentWithPixels();
     if (!layer) return;
-    if (weight) AdjustRGBA32ByMaskAndTexture(t.canvas, t.mask, picture, t.canvas.width, t.canvas.height);
+    if (weight) AdjustRGBA32ByMaskAndTexture(t.canvas, t.mask, BytePicture::packed(picture, t.canvas.width, t.canvas.height, 4));
     BlendImageIntoLayer(t.canvas, t.layers, picture, *layer, blendModeId("Normal"), 0, opacity, layer->keepAlpha);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/picture_view.h"
 #include "effects/frames.h"
 #include "mask/adjust.h"
 #include "mask/alpha_ops.h"
@@ -47,10 +48,10 @@ void DrawText(const EffectTarget& t, FontRecord& font, RGB24 colour, int32_t x, 
     uint8_t* s = reinterpret_cast<uint8_t*>(e.source32.data());
     const TextCanvas canvas{s, w, h, ptrdiff_t(w) * 4};
     if (smooth) {
-        SetColourAlphaRGBA32(s, w, h, 0, 0, 0);
-        PremultiplyRGBA32(s, w, h);
+        SetColourAlphaRGBA32(BytePicture::packed(s, w, h, 4), 0, 0, 0);
+        PremultiplyRGBA32(BytePicture::packed(s, w, h, 4));
         if (face) drawTextRGBA32(*face, canvas, x, y, text, length, colour, true);
-        UnpremultiplyRGBA32(s, w, h);
+        UnpremultiplyRGBA32(BytePicture::packed(s, w, h, 4));
     } else if (face) {
         drawTextRGBA32(*face, canvas, x, y, text, length, colour, false);
     }

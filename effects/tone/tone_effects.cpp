@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/picture_view.h"
 #include "effects/frames.h"
 #include "imaging/picture_ops.h"
 #include "imaging/tone_ops.h"
@@ -16,37 +17,37 @@ float p(const EffectCall& call, int k) { return call.params.percent(k); }
 }  // namespace
 
 bool StepBrightnessContrast(const EffectCall& call, const FramePictures& s) {
-    brightnessContrast(s.source, s.width, s.height, p(call, 0) * 0.02 - 1, p(call, 1) * 0.02 - 1);
+    brightnessContrast(s.sourceView(4), p(call, 0) * 0.02 - 1, p(call, 1) * 0.02 - 1);
     return true;
 }
 
 bool StepGamma(const EffectCall& call, const FramePictures& s) {
-    adjustGamma(s.source, s.width, s.height, p(call, 0) * 0.02);
+    adjustGamma(s.sourceView(4), p(call, 0) * 0.02);
     return true;
 }
 
 bool StepHistogramEqualize(const EffectCall& call, const FramePictures& s) {
-    equalizeBrightness(s.source, s.width, s.height, trunc32(p(call, 0) * 2.559), trunc32(p(call, 1) * 2.559));
+    equalizeBrightness(s.sourceView(4), trunc32(p(call, 0) * 2.559), trunc32(p(call, 1) * 2.559));
     return true;
 }
 
 bool StepHistogramStretch(const EffectCall& call, const FramePictures& s) {
-    stretchBrightness(s.source, s.width, s.height, p(call, 0), p(call, 1));
+    stretchBrightness(s.sourceView(4), p(call, 0), p(call, 1));
     return true;
 }
 
 bool StepHistogramEqualizePhasedOut(const EffectCall& call, const FramePictures& s) {
-    equalizeChannels(s.source, s.width, s.height, trunc32(p(call, 0) * 2.559), trunc32(p(call, 1) * 2.559));
+    equalizeChannels(s.sourceView(4), trunc32(p(call, 0) * 2.559), trunc32(p(call, 1) * 2.559));
     return true;
 }
 
 bool StepHistogramStretchPhasedOut(const EffectCall& call, const FramePictures& s) {
-    stretchChannels(s.source, s.width, s.height, p(call, 0), p(call, 1));
+    stretchChannels(s.sourceView(4), p(call, 0), p(call, 1));
     return true;
 }
 
 bool StepBrightnessHistogramStretchHSL(const EffectCall& call, const FramePictures& s) {
-    stretchLightnessHSL(s.source, s.width, s.height, p(call, 0), p(call, 1));
+    stretchLightnessHSL(s.sourceView(4), p(call, 0), p(call, 1));
     return true;
 }
 
@@ -56,18 +57,18 @@ bool StepAdjustColourBalance(const EffectCall& call, const FramePictures& s) {
     const int32_t shift[3] = {trunc32(p(call, 0) - 50), trunc32(p(call, 1) - 50), trunc32(p(call, 2) - 50)};
     const int32_t none[3] = {0, 0, 0};
     const auto pick = [&](int k) { return call.params.flagIsOne(k) ? shift : none; };
-    colourBalance(s.source, s.width, s.height, pick(0), pick(1), pick(2), trunc32(p(call, 3) - 50));
+    colourBalance(s.sourceView(4), pick(0), pick(1), pick(2), trunc32(p(call, 3) - 50));
     return true;
 }
 
 bool StepAdjustHSL(const EffectCall& call, const FramePictures& s) {
-    adjustHSL(s.source, s.width, s.height, trunc32(p(call, 0) * 3.6 - 180), trunc32(p(call, 1) * 2 - 100),
+    adjustHSL(s.sourceView(4), trunc32(p(call, 0) * 3.6 - 180), trunc32(p(call, 1) * 2 - 100),
               trunc32(p(call, 2) * 2 - 100));
     return true;
 }
 
 bool StepAdjustHSV(const EffectCall& call, const FramePictures& s) {
-    adjustHSV(s.source, s.width, s.height, trunc32(p(call, 0) * 3.6 - 180), trunc32(p(call, 1) * 2 - 100),
+    adjustHSV(s.sourceView(4), trunc32(p(call, 0) * 3.6 - 180), trunc32(p(call, 1) * 2 - 100),
               trunc32(p(call, 2) * 2 - 100));
     return true;
 }
@@ -75,7 +76,7 @@ bool StepAdjustHSV(const EffectCall& call, const FramePictures& s) {
 // The ramp's colour is the three sliders taken whole as its R, G and B bytes.
 bool StepDuotone(const EffectCall& call, const FramePictures& s) {
     const RGB8 colour{uint8_t(trunc32(p(call, 0))), uint8_t(trunc32(p(call, 1))), uint8_t(trunc32(p(call, 2)))};
-    duotone(s.source, s.width, s.height, colour);
+    duotone(s.sourceView(4), colour);
     return true;
 }
 
@@ -84,59 +85,59 @@ bool StepDuotone(const EffectCall& call, const FramePictures& s) {
 bool StepHyperSaturation(const EffectCall& call, const FramePictures& s) {
     const float p1 = p(call, 0);
     const double factor = p1 > 50 ? (p1 - 50) * 0.02 * 9 + 1 : p1 * 0.02 * 11 - 10;
-    scaleSaturation(s.source, s.width, s.height, factor);
+    scaleSaturation(s.sourceView(4), factor);
     return true;
 }
 
 bool StepTint(const EffectCall& call, const FramePictures& s) {
-    rotateHue(s.source, s.width, s.height, trunc32(p(call, 0) * 0.01 * 360 - 180));
+    rotateHue(s.sourceView(4), trunc32(p(call, 0) * 0.01 * 360 - 180));
     return true;
 }
 
 bool StepThreshold(const EffectCall& call, const FramePictures& s) {
-    thresholdBand(s.source, s.width, s.height, trunc32(p(call, 0) * 2.55), trunc32(p(call, 1) * 2.55));
+    thresholdBand(s.sourceView(4), trunc32(p(call, 0) * 2.55), trunc32(p(call, 1) * 2.55));
     return true;
 }
 
 // Four levels a channel.
 bool StepPosterize(const EffectCall&, const FramePictures& s) {
-    posterizeRGB24(s.source, s.width, s.height, 4);
+    posterizeRGB24(s.sourceView(3), 4);
     return true;
 }
 
 bool StepWatercolourTint(const EffectCall& call, const FramePictures& s) {
     const int32_t mode = (call.params.flagIsOne(0) ? 1 : 0) + (call.params.flagIsOne(1) ? 2 : 0);
-    return watercolourTintRGB24(s.source, s.dest, s.width, s.height, double(float(p(call, 0) * 0.01)), mode);
+    return watercolourTintRGB24(s.sourceView(3), s.destView(3), double(float(p(call, 0) * 0.01)), mode);
 }
 
 bool StepGrayscale(const EffectCall&, const FramePictures& s) {
-    toGreyPlane(s.source, s.width, s.height, 4, s.grey);
+    toGreyPlane(s.sourceView(4), s.greyView());
     return true;
 }
 
 // Flag 1 set: the even rows stay and the odd ones are rebuilt; clear: the other way round.
 bool StepDeinterlace(const EffectCall& call, const FramePictures& s) {
-    deinterlace(s.source, s.width, s.height, flagSet(call, 0));
+    deinterlace(s.sourceView(4), flagSet(call, 0));
     return true;
 }
 
 bool StepNegative(const EffectCall&, const FramePictures& p) {
-    invertRGB24(p.source, p.width, p.height);
+    invertRGB24(p.sourceView(3));
     return true;
 }
 
 bool StepSolarize(const EffectCall&, const FramePictures& p) {
-    solarizeRGB24(p.source, p.width, p.height);
+    solarizeRGB24(p.sourceView(3));
     return true;
 }
 
 bool StepHorizontalFlip(const EffectCall&, const FramePictures& p) {
-    flipHorizontal(p.source, p.width, p.height, 4);
+    flipHorizontal(p.sourceView(4));
     return true;
 }
 
 bool StepVerticalFlip(const EffectCall&, const FramePictures& p) {
-    flipVertical(p.source, p.width, p.height, 4);
+    flipVertical(p.sourceView(4));
     return true;
 }
 
@@ -147,15 +148,16 @@ bool StepLevels(const EffectCall& call, const FramePictures&) {
     const EffectTarget& t = call.target;
     Plane<RGBA32>& source = t.effects.source32;
     if (source.empty() || source.width() != t.canvas.width || source.height() != t.canvas.height) return false;
-    uint8_t* pixels = reinterpret_cast<uint8_t*>(source.data());
+    const BytePicture pixels =
+        BytePicture::packed(reinterpret_cast<uint8_t*>(source.data()), source.width(), source.height(), 4);
     ToneTable table;
     const ToneTable* tables[4];
     for (int k = 0; k < 4; ++k) tables[k] = flagSet(call, k) ? &table : nullptr;
 
     table = levelsInputTable(uint8_t(trunc32(p(call, 0) * 2.559)), uint8_t(trunc32(p(call, 1) * 2.559)));
-    applyLUTs(pixels, source.width(), source.height(), tables);
+    applyLUTs(pixels, tables);
     table = levelsOutputTable(uint8_t(trunc32(p(call, 2) * 2.559)), uint8_t(trunc32(p(call, 3) * 2.559)));
-    applyLUTs(pixels, source.width(), source.height(), tables);
+    applyLUTs(pixels, tables);
     MaskedWriteBack(t, source.data());
     return true;
 }

@@ -1,6 +1,7 @@
 // Exports: Alpha operations.
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
+#include "core/picture_view.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "mask/alpha_ops.h"
@@ -31,13 +32,15 @@ void CVX_SetColorAlpha(int32_t red, int32_t green, int32_t blue) {
 
 void CVX_SetColorAlphaRGBABuf(uint8_t* picture, int32_t width, int32_t height, int32_t red, int32_t green,
                               int32_t blue) {
-    if (!packedBuffer(picture, width, height, 4).valid()) return;
-    SetColourAlphaRGBA32(picture, width, height, red, green, blue);
+    const HostBuffer host = packedBuffer(picture, width, height, 4);
+    if (!host.valid()) return;
+    SetColourAlphaRGBA32(BytePicture::writable(host), red, green, blue);
 }
 
 void CVX_SetColorRGBABuf(uint8_t* picture, int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue) {
-    if (!packedBuffer(picture, width, height, 4).valid()) return;
-    SetColourRGBA32(picture, width, height, red, green, blue);
+    const HostBuffer host = packedBuffer(picture, width, height, 4);
+    if (!host.valid()) return;
+    SetColourRGBA32(BytePicture::writable(host), red, green, blue);
 }
 
 void CVX_SetLayerAlpha(int32_t layer, int32_t value) { SetLayerAlpha(slotPixelsToWrite(layer), value); }

@@ -4,6 +4,7 @@
 
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
+#include "core/picture_view.h"
 #include "effects/blur/blur_kernels.h"
 #include "effects/dispatcher.h"
 #include "effects/displace/displace_effects.h"
@@ -183,14 +184,14 @@ void CVX_IPLPan(int32_t dx, int32_t dy, int32_t edgeMode, int32_t red, int32_t g
 // picture is left alone.
 void CVX_ProcessBuffer_HSLAdjust(uint8_t* buffer, int32_t width, int32_t height, int32_t hueShift,
                                  int32_t saturationShift, int32_t lightnessShift) {
-    if (packedBuffer(buffer, width, height, 4).valid())
-        adjustHSL(buffer, width, height, hueShift, saturationShift, lightnessShift);
+    const HostBuffer host = packedBuffer(buffer, width, height, 4);
+    if (host.valid()) adjustHSL(BytePicture::writable(host), hueShift, saturationShift, lightnessShift);
 }
 
 void CVX_ProcessBuffer_HSVAdjust(uint8_t* buffer, int32_t width, int32_t height, int32_t hueShift,
                                  int32_t saturationShift, int32_t valueShift) {
-    if (packedBuffer(buffer, width, height, 4).valid())
-        adjustHSV(buffer, width, height, hueShift, saturationShift, valueShift);
+    const HostBuffer host = packedBuffer(buffer, width, height, 4);
+    if (host.valid()) adjustHSV(BytePicture::writable(host), hueShift, saturationShift, valueShift);
 }
 
 // Text in the engine's font record: the colour held to 0..255, the smoothing flag tested on

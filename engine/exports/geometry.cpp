@@ -6,6 +6,7 @@
 
 #include "api/calvcore.h"
 #include "core/alloc.h"
+#include "core/picture_view.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "imaging/named_resize.h"
@@ -51,7 +52,7 @@ void rebuildLayer(Engine& e, int32_t slot, const uint8_t* picture, int32_t w, in
 }
 
 // Rebuilds every used layer at nw x nh from what `make(slot, picture, out)` writes into the
-// nw x nh `out`; a layer for which it returns false stays as it was. Sizes below 1 or above
+// nw x nh RGBA32 view `out` from the canvas-sized RGBA32 view `picture`; a layer for which it returns false stays as it was. Sizes below 1 or above
 // the largest layer change nothing, and are refused before any memory is taken.
 template <class Make>
 void rebuildEveryLayer(Engine& e, int32_t nw, int32_t nh, Make&& make) {
@@ -61,7 +62,8 @@ void rebuildEveryLayer(Engine& e, int32_t nw, int32_t nh, Make&& make) {
     const std::unique_ptr<uint8_t[]> out = pictureOf(nw, nh);
     forEachUsedLayer(e, [&](int32_t slot, Layer& layer) {
         readLayer(e, layer, picture.get());
-        if (make(slot, picture.get(), out.get())) rebuildLayer(e, slot, out.get(), nw, nh);
+        if (make(slot, ConstBytePicture::packed(picture.get(), w, h, 4), BytePicture::packed(out.get(), nw, nh, 4)))
+            rebuildLayer(e, slot, out.get(), nw, nh);
     });
 }
 
@@ -74,7 +76,7 @@ void flipEveryLayer(Engine& e, Flip&& flip) {
     const std::unique_ptr<uint8_t[]> picture = pictureOf(w, h);
     forEachUsedLayer(e, [&](int32_t, Layer& layer) {
         readLayer(e, layer, picture.get());
-        flip(picture.get(), w, h, 4);
+        flip(BytePicture::packed(picture.get(), w, h, 4));
         const ClippedRect c = onCanvas(e.canvas, layer);
         LoadRGBA32Layer(e.mask, picture.get(), w * 4, layer, 0, 0, c.width, c.height, false);
     });
@@ -82,21 +84,21 @@ void flipEveryLayer(Engine& e, Flip&& flip) {
 
 void rotateEveryLayer(Engine& e, bool left) {
     const int32_t w = e.canvas.width, h = e.canvas.height;
-    rebuildEveryLayer(e, h, w, [&](int32_t, const uint8_t* picture, uint8_t* out) {
-        rotateQuarter(picture, w, h, 4, out, left);
+    rebuildEveryLayer(e, h, w, [&](int32_t, ConstBytePicture picture, BytePicture out) {
+        rotateQuarter(picture, out, left);
         return true;
     });
 }
 
-// Copies the w x h `from` into the nw x nh `to` with its top left corner at (ox, oy),
-// clipped to `to`.
-void placeInto(const uint8_t* from, int32_t w, int32_t h, uint8_t* to, int32_t nw, int32_t nh, int32_t ox, int32_t oy) {
-    const int32_t x0 = std::max(ox, 0), x1 = std::min(ox + w, nw);
-    const int32_t y0 = std::max(oy, 0), y1 = std::min(oy + h, nh);
+// Copies the RGBA32 picture `from` into the RGBA32 picture `to` with its top left corner at
+// (ox, oy), clipped to `to`.
+void placeInto(ConstBytePicture from, BytePicture to, int32_t ox, int32_t oy) {
+    const int32_t x0 = std::max(ox, 0), x1 = std::min(ox + from.width, to.width);
+    const int32_t y0 = std::max(oy, 0), y1 = std::min(oy + from.height, to.height);
     if (x0 >= x1) return;
     for (int32_t y = y0; y < y1; ++y)
-        std::memcpy(to + (std::size_t(y) * std::size_t(nw) + std::size_t(x0)) * 4,
-                    from + (std::size_t(y - oy) * std::size_t(w) + std::size_t(x0 - ox)) * 4, std::size_t(x1 - x0) * 4);
+        std::memcpy(to.row(y) + std::size_t(x0) * 4, from.row(y - oy) + std::size_t(x0 - ox) * 4,
+                    std::size_t(x1 - x0) * 4);
 }
 
 void resizePage(Engine& e, int32_t nw, int32_t nh, const char* anchor) {
@@ -109,10 +111,11 @@ void resizePage(Engine& e, int32_t nw, int32_t nh, const char* anchor) {
         ox = a[1] == 'C' ? (nw - w) / 2 : a[1] == 'R' ? nw - w : 0;
         oy = a[0] == 'M' ? (nh - h) / 2 : a[0] == 'B' ? nh - h : 0;
     }
-    rebuildEveryLayer(e, nw, nh, [&](int32_t slot, const uint8_t* picture, uint8_t* out) {
+    rebuildEveryLayer(e, nw, nh, [&](int32_t slot, ConstBytePicture picture, BytePicture out) {
         // The margin: opaque white under the background, clear elsewhere.
-        std::memset(out, slot == kBackgroundSlot ? 0xFF : 0x00, std::size_t(nw) * std::size_t(nh) * 4);
-        placeInto(picture, w, h, out, nw, nh, ox, oy);
+        for (int32_t y = 0; y < out.height; ++y)
+            std::memset(out.row(y), slot == kBackgroundSlot ? 0xFF : 0x00, std::size_t(out.rowValues()));
+        placeInto(picture, out, ox, oy);
         return true;
     });
 }
@@ -127,8 +130,8 @@ void crop(Engine& e, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     bottom = std::min(bottom, h);
     if (left >= right || top >= bottom) return;
     const int32_t nw = right - left, nh = bottom - top;
-    rebuildEveryLayer(e, nw, nh, [&](int32_t, const uint8_t* picture, uint8_t* out) {
-        placeInto(picture, w, h, out, nw, nh, -left, -top);
+    rebuildEveryLayer(e, nw, nh, [&](int32_t, ConstBytePicture picture, BytePicture out) {
+        placeInto(picture, out, -left, -top);
         return true;
     });
 }
@@ -138,8 +141,9 @@ void seamCarve(Engine& e, int32_t newWidth) {
     // The mask, while enabled, weighs against carving where it is open.
     const bool protect = e.mask.gating() && e.mask.plane.width() == w && e.mask.plane.height() == h;
     // Only the width is carved: the layers keep the canvas height whatever height is asked.
-    rebuildEveryLayer(e, newWidth, h, [&](int32_t, const uint8_t* picture, uint8_t* out) {
-        return seamCarveWidth(picture, w, h, protect ? e.mask.plane.data() : nullptr, protect ? w : 0, out, newWidth);
+    rebuildEveryLayer(e, newWidth, h, [&](int32_t, ConstBytePicture picture, BytePicture out) {
+        return seamCarveWidth(picture, protect ? ChannelView<const uint16_t>(e.mask.plane) : ChannelView<const uint16_t>{},
+                              out);
     });
 }
 
@@ -171,9 +175,8 @@ void CVX_IPLResize(int32_t newWidth, int32_t newHeight, const char* method) {
     Engine& e = globalEngine();
     if (!isResizeMethod(method)) return;
     guarded(e, "IPLResize Excpt", [&] {
-        const int32_t w = e.canvas.width, h = e.canvas.height;
-        rebuildEveryLayer(e, newWidth, newHeight, [&](int32_t, const uint8_t* picture, uint8_t* out) {
-            return resizeByName(picture, w, h, out, newWidth, newHeight, method);
+        rebuildEveryLayer(e, newWidth, newHeight, [&](int32_t, ConstBytePicture picture, BytePicture out) {
+            return resizeByName(picture, out, method);
         });
     });
 }

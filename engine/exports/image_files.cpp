@@ -1,5 +1,6 @@
 // Exports: Image files (BMP, PNG, JPEG, GIF, PCX, PSD, TGA, TIFF, bitmap metafiles).
 #include "api/calvcore.h"
+#include "core/picture_view.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "io/image_files.h"
@@ -17,17 +18,19 @@ int32_t CVX_ReadFromFile(const char* path) {
 
 int32_t CVX_ReadFromFileRGB24(uint8_t* dst, int32_t width, int32_t height, const char* path) {
     Engine& e = globalEngine();
-    if (!usable(e, packedBuffer(dst, width, height, 3), "ReadFromFile Excpt")) return 0;
+    const HostBuffer host = packedBuffer(dst, width, height, 3);
+    if (!usable(e, host, "ReadFromFile Excpt")) return 0;
     return guarded(e, "ReadFromFile Excpt", 0, [&] {
-        return ReadFromFileInto(e.canvas, e.brush.settings.colour, dst, width, height, path, 3) ? 1 : 0;
+        return ReadFromFileInto(e.canvas, e.brush.settings.colour, BytePicture::writable(host), path) ? 1 : 0;
     });
 }
 
 int32_t CVX_ReadFromFileRGBA32(uint8_t* dst, int32_t width, int32_t height, const char* path) {
     Engine& e = globalEngine();
-    if (!usable(e, packedBuffer(dst, width, height, 4), "ReadFromFile Excpt")) return 0;
+    const HostBuffer host = packedBuffer(dst, width, height, 4);
+    if (!usable(e, host, "ReadFromFile Excpt")) return 0;
     return guarded(e, "ReadFromFile Excpt", 0, [&] {
-        return ReadFromFileInto(e.canvas, e.brush.settings.colour, dst, width, height, path, 4) ? 1 : 0;
+        return ReadFromFileInto(e.canvas, e.brush.settings.colour, BytePicture::writable(host), path) ? 1 : 0;
     });
 }
 
@@ -37,16 +40,18 @@ int32_t CVX_GetDPIFromFile(const char* path) {
 
 int32_t CVX_WriteToFileRGB24(const uint8_t* pixels, int32_t width, int32_t height, const char* path,
                              const char* extension, int32_t dpi) {
-    if (!usable(globalEngine(), packedBuffer(pixels, width, height, 3), "WriteToFileRGB24 Excpt")) return 0;
+    const HostBuffer host = packedBuffer(pixels, width, height, 3);
+    if (!usable(globalEngine(), host, "WriteToFileRGB24 Excpt")) return 0;
     return guarded(globalEngine(), "WriteToFileRGB24 Excpt", 0,
-                   [&] { return WriteToFile(pixels, width, height, path, extension, dpi, 3) ? 1 : 0; });
+                   [&] { return WriteToFile(ConstBytePicture(host), path, extension, dpi) ? 1 : 0; });
 }
 
 int32_t CVX_WriteToFileRGBA32(const uint8_t* pixels, int32_t width, int32_t height, const char* path,
                               const char* extension, int32_t dpi) {
-    if (!usable(globalEngine(), packedBuffer(pixels, width, height, 4), "WriteToFileRGBA32 Excpt")) return 0;
+    const HostBuffer host = packedBuffer(pixels, width, height, 4);
+    if (!usable(globalEngine(), host, "WriteToFileRGBA32 Excpt")) return 0;
     return guarded(globalEngine(), "WriteToFileRGBA32 Excpt", 0,
-                   [&] { return WriteToFile(pixels, width, height, path, extension, dpi, 4) ? 1 : 0; });
+                   [&] { return WriteToFile(ConstBytePicture(host), path, extension, dpi) ? 1 : 0; });
 }
 
 int32_t CVX_SavePageToFileRGB24(const char* path, const char* extension, int32_t dpi) {

@@ -3,6 +3,7 @@
 
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
+#include "core/picture_view.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "layers/masked_load.h"
@@ -78,8 +79,9 @@ void CVX_Load(const uint8_t* src, int32_t srcStride, int32_t width, int32_t heig
     if (!layer) return;
     // A bitmap larger than the layer's part of the canvas is clipped: only that part is read.
     const ClippedRect area = onCanvas(e.canvas, *layer);
-    if (!hostRGB24(src, srcStride, std::min(area.width, width), std::min(area.height, height)).valid()) return;
-    LoadBGR24(e.canvas, layer, src, srcStride, width, height);
+    const HostBuffer host = hostRGB24(src, srcStride, std::min(area.width, width), std::min(area.height, height));
+    if (!host.valid()) return;
+    LoadBGR24(e.canvas, layer, ConstBytePicture(host));
 }
 
 void CVX_ClearMasked(int32_t r, int32_t g, int32_t b, int32_t a) {

@@ -1,6 +1,7 @@
 // Exports: Masks from pictures; alpha weighting (pictures canvas-sized, no stride).
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
+#include "core/picture_view.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "mask/adjust.h"
@@ -22,13 +23,15 @@ void applyMaskToAlpha(uint8_t* buffer) {
 extern "C" {
 
 void CVX_AdjustRGBA32ByMaskAndTexture(uint8_t* picture, int32_t width, int32_t height) {
-    if (!packedBuffer(picture, width, height, 4).valid()) return;
-    AdjustRGBA32ByMaskAndTexture(globalEngine().canvas, maskState(), picture, width, height);
+    const HostBuffer host = packedBuffer(picture, width, height, 4);
+    if (!host.valid()) return;
+    AdjustRGBA32ByMaskAndTexture(globalEngine().canvas, maskState(), BytePicture::writable(host));
 }
 
 void CVX_AdjustRGBA32RectByMaskAndTexture(uint8_t* picture, int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (!packedBuffer(picture, width, height, 4).valid()) return;
-    AdjustRGBA32RectByMaskAndTexture(globalEngine().canvas, maskState(), picture, x, y, width, height);
+    const HostBuffer host = packedBuffer(picture, width, height, 4);
+    if (!host.valid()) return;
+    AdjustRGBA32RectByMaskAndTexture(globalEngine().canvas, maskState(), BytePicture::writable(host), x, y);
 }
 
 void CVX_AdjustRGBA32ForAlphaComp(int32_t enable, uint8_t* picture) {
@@ -36,23 +39,27 @@ void CVX_AdjustRGBA32ForAlphaComp(int32_t enable, uint8_t* picture) {
 }
 
 void CVX_AdjustRGBA64PreFilter(uint16_t* picture, int32_t width, int32_t height) {
-    if (!packedBuffer(picture, width, height, 8, 2).valid()) return;
-    PremultiplyRGBA64(picture, width, height);
+    const HostBuffer host = packedBuffer(picture, width, height, 8, 2);
+    if (!host.valid()) return;
+    PremultiplyRGBA64(ChannelView<uint16_t>::writable(host));
 }
 
 void CVX_AdjustRGBA64PostFilter(uint16_t* picture, int32_t width, int32_t height) {
-    if (!packedBuffer(picture, width, height, 8, 2).valid()) return;
-    UnpremultiplyRGBA64(picture, width, height);
+    const HostBuffer host = packedBuffer(picture, width, height, 8, 2);
+    if (!host.valid()) return;
+    UnpremultiplyRGBA64(ChannelView<uint16_t>::writable(host));
 }
 
 void CVX_AdjustRGBA32PreFilter(uint8_t* picture, int32_t width, int32_t height) {
-    if (!packedBuffer(picture, width, height, 4).valid()) return;
-    PremultiplyRGBA32(picture, width, height);
+    const HostBuffer host = packedBuffer(picture, width, height, 4);
+    if (!host.valid()) return;
+    PremultiplyRGBA32(BytePicture::writable(host));
 }
 
 void CVX_AdjustRGBA32PostFilter(uint8_t* picture, int32_t width, int32_t height) {
-    if (!packedBuffer(picture, width, height, 4).valid()) return;
-    UnpremultiplyRGBA32(picture, width, height);
+    const HostBuffer host = packedBuffer(picture, width, height, 4);
+    if (!host.valid()) return;
+    UnpremultiplyRGBA32(BytePicture::writable(host));
 }
 
 void CVX_CreateMaskFromDiff_RGBA32(const uint8_t* pictureA, const uint8_t* pictureB, int32_t value) {

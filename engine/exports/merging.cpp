@@ -4,6 +4,7 @@
 #include "api/calvcore.h"
 #include "core/convert.h"
 #include "core/host_buffer.h"
+#include "core/picture_view.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "layers/blend_modes.h"
@@ -71,8 +72,9 @@ void CVX_LoadRGBA32Layer_BAD(uint8_t* src, int32_t, int32_t layer, int32_t textu
     guarded(e, "LoadRGBA32Layer Excpt", [&] {
         // The picture is canvas-sized: the weighting never reaches past it.
         if (flagSet(adjust) && textureArgument > 0 && count > 0)
-            AdjustRGBA32ByMaskAndTexture(e.canvas, e.mask, src, std::min(textureArgument, e.canvas.width),
-                                         std::min(count, e.canvas.height));
+            AdjustRGBA32ByMaskAndTexture(e.canvas, e.mask,
+                                         BytePicture::packed(src, std::min(textureArgument, e.canvas.width),
+                                                             std::min(count, e.canvas.height), 4));
         ClearLayerMasked(e.canvas, e.mask, *target, 0, 0, 0, 0);
         BlendImageIntoLayer(e.canvas, e.layers, src, *target, kBlendNormal, 0, 255, target->keepAlpha);
     });

@@ -2,6 +2,7 @@
 #include "api/calvcore.h"
 #include "core/convert.h"
 #include "core/host_buffer.h"
+#include "core/picture_view.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "history/history.h"
@@ -260,13 +261,15 @@ void CVX_ClearRGBA64(uint16_t* buffer, int32_t stride, int32_t r, int32_t g, int
 
 void CVX_ClearRGBA32(uint8_t* buffer, int32_t stride, int32_t r, int32_t g, int32_t b, int32_t a) {
     const CanvasState& c = globalEngine().canvas;
-    if (!canvasBuffer(c, buffer, stride, 4).valid()) return;
-    ClearRGBA32Buffer(buffer, stride, c.width, c.height, {byteArg(r), byteArg(g), byteArg(b), byteArg(a)});
+    const HostBuffer host = canvasBuffer(c, buffer, stride, 4);
+    if (!host.valid()) return;
+    ClearRGBA32Buffer(BytePicture::writable(host), {byteArg(r), byteArg(g), byteArg(b), byteArg(a)});
 }
 
 void CVX_ClearRGBA32Buf(uint8_t* buffer, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b, int32_t a) {
-    if (!packedBuffer(buffer, width, height, 4).valid()) return;
-    ClearRGBA32Buffer(buffer, width * 4, width, height, {byteArg(r), byteArg(g), byteArg(b), byteArg(a)});
+    const HostBuffer host = packedBuffer(buffer, width, height, 4);
+    if (!host.valid()) return;
+    ClearRGBA32Buffer(BytePicture::writable(host), {byteArg(r), byteArg(g), byteArg(b), byteArg(a)});
 }
 
 void CVX_FindDataExtentsLayer(int32_t layer, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {

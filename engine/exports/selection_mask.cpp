@@ -3,6 +3,7 @@
 
 #include "api/calvcore.h"
 #include "core/host_buffer.h"
+#include "core/picture_view.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "mask/mask_ops.h"
@@ -44,7 +45,8 @@ void CVX_SaveMask(uint8_t* dst, int32_t stride) {
 }
 
 void CVX_LoadMask(const uint8_t* src, int32_t stride, int32_t width, int32_t height) {
-    if (hostRGB24(src, stride, width, height).valid()) LoadMask(maskState(), src, stride, width, height);
+    const HostBuffer host = hostRGB24(src, stride, width, height);
+    if (host.valid()) LoadMask(maskState(), ConstBytePicture(host));
 }
 
 void CVX_CreateImageFromMask(void) { CreateImageFromMask(globalEngine().canvas, maskState(), currentPixelsToWrite()); }

@@ -1,5 +1,6 @@
 // Exports: The transfer image: pictures from files on their way in and out.
 #include "api/calvcore.h"
+#include "core/picture_view.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "io/system_queries.h"
@@ -34,8 +35,9 @@ void CVX_GetNewRGBA24(uint8_t* dst) {
 
 void CVX_GetResizedNewRGBA24(uint8_t* dst, int32_t width, int32_t height) {
     Engine& e = globalEngine();
-    if (!usable(e, packedBuffer(dst, width, height, 3), "GetResizedNewRGB24 Excpt")) return;
-    guarded(e, "GetResizedNewRGB24 Excpt", [&] { GetResizedNewRGBA24(e.transfer, dst, width, height); });
+    const HostBuffer host = packedBuffer(dst, width, height, 3);
+    if (!usable(e, host, "GetResizedNewRGB24 Excpt")) return;
+    guarded(e, "GetResizedNewRGB24 Excpt", [&] { GetResizedNewRGBA24(e.transfer, BytePicture::writable(host)); });
 }
 
 }  // extern "C"

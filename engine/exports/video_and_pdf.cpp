@@ -1,5 +1,6 @@
 // Exports: Video and PDF documents.
 #include "api/calvcore.h"
+#include "core/picture_view.h"
 #include "engine/engine.h"
 #include "engine/exports/support.h"
 #include "io/media.h"
@@ -49,9 +50,10 @@ int32_t CVX_WriteAVI(const char* path) {
 int32_t CVX_WriteAVI_RGB24(const uint8_t* pixels, int32_t width, int32_t height) {
     Engine& e = globalEngine();
     if (!e.media.video) return kVideoBadHandle;
-    if (!usable(e, packedBuffer(pixels, width, height, 3), "WriteAVI_RGB24 Excpt")) return kVideoBadParameter;
+    const HostBuffer host = packedBuffer(pixels, width, height, 3);
+    if (!usable(e, host, "WriteAVI_RGB24 Excpt")) return kVideoBadParameter;
     return guarded(e, "WriteAVI_RGB24 Excpt", kVideoGeneralError,
-                   [&] { return WriteVideoRGB24(e.media, pixels, width, height); });
+                   [&] { return WriteVideoRGB24(e.media, ConstBytePicture(host)); });
 }
 
 int32_t CVX_CloseAVI(void) {

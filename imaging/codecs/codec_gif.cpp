@@ -67,9 +67,19 @@ bool decodeGIF(Bytes data, std::size_t size, DecodedImage& out) {
     return ok;
 }
 
-bool writeGIF(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, int32_t channels) {
+bool writeGIF(std::FILE* f, ConstBytePicture pixels) {
+    const int32_t w = pixels.width, h = pixels.height, channels = pixels.channels;
+    // The palette is chosen over all the pixels in one run: rows with gaps are packed first.
+    std::vector<uint8_t> packed;
+    const uint8_t* run = pixels.data;
+    if (!pixels.isPacked()) {
+        const std::size_t rowBytes = std::size_t(pixels.rowValues());
+        packed.resize(rowBytes * std::size_t(h));
+        for (int32_t y = 0; y < h; ++y) std::memcpy(packed.data() + rowBytes * std::size_t(y), pixels.row(y), rowBytes);
+        run = packed.data();
+    }
     std::vector<uint8_t> indices;
-    const Palette palette = quantizeMedianCut(pixels, int64_t(w) * h, channels, 256, indices);
+    const Palette palette = quantizeMedianCut(run, int64_t(w) * h, channels, 256, indices);
     int error = 0;
     GifFileType* gif = EGifOpen(f, writeFile, &error);
     if (!gif) {

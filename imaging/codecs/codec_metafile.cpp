@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/picture_view.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/resample.h"
 
@@ -32,7 +33,8 @@ bool render(const DecodedImage& bitmap, const MetafileTarget& target, DecodedIma
     if (!startImage(out, w, h)) return false;
     if (w == bitmap.width && h == bitmap.height) {
         out.rgba = bitmap.rgba;
-    } else if (!resamplePicture(bitmap.rgba.data(), bitmap.width, bitmap.height, out.rgba.data(), w, h, 4)) {
+    } else if (!resamplePicture(ConstBytePicture::packed(bitmap.rgba.data(), bitmap.width, bitmap.height, 4),
+                                       BytePicture::packed(out.rgba.data(), w, h, 4))) {
         return false;
     }
     // Composite over the background; the result is opaque.
@@ -89,7 +91,8 @@ bool decodeMetafile(Bytes data, std::size_t size, DecodedImage& out, const Metaf
     return size >= 22 && decodeWMF(data, size, out, target);
 }
 
-bool writeMetafile(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, int32_t channels) {
+bool writeMetafile(std::FILE* f, ConstBytePicture pixels) {
+    const int32_t w = pixels.width, h = pixels.height, channels = pixels.channels;
     const std::size_t rowBytes = ((std::size_t(w) * 24 + 31) / 32) * 4, bitsBytes = rowBytes * std::size_t(h);
     const uint32_t headerSize = 88, stretchSize = uint32_t(80 + 40 + bitsBytes), eofSize = 20;
     std::vector<uint8_t> out;
@@ -117,7 +120,7 @@ bool writeMetafile(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, in
     for (int32_t y = h - 1; y >= 0; --y) {
         const std::size_t at = out.size();
         out.resize(at + rowBytes, 0);
-        toDIBRow(pixels + std::size_t(y) * std::size_t(w) * std::size_t(channels), w, channels, out.data() + at);
+        toDIBRow(pixels.row(y), w, channels, out.data() + at);
     }
     putLE32(out, kEmrEof), putLE32(out, eofSize), putLE32(out, 0), putLE32(out, 16), putLE32(out, eofSize);
     const bool ok = w > 0 && h > 0 && std::fwrite(out.data(), 1, out.size(), f) == out.size();

@@ -49,7 +49,8 @@ bool decodePCX(Bytes data, std::size_t size, DecodedImage& out) {
     return true;
 }
 
-bool writePCX(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, int32_t channels) {
+bool writePCX(std::FILE* f, ConstBytePicture pixels) {
+    const int32_t w = pixels.width, h = pixels.height, channels = pixels.channels;
     std::vector<uint8_t> out(128, 0);
     const uint32_t lineBytes = uint32_t(w + (w & 1));
     out[0] = 10, out[1] = 5, out[2] = 1, out[3] = 8;
@@ -60,7 +61,7 @@ bool writePCX(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, int32_t
     bool ok = w > 0 && h > 0 && w <= 65535 && h <= 65535;
     for (int32_t y = 0; ok && y < h; ++y)
         for (int c = 0; c < 3; ++c) {
-            const uint8_t* row = pixels + std::size_t(y) * std::size_t(w) * std::size_t(channels);
+            const uint8_t* row = pixels.row(y);
             for (uint32_t x = 0; x < lineBytes;) {
                 auto value = [&](uint32_t i) { return i < uint32_t(w) ? row[std::size_t(i) * std::size_t(channels) + std::size_t(c)] : uint8_t(0); };
                 const uint8_t v = value(x);

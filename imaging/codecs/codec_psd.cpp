@@ -125,7 +125,8 @@ FileResolution resolutionPSD(Bytes data, std::size_t size) {
     return {};
 }
 
-bool writePSD(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, int32_t channels) {
+bool writePSD(std::FILE* f, ConstBytePicture pixels) {
+    const int32_t w = pixels.width, h = pixels.height, channels = pixels.channels;
     std::vector<uint8_t> out = {'8', 'B', 'P', 'S'};
     putBE16(out, 1);
     out.insert(out.end(), 6, 0);
@@ -137,7 +138,11 @@ bool writePSD(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, int32_t
     bool ok = w > 0 && h > 0 && std::fwrite(out.data(), 1, out.size(), f) == out.size();
     std::vector<uint8_t> plane(count);
     for (int32_t c = 0; ok && c < channels; ++c) {
-        for (std::size_t i = 0; i < count; ++i) plane[i] = pixels[i * std::size_t(channels) + std::size_t(c)];
+        uint8_t* to = plane.data();
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* p = pixels.row(y) + c;
+            for (int32_t x = 0; x < w; ++x, p += channels) *to++ = *p;
+        }
         ok = std::fwrite(plane.data(), 1, count, f) == count;
     }
     return std::fclose(f) == 0 && ok;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdio>
 
+#include "core/picture_view.h"
+
 #include "imaging/image_file.h"
 
 namespace calv::codec {
@@ -29,11 +31,11 @@ FileResolution resolutionTIFF(Bytes data, std::size_t size);
 FileResolution resolutionBMP(Bytes data, std::size_t size);
 FileResolution resolutionPSD(Bytes data, std::size_t size);
 
-// Whole-picture writers; `pixels` has `channels` bytes a pixel.
-bool writeGIF(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, int32_t channels);
-bool writePCX(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, int32_t channels);
-bool writePSD(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, int32_t channels);
-bool writeMetafile(std::FILE* f, const uint8_t* pixels, int32_t w, int32_t h, int32_t channels);
+// Whole-picture writers of pictures of 3 (R, G, B) or 4 (R, G, B, A) channels.
+bool writeGIF(std::FILE* f, ConstBytePicture pixels);
+bool writePCX(std::FILE* f, ConstBytePicture pixels);
+bool writePSD(std::FILE* f, ConstBytePicture pixels);
+bool writeMetafile(std::FILE* f, ConstBytePicture pixels);
 
 // Row writers (the whole-picture BMP, PNG, JPEG, TGA and TIFF writers are these fed row by row).
 std::unique_ptr<LineWriter> linesBMP(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "core/picture_view.h"
 #include "core/random.h"
 #include "imaging/effect_scripts/numbered_effect_families.h"
 #include "imaging/opencv_setup.h"
@@ -305,7 +306,7 @@ bool scriptCarpet(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_
     std::vector<uint8_t> tile;
     try {
         tile.resize(pictureBytes(tw, th));
-        if (!resamplePicture(rgba, width, height, tile.data(), tw, th, 4)) return false;
+        if (!resamplePicture(ConstBytePicture::packed(rgba, width, height, 4), BytePicture::packed(tile.data(), tw, th, 4))) return false;
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const cv::Exception&) {
@@ -480,7 +481,7 @@ bool scriptZoom(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t 
 bool scriptRotate(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
     const double degrees = slots[3] % 360;
     const double scale = clampSlot(slots[4], 1, 1000) / 100.0;
-    return rotatePicture(rgba, width, height, 4, -degrees, scale);
+    return rotatePicture(BytePicture::packed(rgba, width, height, 4), -degrees, scale);
 }
 
 // Seamless: the picture blended with a copy of itself moved by half its size (wrapping

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "core/picture_view.h"
 #include "imaging/colour_space.h"
 #include "imaging/effect_scripts/numbered_effect_families.h"
 #include "imaging/opencv_setup.h"
@@ -26,7 +27,7 @@ std::unique_ptr<uint8_t[]> greyPlane(const uint8_t* rgba, int32_t width, int32_t
     std::unique_ptr<uint8_t[]> grey;
     try {
         grey = allocateBlock<uint8_t>(size_t(width) * size_t(height));
-        toGreyPlane(rgba, width, height, 4, grey.get());
+        toGreyPlane(ConstBytePicture::packed(rgba, width, height, 4), BytePicture::packed(grey.get(), width, height, 1));
     } catch (const std::bad_alloc&) {
         return nullptr;
     } catch (const cv::Exception&) {

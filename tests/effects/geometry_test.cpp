@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/picture_view.h"
 #include "imaging/named_resize.h"
 #include "imaging/seam_carving.h"
 #include "support/engine_fixture.h"
@@ -312,24 +313,24 @@ TEST(NamedResize, EveryFilterIsExactAtScaleOneAlongEachAxis) {
     const std::vector<uint8_t> in = patterned(31, 19);
     for (const char* name : kFilters) {
         std::vector<uint8_t> out(in.size(), 7);
-        ASSERT_TRUE(resizeByName(in.data(), 31, 19, out.data(), 31, 19, name)) << name;
+        ASSERT_TRUE(resizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(out.data(), 31, 19, 4), name)) << name;
         EXPECT_EQ(out, in) << name;
         // Only the height changes: each column resampled on its own, the width copied.
         std::vector<uint8_t> tall(31 * 40 * 4), narrowTall(31 * 40 * 4);
-        ASSERT_TRUE(resizeByName(in.data(), 31, 19, tall.data(), 31, 40, name));
+        ASSERT_TRUE(resizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(tall.data(), 31, 40, 4), name));
         std::vector<uint8_t> column(19 * 4), columnOut(40 * 4);
         for (int32_t x = 0; x < 31; x += 10) {
             for (int32_t y = 0; y < 19; ++y)
                 std::memcpy(&column[size_t(y) * 4], &in[(size_t(y) * 31 + size_t(x)) * 4], 4);
-            ASSERT_TRUE(resizeByName(column.data(), 1, 19, columnOut.data(), 1, 40, name));
+            ASSERT_TRUE(resizeByName(ConstBytePicture::packed(column.data(), 1, 19, 4), BytePicture::packed(columnOut.data(), 1, 40, 4), name));
             for (int32_t y = 0; y < 40; ++y)
                 ASSERT_EQ(std::memcmp(&columnOut[size_t(y) * 4], &tall[(size_t(y) * 31 + size_t(x)) * 4], 4), 0)
                     << name << " column " << x << " row " << y;
         }
     }
     uint8_t dst[16] = {};
-    EXPECT_FALSE(resizeByName(in.data(), 31, 19, dst, 2, 2, "lanczos3"));
-    EXPECT_FALSE(resizeByName(in.data(), 31, 19, dst, 0, 2, "Box"));
+    EXPECT_FALSE(resizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(dst, 2, 2, 4), "lanczos3"));
+    EXPECT_FALSE(resizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(dst, 0, 2, 4), "Box"));
 }
 
 TEST(NamedResize, TransparentPixelsLendNoColour) {
@@ -340,7 +341,7 @@ TEST(NamedResize, TransparentPixelsLendNoColour) {
             in[(size_t(y) * 16 + size_t(x)) * 4 + 0] = 255, in[(size_t(y) * 16 + size_t(x)) * 4 + 3] = 255;
     for (const char* name : kFilters) {
         std::vector<uint8_t> out(11 * 3 * 4);
-        ASSERT_TRUE(resizeByName(in.data(), 16, 4, out.data(), 11, 3, name));
+        ASSERT_TRUE(resizeByName(ConstBytePicture::packed(in.data(), 16, 4, 4), BytePicture::packed(out.data(), 11, 3, 4), name));
         for (size_t i = 0; i < out.size(); i += 4)
             if (out[i + 3] > 8) {
                 EXPECT_GE(out[i], 250) << name << " pixel " << i / 4 << " alpha " << +out[i + 3];
@@ -384,7 +385,7 @@ TEST(NamedResize, FiltersMatchPILWherePILHasThem) {
             ASSERT_EQ(std::system(command.c_str()), 0) << "python3 with PIL is needed (scripts/setup.sh installs it)";
             std::vector<uint8_t> pil(size_t(tw) * size_t(th) * 4), ours(pil.size());
             std::ifstream(out, std::ios::binary).read(reinterpret_cast<char*>(pil.data()), std::streamsize(pil.size()));
-            ASSERT_TRUE(resizeByName(in.data(), w, h, ours.data(), tw, th, c.name));
+            ASSERT_TRUE(resizeByName(ConstBytePicture::packed(in.data(), w, h, 4), BytePicture::packed(ours.data(), tw, th, 4), c.name));
             const double sx = double(w) / tw, sy = double(h) / th;
             const double rx = c.support * std::max(sx, 1.0), ry = c.support * std::max(sy, 1.0);
             int compared = 0, worst = 0;
@@ -416,7 +417,7 @@ TEST(SeamCarving, NarrowingTakesLowEnergyColumnsAndWideningInsertsThere) {
         for (int32_t x = 12; x < w; ++x) std::memset(&in[(size_t(y) * w + size_t(x)) * 4], 90, 4);
     for (const int32_t newWidth : {16, 31}) {
         std::vector<uint8_t> out(size_t(newWidth) * h * 4);
-        ASSERT_TRUE(seamCarveWidth(in.data(), w, h, nullptr, 0, out.data(), newWidth));
+        ASSERT_TRUE(seamCarveWidth(ConstBytePicture::packed(in.data(), w, h, 4), {}, BytePicture::packed(out.data(), newWidth, h, 4)));
         for (int32_t y = 0; y < h; ++y) {
             // The busy part comes through whole; only the flat band got narrower or wider.
             EXPECT_EQ(std::memcmp(&out[size_t(y) * size_t(newWidth) * 4], &in[size_t(y) * w * 4], 11 * 4), 0)
@@ -433,7 +434,8 @@ TEST(SeamCarving, NarrowingTakesLowEnergyColumnsAndWideningInsertsThere) {
             flat[(size_t(y) * w + size_t(x)) * 4] = uint8_t(x);  // tell the protected columns apart
         }
     std::vector<uint8_t> out(8 * h * 4);
-    ASSERT_TRUE(seamCarveWidth(flat.data(), w, h, protect.data(), w, out.data(), 8));
+    ASSERT_TRUE(seamCarveWidth(ConstBytePicture::packed(flat.data(), w, h, 4), ChannelView<const uint16_t>::packed(protect.data(), w, h, 1),
+                               BytePicture::packed(out.data(), 8, h, 4)));
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(out[(size_t(y) * 8 + size_t(x)) * 4], x) << "row " << y;
 }

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "core/picture_view.h"
 #include "core/pixel.h"
 #include "core/random.h"
 #include "host/sample_picture.h"
@@ -105,7 +106,7 @@ TEST(EmbossTest, FlatIsMidGreyAndStepsFaceTheLight) {
     // A flat colour: mid grey, plus a quarter of each channel's distance from its grey.
     const Bytes colour = flat(w, h, 200, 100, 0);
     Bytes grey(size_t(w) * h), out(colour.size());
-    toGreyPlane(colour.data(), w, h, 3, grey.data());
+    toGreyPlane(ConstBytePicture::packed(colour.data(), w, h, 3), BytePicture::packed(grey.data(), w, h, 1));
     EXPECT_EQ(grey[0], lumaOf(200, 100, 0));  // 118
     embossRGB24(grey.data(), colour.data(), out.data(), w, h, 0.3f, float(M_PI / 6), 20);
     EXPECT_EQ(out[0], 128 + 20);  // 128 + (200 - 118) / 4, truncated
@@ -164,7 +165,7 @@ TEST(FingerprintTest, RidgesFillThePictureInBlackAndWhiteOrGreys) {
     const int32_t w = 160, h = 120;
     const Bytes rgb = sampleRGB(w, h);
     Bytes grey(size_t(w) * h), ridges(grey.size());
-    toGreyPlane(rgb.data(), w, h, 3, grey.data());
+    toGreyPlane(ConstBytePicture::packed(rgb.data(), w, h, 3), BytePicture::packed(grey.data(), w, h, 1));
     fingerprint(grey.data(), ridges.data(), w, h, 20, 6, false);
     // Ridges everywhere, even over the flat sky: each quarter holds both dark and light.
     for (int32_t qy = 0; qy < 2; ++qy)

@@ -276,7 +276,7 @@ TEST(ScriptDistortionsTest, RandomEffectsFollowTheirSeed) {
              {"glass", 39, {{4, 12}, {5, 20}}},
              {"scratch", 56, {{4, 40}, {5, 60}, {6, 30}}},
          }) {
-        auto make = [&](int32_t seed) {
+        auto make = [&, number = number, &slots = slots](int32_t seed) {
             Picture p = sample(80, 60);
             ScriptRun script;
             script.add(number);
