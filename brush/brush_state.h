@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "brush/image_brush.h"
-#include "brush/random.h"
+#include "brush/random_tables.h"
 #include "brush/spline.h"
 #include "core/pixel.h"
 #include "core/plane.h"

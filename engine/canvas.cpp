@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "brush/random.h"
+#include "brush/random_tables.h"
 #include "history/history.h"
 #include "layers/layer_table.h"
 #include "mask/texture.h"

@@ -1,4 +1,4 @@
-#include "brush/random.h"
+#include "brush/random_tables.h"
 
 #include <new>
 
