@@ -107,9 +107,9 @@ void CVX_SetTool(float tipScale, int32_t gritSize, int32_t gritBlockThreshold, i
     tipScale = tipScale > 0 ? std::min(tipScale, 1.0f) : 0.0f;
     guarded(e, "SetTool Excpt", [&] {
         SetTool(e.brush, e.canvas, e.process.randomSeed,
-                {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colourVary, drawingLength,
-                 blendStrength, primaryColourStrength, flagSet(blendRemix), flagSet(invertShape), gritSource,
-                 shapeSource, shapeAngle});
+                {tipScale, gritSize, gritBlockThreshold, gritCellThreshold, byteArg(softness), colourVary,
+                 drawingLength, blendStrength, primaryColourStrength, flagSet(blendRemix), flagSet(invertShape),
+                 gritSource, shapeSource, shapeAngle});
     });
 }
 

@@ -52,8 +52,8 @@ void rebuildLayer(Engine& e, int32_t slot, const uint8_t* picture, int32_t w, in
 }
 
 // Rebuilds every used layer at nw x nh from what `make(slot, picture, out)` writes into the
-// nw x nh RGBA32 view `out` from the canvas-sized RGBA32 view `picture`; a layer for which it returns false stays as it was. Sizes below 1 or above
-// the largest layer change nothing, and are refused before any memory is taken.
+// nw x nh RGBA32 view `out` from the canvas-sized RGBA32 view `picture`; a layer for which it returns false stays as it
+// was. Sizes below 1 or above the largest layer change nothing, and are refused before any memory is taken.
 template <class Make>
 void rebuildEveryLayer(Engine& e, int32_t nw, int32_t nh, Make&& make) {
     const int32_t w = e.canvas.width, h = e.canvas.height;
@@ -142,8 +142,8 @@ void seamCarve(Engine& e, int32_t newWidth) {
     const bool protect = e.mask.gating() && e.mask.plane.width() == w && e.mask.plane.height() == h;
     // Only the width is carved: the layers keep the canvas height whatever height is asked.
     rebuildEveryLayer(e, newWidth, h, [&](int32_t, ConstBytePicture picture, BytePicture out) {
-        return seamCarveWidth(picture, protect ? ChannelView<const uint16_t>(e.mask.plane) : ChannelView<const uint16_t>{},
-                              out);
+        return seamCarveWidth(picture,
+                              protect ? ChannelView<const uint16_t>(e.mask.plane) : ChannelView<const uint16_t>{}, out);
     });
 }
 

@@ -82,7 +82,10 @@ TEST(StridedViews, InPlaceOperationsMatchPackedRows) {
         {"colour balance", 4, [&](BytePicture p) { colourBalance(p, warm, none, warm, 10); }},
         {"adjust HSL", 4, [](BytePicture p) { adjustHSL(p, 40, 20, -10); }},
         {"adjust HSV", 4, [](BytePicture p) { adjustHSV(p, -40, 10, 10); }},
-        {"duotone", 4, [](BytePicture p) { duotone(p, RGB8{200, 120, 40}); }},
+        {"duotone", 4,
+         [](BytePicture p) {
+             duotone(p, RGB8{200, 120, 40});
+         }},
         {"saturation", 4, [](BytePicture p) { scaleSaturation(p, 1.7); }},
         {"hue", 4, [](BytePicture p) { rotateHue(p, 75); }},
         {"threshold", 4, [](BytePicture p) { thresholdBand(p, 60, 180); }},
@@ -114,9 +117,11 @@ TEST(StridedViews, PictureToPictureOperationsMatchPackedRows) {
         std::function<bool(ConstBytePicture, BytePicture)> run;
     };
     const std::vector<Case> cases = {
-        {"resize Lanczos3", 4, 31, 7, 4, [](ConstBytePicture s, BytePicture d) { return resizeByName(s, d, "Lanczos3"); }},
+        {"resize Lanczos3", 4, 31, 7, 4,
+         [](ConstBytePicture s, BytePicture d) { return resizeByName(s, d, "Lanczos3"); }},
         {"resize same size", 4, 19, 10, 4, [](ConstBytePicture s, BytePicture d) { return resizeByName(s, d, "Box"); }},
-        {"resize Bicubic", 4, 40, 21, 4, [](ConstBytePicture s, BytePicture d) { return resizeByName(s, d, "Bicubic"); }},
+        {"resize Bicubic", 4, 40, 21, 4,
+         [](ConstBytePicture s, BytePicture d) { return resizeByName(s, d, "Bicubic"); }},
         {"resample shrink", 3, 9, 5, 3, [](ConstBytePicture s, BytePicture d) { return resamplePicture(s, d); }},
         {"resample grow", 4, 27, 14, 4, [](ConstBytePicture s, BytePicture d) { return resamplePicture(s, d); }},
         {"rotate into", 4, 25, 22, 4,
@@ -126,7 +131,8 @@ TEST(StridedViews, PictureToPictureOperationsMatchPackedRows) {
              rotateQuarter(s, d, true);
              return true;
          }},
-        {"seam carve narrower", 4, 14, 10, 4, [](ConstBytePicture s, BytePicture d) { return seamCarveWidth(s, {}, d); }},
+        {"seam carve narrower", 4, 14, 10, 4,
+         [](ConstBytePicture s, BytePicture d) { return seamCarveWidth(s, {}, d); }},
         {"seam carve wider", 4, 45, 10, 4, [](ConstBytePicture s, BytePicture d) { return seamCarveWidth(s, {}, d); }},
         {"grey plane", 4, 19, 10, 1,
          [](ConstBytePicture s, BytePicture d) {
@@ -143,7 +149,8 @@ TEST(StridedViews, PictureToPictureOperationsMatchPackedRows) {
     };
     for (const Case& c : cases) {
         Pictures in(19, 10, c.channels, 11);
-        Pictures packedOut(c.outWidth, c.outHeight, c.outChannels, 1), gappedOut(c.outWidth, c.outHeight, c.outChannels, 1);
+        Pictures packedOut(c.outWidth, c.outHeight, c.outChannels, 1),
+            gappedOut(c.outWidth, c.outHeight, c.outChannels, 1);
         const std::vector<uint8_t> untouched = packedOut.packed;
         ASSERT_TRUE(c.run(in.packedView(), packedOut.packedView())) << c.name;
         ASSERT_TRUE(c.run(in.gappedView(), gappedOut.gappedView())) << c.name;

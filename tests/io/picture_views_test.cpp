@@ -45,7 +45,8 @@ TEST(IOPictureViews, FilesGoOutAndComeBackThroughTheRowStride) {
         EXPECT_EQ(back, gapped) << channels;
         // A view of another size is not filled.
         std::vector<uint8_t> other(std::size_t(row) * h, 0);
-        EXPECT_FALSE(ReadFromFileInto(canvas, RGBA64{}, BytePicture::packed(other.data(), w - 1, h, channels), a.c_str()));
+        EXPECT_FALSE(
+            ReadFromFileInto(canvas, RGBA64{}, BytePicture::packed(other.data(), w - 1, h, channels), a.c_str()));
     }
     fs::remove_all(dir);
 }

@@ -40,13 +40,12 @@ struct Pictures {
             std::copy_n(&packed[std::size_t(y) * kRow], kRow, &gapped[std::size_t(y) * kStride]);
     }
     ChannelView<Ch> packedView() { return ChannelView<Ch>::packed(packed.data(), kWidth, kHeight, 4); }
-    ChannelView<Ch> gappedView() {
-        return {gapped.data(), kWidth, kHeight, 4, int32_t(kStride * int32_t(sizeof(Ch)))};
-    }
+    ChannelView<Ch> gappedView() { return {gapped.data(), kWidth, kHeight, 4, int32_t(kStride * int32_t(sizeof(Ch)))}; }
     void expectSame(const std::string& name) const {
         for (int32_t y = 0; y < kHeight; ++y) {
             for (int32_t i = 0; i < kRow; ++i)
-                ASSERT_EQ(gapped[std::size_t(y) * kStride + std::size_t(i)], packed[std::size_t(y) * kRow + std::size_t(i)])
+                ASSERT_EQ(gapped[std::size_t(y) * kStride + std::size_t(i)],
+                          packed[std::size_t(y) * kRow + std::size_t(i)])
                     << name << " row " << y << " value " << i;
             for (int32_t k = 0; k < kGapValues; ++k)
                 ASSERT_EQ(gapped[std::size_t(y) * kStride + std::size_t(kRow + k)], kGap) << name << " row " << y;
@@ -118,7 +117,8 @@ TEST(MaskPictureViews, GreyPicturesLoadThroughTheirStride) {
     LoadMask(packedMask, ConstBytePicture::packed(grey.data(), kWidth, kHeight, 3));
     LoadMask(gappedMask, ConstBytePicture(gapped.data(), kWidth, kHeight, 3, kWidth * 3 + 7));
     for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) ASSERT_EQ(gappedMask.plane.at(x, y), packedMask.plane.at(x, y)) << x << ", " << y;
+        for (int32_t x = 0; x < kWidth; ++x)
+            ASSERT_EQ(gappedMask.plane.at(x, y), packedMask.plane.at(x, y)) << x << ", " << y;
     EXPECT_NE(packedMask.plane.at(1, 0), packedMask.plane.at(0, 0));
 }
 
