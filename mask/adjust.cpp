@@ -90,7 +90,9 @@ struct AlphaTables {
         for (int32_t a = 0; a < 256; ++a)
             for (int32_t c = 0; c < 256; ++c) {
                 const double k = a * 0.00392156862745098;
-                multiply[size_t(a << 8 | c)] = uint8_t(k * (c + 1));
+                // For a = c = 255 the product is exactly 256, whose low byte (0) the table
+                // has always held; the conversion goes through int so that it is defined.
+                multiply[size_t(a << 8 | c)] = uint8_t(int32_t(k * (c + 1)));
                 divide[size_t(a << 8 | c)] = a == 0 ? uint8_t(c) : uint8_t(std::min(c * (1 / k), 255.0));
             }
     }
