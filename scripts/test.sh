@@ -4,9 +4,8 @@
 #                kernels forced (CALV_KERNELS=generic); the Lua tests also run on the reference
 #                Lua 5.1 interpreter (calvcore_lua51_tests, the same objects but script/); every
 #                header compiled alone in its folder's include tree, and its names checked
-#   build-asan/  clang, AddressSanitizer + UndefinedBehaviorSanitizer, with the libFuzzer
-#                targets built from the same objects: every suite, then each fuzz target's
-#                short run
+#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer: every suite
+#   build-fuzz/  clang with libFuzzer (scripts/fuzz.sh): each fuzz target's short run
 # Each configuration is built once; its test binaries share its objects. Each stage prints
 # its time, and all of them are listed again at the end.
 set -euo pipefail
@@ -46,13 +45,11 @@ stage "plain tests, reference kernels only (CALV_KERNELS=generic)" \
   bash -c 'cd build && CALV_KERNELS=generic ctest --output-on-failure -j "$1"' _ "$jobs"
 
 sanitizer() {
-  cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-        -DCALV_SANITIZE=ON -DCALV_FUZZ=ON -DCALV_BENCH=OFF >/dev/null
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALV_SANITIZE=ON -DCALV_BENCH=OFF >/dev/null
   cmake --build build-asan -j "$jobs"
 }
-stage "sanitizer build (clang, ASan + UBSan, and the fuzz targets)" sanitizer
+stage "sanitizer build (ASan + UBSan)" sanitizer
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 stage "sanitizer tests" bash -c 'cd build-asan && ctest --output-on-failure -j "$1"' _ "$jobs"
 unset ASAN_OPTIONS UBSAN_OPTIONS
-stage "fuzz targets, a short run each" scripts/fuzz.sh --smoke build-asan
+stage "fuzz targets (clang, ASan + UBSan), a short run each" scripts/fuzz.sh --smoke
