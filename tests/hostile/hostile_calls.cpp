@@ -1017,6 +1017,13 @@ int main(int argc, char** argv) {
         std::perror("hostile: mkdtemp");
         return 2;
     }
+    // The scanner calls meet one small device of SANE's test backend, and only it: probing
+    // every installed backend would take seconds a call, and find no scanner on a build machine.
+    const std::string sane = std::string(root) + "/sane";
+    mkdir(sane.c_str(), 0755);
+    writeFile(sane + "/dll.conf", "test\n");
+    writeFile(sane + "/test.conf", "number_of_devices 1\nresolution 25.4\nbr_x 40.0\nbr_y 30.0\n");
+    setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
 
     const std::vector<std::string> states = {"none", "painted", "deleted"};
     std::map<pid_t, std::string> running;
