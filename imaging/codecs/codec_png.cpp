@@ -102,7 +102,7 @@ public:
                      channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (dpi > 0) {
-            const png_uint_32 perMetre = png_uint_32(dpi * 39.3700787);
+            const png_uint_32 perMetre = DotsPerMetre(dpi);
             png_set_pHYs(png_, info_, perMetre, perMetre, PNG_RESOLUTION_METER);
         }
         png_write_info(png_, info_);

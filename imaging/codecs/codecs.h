@@ -22,6 +22,12 @@ bool decodePSD(Bytes data, std::size_t size, DecodedImage& out);
 bool decodeMetafile(Bytes data, std::size_t size, DecodedImage& out, const MetafileTarget& target);
 // A device-independent bitmap: its info header (`infoSize` bytes with the palette) and bits.
 bool decodeDIB(Bytes info, std::size_t infoSize, Bytes bits, std::size_t bitsSize, DecodedImage& out);
+// Dots per inch as the dots per metre BMP and PNG headers store, truncated as they always
+// were; a resolution past what the 32-bit field holds is stored as its largest value.
+inline uint32_t DotsPerMetre(int32_t dpi) {
+    const double perMetre = dpi * 39.3700787;
+    return perMetre <= 0 ? 0 : perMetre >= 4294967295.0 ? 4294967295u : uint32_t(perMetre);
+}
 // One row of a 24-bit DIB: w pixels of `channels` bytes (R, G, B first) as B, G, R.
 void toDIBRow(const uint8_t* row, int32_t w, int32_t channels, uint8_t* out);
 

@@ -196,6 +196,23 @@ TEST_F(ImageFilesTest, ResolutionsAreSnapped) {
     EXPECT_EQ(CVX_GetDPIFromFile(bmp.c_str()), 150);
 }
 
+TEST_F(ImageFilesTest, ResolutionsPastTheHeaderFieldAreStoredAsItsLargest) {
+    const std::vector<uint8_t> p = testPicture(8, 8, 3);
+    const std::string bmp = path("huge.bmp");
+    ASSERT_EQ(CVX_WriteToFileRGB24(p.data(), 8, 8, bmp.c_str(), ".bmp", INT32_MAX), 1);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readFileBytes(bmp.c_str(), bytes));
+    ASSERT_GE(bytes.size(), 46u);
+    for (size_t at : {38, 42})  // horizontal and vertical dots per metre
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at) + 4),
+                  std::vector<uint8_t>(4, 0xFF));
+    // Read back, a resolution no screen or printer has is the default.
+    EXPECT_EQ(CVX_GetDPIFromFile(bmp.c_str()), 72);
+    const std::string png = path("huge.png");
+    ASSERT_EQ(CVX_WriteToFileRGB24(p.data(), 8, 8, png.c_str(), ".png", INT32_MAX), 1);
+    EXPECT_EQ(CVX_GetDPIFromFile(png.c_str()), 72);
+}
+
 TEST_F(ImageFilesTest, ThumbnailsAndWebPicturesFitTheirBoxes) {
     struct Case {
         int w, h, box[2];

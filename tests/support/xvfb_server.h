@@ -2,6 +2,7 @@
 // picks itself, started for one test and stopped with it. DISPLAY points at it while
 // it runs, so the engine and peers such as xclip find it the usual way.
 #pragma once
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -36,8 +37,11 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        // The server's chatter stays out of the test log.
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 1, 0);
+        // The server's chatter stays out of the test log, and the server holds none of the
+        // test's output pipes: a test that dies before it can stop the server must not keep
+        // its runner waiting for the end of its output.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
