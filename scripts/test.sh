@@ -4,10 +4,10 @@
 #                kernels forced (CALV_KERNELS=generic); the Lua tests also run on the reference
 #                Lua 5.1 interpreter (calvcore_lua51_tests, the same objects but script/); every
 #                header compiled alone in its folder's include tree, and its names checked
-#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer: every suite
-#   build-fuzz/  clang with libFuzzer (scripts/fuzz.sh): each fuzz target's short run
-# Each configuration is built once; its test binaries share its objects. Each stage prints
-# its time, and all of them are listed again at the end.
+#   build-asan/  clang with AddressSanitizer + UndefinedBehaviorSanitizer: every suite, then
+#                each libFuzzer target of the same objects for a short run (scripts/fuzz.sh)
+# Each configuration is built once; its test binaries and fuzz targets share its objects. Each
+# stage prints its time, and all of them are listed again at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,12 +44,15 @@ stage "plain tests" bash -c 'cd build && ctest --output-on-failure -j "$1"' _ "$
 stage "plain tests, reference kernels only (CALV_KERNELS=generic)" \
   bash -c 'cd build && CALV_KERNELS=generic ctest --output-on-failure -j "$1"' _ "$jobs"
 
+# One clang build serves the sanitizer suite and the fuzz targets (clang's UBSan also checks
+# float-to-integer conversions, which gcc's leaves out).
 sanitizer() {
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALV_SANITIZE=ON -DCALV_BENCH=OFF >/dev/null
+  cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=Debug -DCALV_SANITIZE=ON -DCALV_FUZZ=ON -DCALV_BENCH=OFF >/dev/null
   cmake --build build-asan -j "$jobs"
 }
-stage "sanitizer build (ASan + UBSan)" sanitizer
+stage "sanitizer build (clang, ASan + UBSan, tests and fuzz targets)" sanitizer
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 stage "sanitizer tests" bash -c 'cd build-asan && ctest --output-on-failure -j "$1"' _ "$jobs"
 unset ASAN_OPTIONS UBSAN_OPTIONS
-stage "fuzz targets (clang, ASan + UBSan), a short run each" scripts/fuzz.sh --smoke
+stage "fuzz targets, a short run each" scripts/fuzz.sh --smoke build-asan

@@ -16,6 +16,18 @@
 #include "io/transfer_image.h"
 #include "support/engine_fixture.h"
 
+// gcc says it builds with AddressSanitizer by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define CALV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CALV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef CALV_ADDRESS_SANITIZER
+#define CALV_ADDRESS_SANITIZER 0
+#endif
+
 namespace calv::test {
 namespace {
 
@@ -76,7 +88,7 @@ protected:
     // side by side in separate processes), and each writes its own settings into it.
     void SetUp() override {
         EngineTest::SetUp();
-#ifdef __SANITIZE_ADDRESS__
+#if CALV_ADDRESS_SANITIZER
         // SANE's test backend loses the 64 KiB buffer of its reader thread on some scans (a
         // race of its own when a scan ends), and unloads before the leak checker can name it.
         GTEST_SKIP() << "SANE's test backend leaks under the leak checker";
