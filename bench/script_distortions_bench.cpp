@@ -60,7 +60,8 @@ void runScript(benchmark::State& state, const ScriptCase& c) {
         state.PauseTiming();
         std::memcpy(picture.data(), samplePicture().data(), picture.size());
         state.ResumeTiming();
-        if (!run.execute(picture.data(), kSide, kSide)) state.SkipWithError("the effect did not run");
+        if (!run.execute(calv::BytePicture::packed(picture.data(), kSide, kSide, 4)))
+            state.SkipWithError("the effect did not run");
         benchmark::DoNotOptimize(picture.data());
     }
 }

@@ -23,7 +23,7 @@ void renderSample(benchmark::State& state, const std::string& path) {
     }
     std::vector<uint8_t> picture(size_t(script.width) * size_t(script.height) * 4);
     for (auto _ : state) {
-        if (!calv::renderScript(script, picture.data(), script.width, script.height)) {
+        if (!calv::renderScript(script, calv::BytePicture::packed(picture.data(), script.width, script.height, 4))) {
             state.SkipWithError("render failed");
             break;
         }

@@ -127,7 +127,8 @@ void BM_ScriptGenerator(benchmark::State& state, const Generator* g) {
         state.PauseTiming();
         std::memcpy(picture.data(), sample.data(), sample.size());
         state.ResumeTiming();
-        if (!run.execute(picture.data(), kSide, kSide)) state.SkipWithError("the generator did not run");
+        if (!run.execute(calv::BytePicture::packed(picture.data(), kSide, kSide, 4)))
+            state.SkipWithError("the generator did not run");
     }
 }
 

@@ -61,7 +61,7 @@ bool readPicture(const char* source, bool scripts, DecodedImage& image) {
         if (loadScriptFile(source, script, error)) {
             image.rgba.assign(std::size_t(script.width) * std::size_t(script.height) * 4, 0);
             image.width = script.width, image.height = script.height;
-            return renderScript(script, image.rgba.data(), script.width, script.height);
+            return renderScript(script, BytePicture::packed(image.rgba.data(), script.width, script.height, 4));
         }
     }
     std::vector<uint8_t> bytes;
@@ -200,7 +200,7 @@ bool LoadGritSource(BrushState& brush, const CanvasState& canvas, const char* so
         const int32_t range = kGritScriptSide - kBrushWorkMargin - b.size;
         if (range <= 0) return false;
         std::vector<uint8_t> rendered(std::size_t(script.width) * std::size_t(script.height) * 4);
-        if (!renderScript(script, rendered.data(), script.width, script.height)) return false;
+        if (!renderScript(script, BytePicture::packed(rendered.data(), script.width, script.height, 4))) return false;
         std::vector<uint8_t> grey(std::size_t(kGritScriptSide) * kGritScriptSide);
         for (int32_t y = 0; y < kGritScriptSide; ++y)
             for (int32_t x = 0; x < kGritScriptSide; ++x) {

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Rendering is bounded by the reader's work limit; small pictures keep each run short.
     if (int64_t(script.width) * script.height <= 128 * 128) {
         std::vector<uint8_t> picture(size_t(script.width) * size_t(script.height) * 4);
-        calv::renderScript(script, picture.data(), script.width, script.height);
+        calv::renderScript(script, calv::BytePicture::packed(picture.data(), script.width, script.height, 4));
     }
     return 0;
 }

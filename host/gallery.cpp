@@ -69,9 +69,10 @@ int renderSampleScripts(const std::string& out) {
         bool ok = calv::loadScriptFile(file.c_str(), script, error);
         if (ok) {
             picture.resize(size_t(script.width) * size_t(script.height) * 4);
-            ok = calv::renderScript(script, picture.data(), script.width, script.height) &&
-                 CVX_WriteToFileRGBA32(picture.data(), script.width, script.height, (out + "/" + fileName(label)).c_str(),
-                                       ".png", 72) == 1;
+            ok =
+                calv::renderScript(script, calv::BytePicture::packed(picture.data(), script.width, script.height, 4)) &&
+                CVX_WriteToFileRGBA32(picture.data(), script.width, script.height,
+                                      (out + "/" + fileName(label)).c_str(), ".png", 72) == 1;
         }
         if (!ok) {
             std::fprintf(stderr, "gallery: %s does not render\n", file.c_str());

@@ -30,7 +30,7 @@ bool RenderScriptTile(const char* scriptPath, Plane<RGBA32>& tile) {
     ScriptError error;
     if (!loadScriptFile(scriptPath, script, error)) return false;
     tile.allocate(script.width, script.height);
-    return renderScript(script, bytes(tile.data()), script.width, script.height);
+    return renderScript(script, BytePicture::packed(bytes(tile.data()), script.width, script.height, 4));
 }
 
 // The destination un-premultiplied and laid into the current layer through the mask.

@@ -74,7 +74,7 @@ public:
         ScriptRun run;
         if (!run.add(23)) return false;
         run.set(3, depth), run.set(4, azimuth), run.set(5, elevation), run.set(7, 0);
-        return run.execute(bytes(S()), w_, h_);
+        return run.execute(BytePicture::packed(bytes(S()), w_, h_, 4));
     }
 
 private:

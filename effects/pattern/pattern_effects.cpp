@@ -39,7 +39,7 @@ bool renderFile(const char* path, Plane<RGBA32>& picture) {
     ScriptError error;
     if (!loadScriptFile(path, script, error) || script.width <= 0 || script.height <= 0) return false;
     picture.allocate(script.width, script.height);
-    return renderScript(script, bytes(picture.data()), script.width, script.height);
+    return renderScript(script, BytePicture::packed(bytes(picture.data()), script.width, script.height, 4));
 }
 
 // The w x h picture scaled to a tileWidth x tileHeight tile and repeated over the canvas-sized
@@ -121,7 +121,7 @@ void RunTileChain(uint8_t* tile, int32_t tileWidth, int32_t tileHeight, const Ef
         ScriptRun run;
         if (!run.add(step.number)) continue;
         for (int32_t slot = kFirstScriptSlot; slot < kScriptSlotCount; ++slot) run.set(slot, step.slots[slot]);
-        run.execute(tile, tileWidth, tileHeight);
+        run.execute(BytePicture::packed(tile, tileWidth, tileHeight, 4));
     }
 }
 
@@ -228,7 +228,7 @@ bool StepTexturizeBump(const EffectCall& call, const FramePictures&) {
         if (bump.add(27)) {
             bump.set(3, truncated(p(a, 1) * 2.559 + 1)), bump.set(4, truncated(p(a, 2) * 0.5 + 1)),
                 bump.set(5, truncated(p(a, 3) * 0.5 - 25));
-            bump.execute(T, w, h);
+            bump.execute(BytePicture::packed(T, w, h, 4));
         }
         makeOpaque(T, pixels(w, h));
         if (t.mask.gating()) ApplyMaskToAlphaRect(t.mask, T, w * 4, 0, 0, w - 1, h - 1);

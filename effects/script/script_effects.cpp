@@ -235,12 +235,12 @@ constexpr ScriptRecipe kRecipes[] = {
 };
 
 // One run of the recipe's numbered effect on an RGBA32 picture; false when it did not run.
-bool runScript(const ScriptRecipe& r, const EffectCall& call, uint8_t* rgba, int32_t w, int32_t h) {
+bool runScript(const ScriptRecipe& r, const EffectCall& call, BytePicture rgba) {
     ScriptRun run;
     if (!run.add(r.number)) return false;
-    const ScriptSlots slots = r.slots(call.params, w, h);
+    const ScriptSlots slots = r.slots(call.params, rgba.width, rgba.height);
     for (int32_t k = kFirstScriptSlot; k < kScriptSlotCount; ++k) run.set(k, slots[k]);
-    return run.execute(rgba, w, h);
+    return run.execute(rgba);
 }
 
 uint8_t* bytes(RGBA32* p) { return reinterpret_cast<uint8_t*>(p); }
@@ -282,22 +282,23 @@ bool StepAlphaCarryingDistortion(const EffectCall& call, const FramePictures&) {
     RGBA32* px = s.data();
     uint8_t* a = alpha.data();
     for (size_t i = 0; i < n; ++i) a[i] = px[i].a, px[i].r = px[i].a;
-    if (runScript(*r, call, bytes(px), w, h))
+    const BytePicture picture = BytePicture::packed(bytes(px), w, h, 4);
+    if (runScript(*r, call, picture))
         for (size_t i = 0; i < n; ++i) a[i] = px[i].r;
     // Then the colour, and the moved alpha put back.
     RefreshSource(t);
     const bool premultiply = call.row.has(kPremultiply);
-    if (premultiply) PremultiplyRGBA32(BytePicture::packed(bytes(px), w, h, 4));
-    if (!runScript(*r, call, bytes(px), w, h)) return false;
+    if (premultiply) PremultiplyRGBA32(picture);
+    if (!runScript(*r, call, picture)) return false;
     for (size_t i = 0; i < n; ++i) px[i].a = a[i];
-    if (premultiply) UnpremultiplyRGBA32(BytePicture::packed(bytes(px), w, h, 4));
+    if (premultiply) UnpremultiplyRGBA32(picture);
     MaskedWriteBack(t, px);
     return true;
 }
 
 bool StepScriptFilter(const EffectCall& call, const FramePictures& p) {
     const ScriptRecipe* r = findScriptRecipe(call.row.name);
-    return r && runScript(*r, call, p.source, p.width, p.height);
+    return r && runScript(*r, call, p.sourceView(4));
 }
 
 bool StepGenerator(const EffectCall& call, const FramePictures& p) { return StepScriptFilter(call, p); }

@@ -1,5 +1,6 @@
 // The numbered effects of the effect-script library, by family: each changes an RGBA32
-// picture (rows packed) in place from its value slots; false when it could not run.
+// picture (a view of four channels, rows any distance apart) in place from its value slots;
+// false when it could not run or the view is not an RGBA32 picture.
 #pragma once
 #include <cstdint>
 
@@ -8,43 +9,43 @@
 namespace calv {
 
 // Geometric numbered effects: the picture moved around (a map computed once per run, resampled). (imaging/effect_scripts/script_distortions.cpp)
-bool scriptTwirl(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptSineDistortion(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptWaves(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptDivider(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptCarpet(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptVoxel(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptGlass(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptKaleidoscope(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptZoom(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptRotate(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptSeamless(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptTilt(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptScratch(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
+bool scriptTwirl(const ScriptSlots& slots, BytePicture rgba);
+bool scriptSineDistortion(const ScriptSlots& slots, BytePicture rgba);
+bool scriptWaves(const ScriptSlots& slots, BytePicture rgba);
+bool scriptDivider(const ScriptSlots& slots, BytePicture rgba);
+bool scriptCarpet(const ScriptSlots& slots, BytePicture rgba);
+bool scriptVoxel(const ScriptSlots& slots, BytePicture rgba);
+bool scriptGlass(const ScriptSlots& slots, BytePicture rgba);
+bool scriptKaleidoscope(const ScriptSlots& slots, BytePicture rgba);
+bool scriptZoom(const ScriptSlots& slots, BytePicture rgba);
+bool scriptRotate(const ScriptSlots& slots, BytePicture rgba);
+bool scriptSeamless(const ScriptSlots& slots, BytePicture rgba);
+bool scriptTilt(const ScriptSlots& slots, BytePicture rgba);
+bool scriptScratch(const ScriptSlots& slots, BytePicture rgba);
 
 // Numbered filters: colour, edges, relief and rank filters on the picture. (imaging/effect_scripts/script_pixel_effects.cpp)
-bool scriptEdge(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptEmboss(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptMaximum(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptMinimum(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptBump(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptColourize(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
+bool scriptEdge(const ScriptSlots& slots, BytePicture rgba);
+bool scriptEmboss(const ScriptSlots& slots, BytePicture rgba);
+bool scriptMaximum(const ScriptSlots& slots, BytePicture rgba);
+bool scriptMinimum(const ScriptSlots& slots, BytePicture rgba);
+bool scriptBump(const ScriptSlots& slots, BytePicture rgba);
+bool scriptColourize(const ScriptSlots& slots, BytePicture rgba);
 
 // Numbered generators: shapes, noise and plasma drawn over the picture in a colour, from a seed. (imaging/effect_scripts/script_generators.cpp)
-bool scriptLines(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptCircles(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptRectangles(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptSplines(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptPlasma(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptPerlinNoise(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptBlobs(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptNoise(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptSinePlasma(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptWorms(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptPattern(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptPoints(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptFractalPlasma(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptTrees(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
-bool scriptFibers(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
+bool scriptLines(const ScriptSlots& slots, BytePicture rgba);
+bool scriptCircles(const ScriptSlots& slots, BytePicture rgba);
+bool scriptRectangles(const ScriptSlots& slots, BytePicture rgba);
+bool scriptSplines(const ScriptSlots& slots, BytePicture rgba);
+bool scriptPlasma(const ScriptSlots& slots, BytePicture rgba);
+bool scriptPerlinNoise(const ScriptSlots& slots, BytePicture rgba);
+bool scriptBlobs(const ScriptSlots& slots, BytePicture rgba);
+bool scriptNoise(const ScriptSlots& slots, BytePicture rgba);
+bool scriptSinePlasma(const ScriptSlots& slots, BytePicture rgba);
+bool scriptWorms(const ScriptSlots& slots, BytePicture rgba);
+bool scriptPattern(const ScriptSlots& slots, BytePicture rgba);
+bool scriptPoints(const ScriptSlots& slots, BytePicture rgba);
+bool scriptFractalPlasma(const ScriptSlots& slots, BytePicture rgba);
+bool scriptTrees(const ScriptSlots& slots, BytePicture rgba);
+bool scriptFibers(const ScriptSlots& slots, BytePicture rgba);
 
 }  // namespace calv

@@ -108,9 +108,9 @@ void ScriptRun::set(int32_t slot, int32_t value) {
     if (slot >= kFirstScriptSlot && slot < kScriptSlotCount) slots_.values[slot] = value;
 }
 
-bool ScriptRun::execute(uint8_t* rgba, int32_t width, int32_t height) const {
-    if (!effect_ || !rgba || width <= 0 || height <= 0) return false;
-    return effect_->run(slots_, rgba, width, height);
+bool ScriptRun::execute(BytePicture rgba) const {
+    if (!effect_ || !isScriptPicture(rgba)) return false;
+    return effect_->run(slots_, rgba);
 }
 
 }  // namespace calv

@@ -1,10 +1,13 @@
 // The effect-script library's numbered effects: each a number, what it does to an RGBA32
 // picture in place, and the value slots it reads (slots 3..19 hold 32-bit integers the
-// caller sets; unset slots are 0). Pictures are RGBA32 in the engine's own byte order,
-// rows packed, so callers need no channel swap around a run.
+// caller sets; unset slots are 0). Pictures are views of four channels, RGBA32 in the
+// engine's own byte order, so callers need no channel swap around a run; rows may lie
+// further apart than a row is long, and the bytes between them are left alone.
 #pragma once
 #include <cstdint>
 #include <span>
+
+#include "core/picture_view.h"
 
 namespace calv {
 
@@ -15,7 +18,10 @@ struct ScriptSlots {
     int32_t operator[](int32_t slot) const { return values[slot]; }
 };
 
-using NumberedEffectRun = bool (*)(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height);
+// Whether a view is a picture the numbered effects work on: not empty, four channels.
+inline bool isScriptPicture(ChannelView<const uint8_t> picture) { return !picture.empty() && picture.channels == 4; }
+
+using NumberedEffectRun = bool (*)(const ScriptSlots& slots, BytePicture rgba);
 
 struct NumberedEffect {
     int32_t number;
@@ -38,8 +44,9 @@ public:
     // Slots outside 3..19 are ignored.
     void set(int32_t slot, int32_t value);
     // Runs the added effect on the picture in place. False when nothing was added, the
-    // picture is null or empty, or the effect could not run (the picture is then as it was).
-    bool execute(uint8_t* rgba, int32_t width, int32_t height) const;
+    // picture is null, empty or not of four channels, or the effect could not run (the
+    // picture is then as it was).
+    bool execute(BytePicture rgba) const;
 
 private:
     const NumberedEffect* effect_ = nullptr;

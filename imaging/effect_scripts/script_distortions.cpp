@@ -49,8 +49,25 @@ struct KeptCopy {
 };
 thread_local KeptCopy keptCopy;
 
-// A copy of the picture: the kept block when there is one to keep, else `own`.
-uint8_t* copyOf(const uint8_t* rgba, size_t bytes, std::unique_ptr<uint8_t[]>& own) {
+// Copies a picture's rows into a block of packed rows of the same shape.
+void copyRows(ConstBytePicture from, uint8_t* packed) {
+    const size_t rowBytes = size_t(from.rowValues());
+    if (from.isPacked()) {
+        std::memcpy(packed, from.data, rowBytes * size_t(from.height));
+        return;
+    }
+    for (int32_t y = 0; y < from.height; ++y) std::memcpy(packed + rowBytes * size_t(y), from.row(y), rowBytes);
+}
+
+// Copies packed rows back over a picture of the same shape.
+void restoreRows(const uint8_t* packed, BytePicture to) {
+    const size_t rowBytes = size_t(to.rowValues());
+    for (int32_t y = 0; y < to.height; ++y) std::memcpy(to.row(y), packed + rowBytes * size_t(y), rowBytes);
+}
+
+// A copy of the picture in packed rows: the kept block when there is one to keep, else `own`.
+uint8_t* copyOf(ConstBytePicture rgba, std::unique_ptr<uint8_t[]>& own) {
+    const size_t bytes = pictureBytes(rgba.width, rgba.height);
     uint8_t* copy;
     if (keptCopy.keepers > 0) {
         if (keptCopy.bytes < bytes) {
@@ -64,7 +81,7 @@ uint8_t* copyOf(const uint8_t* rgba, size_t bytes, std::unique_ptr<uint8_t[]>& o
         own = allocateBlock<uint8_t>(bytes);
         copy = own.get();
     }
-    std::memcpy(copy, rgba, bytes);
+    copyRows(rgba, copy);
     return copy;
 }
 
@@ -72,13 +89,14 @@ uint8_t* copyOf(const uint8_t* rgba, size_t bytes, std::unique_ptr<uint8_t[]>& o
 // point of the original picture that lands there. Rows are mapped in strips of about 64K
 // pixels. False (picture untouched) when the copy of the picture cannot be made.
 template <class FillRow>
-bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&& fillRow, bool nearest = false) {
+bool remapPicture(BytePicture rgba, Outside outside, FillRow&& fillRow, bool nearest = false) {
+    const int32_t w = rgba.width, h = rgba.height;
     std::unique_ptr<uint8_t[]> own;
     const uint8_t* original;
     cv::Mat xs, ys;
     const int32_t strip = std::clamp(65536 / w, 1, h);
     try {
-        original = copyOf(rgba, pictureBytes(w, h), own);
+        original = copyOf(rgba, own);
         xs.create(strip, w, CV_32F);
         ys.create(strip, w, CV_32F);
     } catch (const std::bad_alloc&) {
@@ -87,7 +105,7 @@ bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&
         return false;
     }
     openCVSingleThreaded();
-    const cv::Mat source = viewOf(const_cast<uint8_t*>(original), w, h, 4);
+    const cv::Mat source = viewOf(ConstBytePicture::packed(original, w, h, 4));
     // Points far outside all read the same border; keeping them near the picture keeps
     // OpenCV's fixed-point arithmetic in range, and a NaN never reaches it.
     const float reach = 4.0f * float(std::max(w, h)) + 8.0f;
@@ -103,12 +121,12 @@ bool remapPicture(uint8_t* rgba, int32_t w, int32_t h, Outside outside, FillRow&
                     py[x] = py[x] > -reach ? (py[x] < reach ? py[x] : reach) : -reach;
                 }
             }
-            cv::Mat out = viewOf(rgba + pictureBytes(w, top), w, rows, 4);
+            cv::Mat out = viewOf(rgba.sub(0, top, w, rows));
             cv::remap(source, out, xs.rowRange(0, rows), ys.rowRange(0, rows),
                       nearest ? cv::INTER_NEAREST : cv::INTER_LINEAR, borderOf(outside), cv::Scalar::all(0));
         }
     } catch (const cv::Exception&) {
-        std::memcpy(rgba, original, pictureBytes(w, h));  // as it was
+        restoreRows(original, rgba);  // as it was
         return false;
     }
     return true;
@@ -166,7 +184,9 @@ KeepScriptCopies::~KeepScriptCopies() {
 // angle of slot 3 (degrees), fully at the centre and falling off to nothing at the rim, so the cells stay
 // joined and a tiled picture stays seamless. Slot 7 alternates the direction from cell to
 // cell like meshing gears.
-bool scriptTwirl(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptTwirl(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const double angleTurns = clampSlot(slots[3], -3600, 3600) / 360.0;
     const int32_t across = clampSlot(slots[4], 1, std::max(1, std::min(1000, width / 4)));
     const int32_t down = clampSlot(slots[5], 1, std::max(1, std::min(1000, height / 4)));
@@ -187,7 +207,7 @@ bool scriptTwirl(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
         placeAcross[x] = float((x - ((cell + 0.5) * cw - 0.5)) / rx);
         turnAcross[x] = float(alternate && cell % 2 ? angleTurns : -angleTurns);
     }
-    return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const int32_t j = std::min(int32_t((y + 0.5) / ch), down - 1);
         const double cy = (j + 0.5) * ch - 0.5;
         const float v = float((y - cy) / ry), rowTurn = alternate && j % 2 ? -1.0f : 1.0f;
@@ -212,7 +232,9 @@ bool scriptTwirl(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
 // is held to where the shift's slope reaches 1 (wave length / 2 pi): steeper shifts would
 // fold the picture over itself into stripes. Slot 9 wraps the picture around its edges,
 // so a tile stays a tile.
-bool scriptSineDistortion(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptSineDistortion(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const int32_t side = std::max(width, height);
     const double wx = clampSlot(slots[5], -10000, 10000), wy = clampSlot(slots[6], -10000, 10000);
     auto held = [](int32_t amplitude, int32_t limit, double length, double waves) {
@@ -231,7 +253,7 @@ bool scriptSineDistortion(const ScriptSlots& slots, uint8_t* rgba, int32_t width
     }
     for (int32_t y = 0; y < height; ++y) rowShift[y] = float(ax * std::sin(kTwoPi * (wx * y / height + phx)));
     for (int32_t x = 0; x < width; ++x) columnShift[x] = float(ay * std::sin(kTwoPi * (wy * x / width + phy)));
-    return remapPicture(rgba, width, height, outside, [&](int32_t y, float* xs, float* ys) {
+    return remapPicture(rgba, outside, [&](int32_t y, float* xs, float* ys) {
         for (int32_t x = 0; x < width; ++x) {
             xs[x] = float(x) + rowShift[y];
             ys[x] = float(y) + columnShift[x];
@@ -244,7 +266,9 @@ bool scriptSineDistortion(const ScriptSlots& slots, uint8_t* rgba, int32_t width
 // pixels pushed in and out along the radius, slot 6 shifting the rings' phase (degrees); slot 5 set: parallel waves
 // travelling in the direction of slot 6 (degrees), pixels pushed across it; these wrap around the edges so a tile stays
 // a tile.
-bool scriptWaves(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptWaves(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const double wavelength = clampSlot(slots[3], 4, 1 << 16);
     const double amplitude = std::min<double>(clampSlot(slots[4], 0, 1 << 16), wavelength / kTwoPi);
     const bool parallel = slots[5] != 0;
@@ -252,7 +276,7 @@ bool scriptWaves(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
     if (parallel) {
         const float dx = cosTurns(float(directionTurns)), dy = sinTurns(float(directionTurns));
         const float amp = float(amplitude), perPixel = float(1 / wavelength);
-        return remapPicture(rgba, width, height, Outside::wrap, [&](int32_t y, float* xs, float* ys) {
+        return remapPicture(rgba, Outside::wrap, [&](int32_t y, float* xs, float* ys) {
             const float along = float(y) * dy;
             for (int32_t x = 0; x < width; ++x) {
                 const float push = amp * sinTurns((float(x) * dx + along) * perPixel);
@@ -263,7 +287,7 @@ bool scriptWaves(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
     }
     const float cx = float(width - 1) / 2, cy = float(height - 1) / 2;
     const float amp = float(amplitude), perPixel = float(1 / wavelength), phase = float(directionTurns);
-    return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const float vy = float(y) - cy;
         for (int32_t x = 0; x < width; ++x) {
             const float vx = float(x) - cx, r = std::sqrt(vx * vx + vy * vy);
@@ -276,7 +300,9 @@ bool scriptWaves(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
 
 // Divider: the picture cut into a grid of panels (slot 3 across, slot 4 down); panels in odd
 // columns are mirrored left to right and panels in odd rows top to bottom, each in place.
-bool scriptDivider(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptDivider(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const int32_t across = clampSlot(slots[3], 1, width), down = clampSlot(slots[4], 1, height);
     std::vector<float> column;
     try {
@@ -291,7 +317,7 @@ bool scriptDivider(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32
         return i % 2 ? start + end - 1 - p : p;
     };
     for (int32_t x = 0; x < width; ++x) column[x] = float(mirrored(x, width, across));
-    return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const float row = float(mirrored(y, height, down));
         std::copy(column.begin(), column.end(), xs);
         std::fill(ys, ys + width, row);
@@ -300,13 +326,15 @@ bool scriptDivider(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32
 
 // Carpet: the whole picture shrunk to a tile of slot 3 x slot 4 pixels (at least 4) and laid
 // edge to edge from the top left corner.
-bool scriptCarpet(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptCarpet(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const int32_t tw = clampSlot(slots[3], std::min(4, width), width);
     const int32_t th = clampSlot(slots[4], std::min(4, height), height);
     std::vector<uint8_t> tile;
     try {
         tile.resize(pictureBytes(tw, th));
-        if (!resamplePicture(ConstBytePicture::packed(rgba, width, height, 4), BytePicture::packed(tile.data(), tw, th, 4))) return false;
+        if (!resamplePicture(rgba, BytePicture::packed(tile.data(), tw, th, 4))) return false;
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const cv::Exception&) {
@@ -314,7 +342,7 @@ bool scriptCarpet(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_
     }
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* from = tile.data() + pictureBytes(tw, y % th);
-        uint8_t* row = rgba + pictureBytes(width, y);
+        uint8_t* row = rgba.row(y);
         for (int32_t x = 0; x < width; x += tw)
             std::memcpy(row + size_t(x) * 4, from, size_t(std::min(tw, width - x)) * 4);
     }
@@ -325,7 +353,9 @@ bool scriptCarpet(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_
 // alpha, so transparent pixels lend no colour) and mean alpha, each raised by a bevel: its
 // top and left rims lightened, its bottom and right rims darkened. The bevel curves keep
 // black and white (and so full and empty alpha carried in a colour channel) as they are.
-bool scriptVoxel(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptVoxel(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const int32_t block = clampSlot(slots[3], 2, std::max(2, std::max(width, height)));
     const int32_t rim = std::max(1, block / 6);
     uint8_t light[256], dark[256];
@@ -339,7 +369,7 @@ bool scriptVoxel(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
             const int32_t bw = std::min(block, width - bx);
             uint64_t sum[4] = {}, plain[3] = {};
             for (int32_t y = by; y < by + bh; ++y) {
-                const uint8_t* p = rgba + pictureBytes(width, y) + size_t(bx) * 4;
+                const uint8_t* p = rgba.row(y) + size_t(bx) * 4;
                 for (int32_t x = 0; x < bw; ++x, p += 4) {
                     for (int c = 0; c < 3; ++c) sum[c] += uint64_t(p[c]) * p[3], plain[c] += p[c];
                     sum[3] += p[3];
@@ -351,7 +381,7 @@ bool scriptVoxel(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
                 mean[c] = uint8_t(sum[3] ? (sum[c] + sum[3] / 2) / sum[3] : (plain[c] + n / 2) / n);
             mean[3] = uint8_t((sum[3] + n / 2) / n);
             for (int32_t y = 0; y < bh; ++y) {
-                uint8_t* p = rgba + pictureBytes(width, by + y) + size_t(bx) * 4;
+                uint8_t* p = rgba.row(by + y) + size_t(bx) * 4;
                 for (int32_t x = 0; x < bw; ++x, p += 4) {
                     // Which rim the pixel is on: the nearer of the lit (top, left) and the
                     // shaded (bottom, right) edges, within the rim width.
@@ -374,7 +404,9 @@ bool scriptVoxel(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
 // Each block magnifies what lies behind it about its centre and shifts it by its own random
 // amount (from the seed in slot 3); slot 5 (0..100) is the refraction, 0 = clear glass,
 // 25 = blocks showing half their size, shifted up to a quarter block.
-bool scriptGlass(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptGlass(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const int32_t tile = clampSlot(slots[4], 4, std::max(4, std::max(width, height)));
     const double k = clampSlot(slots[5], 0, 100) / 100.0;
     const double scale = std::max(0.05, 1 - 2 * k), shift = k * tile;
@@ -387,7 +419,7 @@ bool scriptGlass(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
         return false;
     }
     int32_t jitterRow = -1;
-    return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         // Rows come in order: each row of blocks draws its shifts once.
         const int32_t j = y / tile;
         while (jitterRow < j) {
@@ -409,7 +441,9 @@ bool scriptGlass(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t
 // the middle of the picture (to the right when the centre is the middle), and every wedge
 // shows the first. Slot 6 = 0 mirrors every other wedge, so neighbours meet without a
 // seam (two wedges: the picture mirrored about that line); otherwise they are turned copies.
-bool scriptKaleidoscope(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptKaleidoscope(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const double cx = clampSlot(slots[3], 0, width - 1), cy = clampSlot(slots[4], 0, height - 1);
     const int32_t wedges = clampSlot(slots[5], 2, 256);
     const bool mirror = slots[6] == 0;
@@ -439,7 +473,7 @@ bool scriptKaleidoscope(const ScriptSlots& slots, uint8_t* rgba, int32_t width, 
         }
     }
     const float fWedges = float(wedges), fFirst = float(first), fcx = float(cx), fcy = float(cy);
-    return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const float dy = float(y) - fcy;
         int32_t* k = wedgeOf.data();
         for (int32_t x = 0; x < width; ++x)  // the angles, several pixels at a time
@@ -458,14 +492,16 @@ bool scriptKaleidoscope(const ScriptSlots& slots, uint8_t* rgba, int32_t width, 
 // with a clear surround. Slots 4, 5 place the fixed point, per mille of the half side from
 // the middle (-1000 = the left or top edge). Slot 7 shows the pixels as crisp squares
 // instead of smoothing them.
-bool scriptZoom(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptZoom(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const double share = clampSlot(slots[3], 1, 100000) / 1000.0;
     const double hx = (width - 1) / 2.0, hy = (height - 1) / 2.0;
     const double cx = hx + hx * clampSlot(slots[4], -1000, 1000) / 1000.0;
     const double cy = hy + hy * clampSlot(slots[5], -1000, 1000) / 1000.0;
     const bool crisp = slots[7] != 0;
     return remapPicture(
-        rgba, width, height, Outside::clear,
+        rgba, Outside::clear,
         [&](int32_t y, float* xs, float* ys) {
             const float sy = float(cy + (y - cy) * share);
             for (int32_t x = 0; x < width; ++x) {
@@ -478,17 +514,20 @@ bool scriptZoom(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t 
 
 // Rotate: turned clockwise by slot 3 degrees about the centre and scaled by slot 4 per cent
 // (100 = as it is; 1..1000); what comes from outside is clear. The same turn as image tips.
-bool scriptRotate(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptRotate(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
     const double degrees = slots[3] % 360;
     const double scale = clampSlot(slots[4], 1, 1000) / 100.0;
-    return rotatePicture(BytePicture::packed(rgba, width, height, 4), -degrees, scale);
+    return rotatePicture(rgba, -degrees, scale);
 }
 
 // Seamless: the picture blended with a copy of itself moved by half its size (wrapping
 // round), whose edges already meet when tiled. Toward the edges the copy takes over, over a
 // band whose width is slot 3 (0..300: 0 = no change, 300 = from the edges all the way to the
 // middle); the middle stays the picture, so the copy's own seam is never seen.
-bool scriptSeamless(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptSeamless(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const double band = clampSlot(slots[3], 0, 300) / 300.0;
     if (band == 0) return true;
     const double bx = band * std::max(1.0, (width - 1) / 2.0), by = band * std::max(1.0, (height - 1) / 2.0);
@@ -496,7 +535,7 @@ bool scriptSeamless(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int3
     std::vector<float> across;
     try {
         original = allocateBlock<uint8_t>(pictureBytes(width, height));
-        std::memcpy(original.get(), rgba, pictureBytes(width, height));
+        copyRows(rgba, original.get());
         across.resize(size_t(width));
     } catch (const std::bad_alloc&) {
         return false;
@@ -508,7 +547,7 @@ bool scriptSeamless(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int3
         const float down = ramp(y, height, by);
         const uint8_t* self = original.get() + pictureBytes(width, y);
         const uint8_t* moved = original.get() + pictureBytes(width, (y + height / 2) % height);
-        uint8_t* out = rgba + pictureBytes(width, y);
+        uint8_t* out = rgba.row(y);
         for (int32_t x = 0; x < width; ++x) {
             const int32_t m = int32_t(across[x] * down * 256 + 0.5f);  // 0..256
             const uint8_t* a = self + size_t(x) * 4;
@@ -523,7 +562,9 @@ bool scriptSeamless(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int3
 // horizontal (slot 4) middle line, per mille (-1000..1000). Positive slot 3 brings the left
 // side nearer (larger), negative the right; positive slot 4 the bottom, negative the top.
 // The frame stays filled: the near side is magnified, up to twice at 1000.
-bool scriptTilt(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptTilt(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     if (width < 2 || height < 2) return true;
     const double tx = clampSlot(slots[3], -1000, 1000) / 1000.0, ty = clampSlot(slots[4], -1000, 1000) / 1000.0;
     // The share of the edge's length that the near edge shows (1 on the far side).
@@ -541,7 +582,7 @@ bool scriptTilt(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t 
     } catch (const cv::Exception&) {
         return false;
     }
-    return remapPicture(rgba, width, height, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         double px = m(0, 1) * y + m(0, 2), py = m(1, 1) * y + m(1, 2), pw = m(2, 1) * y + m(2, 2);
         for (int32_t x = 0; x < width; ++x, px += m(0, 0), py += m(1, 0), pw += m(2, 0)) {
             xs[x] = float(px / pw);
@@ -554,7 +595,9 @@ bool scriptTilt(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t 
 // slot 3, each up to slot 5 pixels long, tapering at both ends, running at slot 6 degrees
 // give or take ten. Slot 7 makes them dark instead of light; slot 9 gives each its own
 // random direction. Alpha is left as it is.
-bool scriptScratch(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptScratch(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const int64_t area = int64_t(width) * height;
     const int32_t count = int32_t(std::min<int64_t>(clampSlot(slots[4], 0, 100000), area / 16 + 1));
     const double longest = clampSlot(slots[5], 0, 4 * std::max(width, height));
@@ -565,7 +608,7 @@ bool scriptScratch(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32
     int64_t budget = 8 * area + 4096;  // pixel steps in all: bounded time whatever the slots
     auto lay = [&](int32_t x, int32_t y, double weight) {
         if (x < 0 || y < 0 || x >= width || y >= height) return;
-        uint8_t* p = rgba + pictureBytes(width, y) + size_t(x) * 4;
+        uint8_t* p = rgba.row(y) + size_t(x) * 4;
         for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::lround(p[c] + (target - p[c]) * weight));
     };
     for (int32_t n = 0; n < count; ++n) {

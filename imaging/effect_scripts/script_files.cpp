@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 #include <sys/stat.h>
 
+#include "core/picture_view.h"
 #include "core/random.h"
 #include "imaging/effect_scripts/numbered_effects.h"
 #include "imaging/opencv_setup.h"
@@ -364,11 +365,8 @@ bool loadScriptFile(const char* path, Script& script, ScriptError& error) {
 
 namespace {
 
-struct Picture {
-    uint8_t* px;
-    int32_t w, h;
-    uint8_t* at(int32_t x, int32_t y) const { return px + (size_t(y) * size_t(w) + size_t(x)) * 4; }
-};
+// The pixel at (x, y) of an RGBA32 picture.
+uint8_t* pixelAt(BytePicture p, int32_t x, int32_t y) { return p.row(y) + size_t(x) * 4; }
 
 // A colour with straight components 0..255 and alpha 0..1.
 struct Paint {
@@ -415,27 +413,31 @@ float spread(double t, int32_t how) {
 }
 
 // Percent of the picture's width or height, in pixels.
-double across(const Picture& p, double percent) { return percent * 0.01 * p.w; }
-double down(const Picture& p, double percent) { return percent * 0.01 * p.h; }
+double across(BytePicture p, double percent) { return percent * 0.01 * p.width; }
+double down(BytePicture p, double percent) { return percent * 0.01 * p.height; }
 
-void drawGradient(const Picture& p, const ScriptCommand& c) {
+void drawGradient(BytePicture p, const ScriptCommand& c) {
     const Paint from = paintOf(c.colour[0]), to = paintOf(c.colour[1]);
     const double x0 = across(p, c.number[0]), y0 = down(p, c.number[1]);
     if (c.kind == ScriptCommandKind::Linear) {
         const double dx = across(p, c.number[2]) - x0, dy = down(p, c.number[3]) - y0;
         const double inv = 1.0 / (dx * dx + dy * dy);
-        for (int32_t y = 0; y < p.h; ++y)
-            for (int32_t x = 0; x < p.w; ++x) {
+        for (int32_t y = 0; y < p.height; ++y) {
+            uint8_t* px = p.row(y);
+            for (int32_t x = 0; x < p.width; ++x, px += 4) {
                 const double t = ((x + 0.5 - x0) * dx + (y + 0.5 - y0) * dy) * inv;
-                over(p.at(x, y), mix(from, to, spread(t, c.choice)), 1);
+                over(px, mix(from, to, spread(t, c.choice)), 1);
             }
+        }
     } else {
         const double rx = across(p, c.number[2]), ry = down(p, c.number[3]);
-        for (int32_t y = 0; y < p.h; ++y)
-            for (int32_t x = 0; x < p.w; ++x) {
+        for (int32_t y = 0; y < p.height; ++y) {
+            uint8_t* px = p.row(y);
+            for (int32_t x = 0; x < p.width; ++x, px += 4) {
                 const double u = (x + 0.5 - x0) / rx, v = (y + 0.5 - y0) / ry;
-                over(p.at(x, y), mix(from, to, spread(std::sqrt(u * u + v * v), c.choice)), 1);
+                over(px, mix(from, to, spread(std::sqrt(u * u + v * v), c.choice)), 1);
             }
+        }
     }
 }
 
@@ -446,45 +448,48 @@ void span(double lo, double hi, int32_t size, int32_t& first, int32_t& end) {
 }
 
 // A rectangle, its edges antialiased by the part of each pixel it covers.
-void drawRect(const Picture& p, const ScriptCommand& c) {
+void drawRect(BytePicture p, const ScriptCommand& c) {
     const double x0 = across(p, c.number[0]), y0 = down(p, c.number[1]);
     const double x1 = x0 + across(p, c.number[2]), y1 = y0 + down(p, c.number[3]);
     int32_t xa, xe, ya, ye;
-    span(x0, x1, p.w, xa, xe);
-    span(y0, y1, p.h, ya, ye);
+    span(x0, x1, p.width, xa, xe);
+    span(y0, y1, p.height, ya, ye);
     const Paint paint = paintOf(c.colour[0]);
     for (int32_t y = ya; y < ye; ++y) {
         const double ky = std::min(y + 1.0, y1) - std::max(double(y), y0);
-        for (int32_t x = xa; x < xe; ++x) {
+        uint8_t* px = pixelAt(p, xa, y);
+        for (int32_t x = xa; x < xe; ++x, px += 4) {
             const double kx = std::min(x + 1.0, x1) - std::max(double(x), x0);
-            over(p.at(x, y), paint, float(std::clamp(kx * ky, 0.0, 1.0)));
+            over(px, paint, float(std::clamp(kx * ky, 0.0, 1.0)));
         }
     }
 }
 
 // An ellipse, antialiased over about a pixel across its edge.
-void drawEllipse(const Picture& p, const ScriptCommand& c) {
+void drawEllipse(BytePicture p, const ScriptCommand& c) {
     const double cx = across(p, c.number[0]), cy = down(p, c.number[1]);
     const double rx = across(p, c.number[2]), ry = down(p, c.number[3]);
     if (rx <= 0 || ry <= 0) return;
     int32_t xa, xe, ya, ye;
-    span(cx - rx - 1, cx + rx + 1, p.w, xa, xe);
-    span(cy - ry - 1, cy + ry + 1, p.h, ya, ye);
+    span(cx - rx - 1, cx + rx + 1, p.width, xa, xe);
+    span(cy - ry - 1, cy + ry + 1, p.height, ya, ye);
     const Paint paint = paintOf(c.colour[0]);
-    for (int32_t y = ya; y < ye; ++y)
-        for (int32_t x = xa; x < xe; ++x) {
+    for (int32_t y = ya; y < ye; ++y) {
+        uint8_t* px = pixelAt(p, xa, y);
+        for (int32_t x = xa; x < xe; ++x, px += 4) {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
             const double u = dx / rx, v = dy / ry, d = std::sqrt(u * u + v * v);
             // Distance from the edge in pixels: (d - 1) over the length of d's gradient.
             const double gx = dx / (rx * rx), gy = dy / (ry * ry), g = std::sqrt(gx * gx + gy * gy);
             const double edge = g > 0 ? (d - 1) * d / g : (d - 1) * std::min(rx, ry);
-            over(p.at(x, y), paint, float(std::clamp(0.5 - edge, 0.0, 1.0)));
+            over(px, paint, float(std::clamp(0.5 - edge, 0.0, 1.0)));
         }
+    }
 }
 
 // Value noise on a lattice that wraps at the picture's edges, so the picture tiles without
 // seams: each octave doubles the cells and weighs roughness times the one before.
-void drawNoise(const Picture& p, const ScriptCommand& c) {
+void drawNoise(BytePicture p, const ScriptCommand& c) {
     const uint32_t seed = uint32_t(c.number[0]);
     const int32_t octaves = int32_t(c.number[3]);
     const float roughness = float(c.number[4] * 0.01);
@@ -499,8 +504,8 @@ void drawNoise(const Picture& p, const ScriptCommand& c) {
     float weight = 1, low = 0, high = 0;
     for (int32_t o = 0; o < octaves; ++o) {
         Octave& q = oct[size_t(o)];
-        q.cx = std::min(int32_t(c.number[1]) << o, p.w);
-        q.cy = std::min(int32_t(c.number[2]) << o, p.h);
+        q.cx = std::min(int32_t(c.number[1]) << o, p.width);
+        q.cy = std::min(int32_t(c.number[2]) << o, p.height);
         q.weight = weight;
         RandomGenerator random(seed * 2654435761u + uint32_t(o) * 40503u + 1u);
         q.lattice.resize(size_t(q.cx) * size_t(q.cy));
@@ -510,9 +515,9 @@ void drawNoise(const Picture& p, const ScriptCommand& c) {
             q.low = std::min(q.low, v), q.high = std::max(q.high, v);
         }
         if (c.choice == Ridged) q.low = 0, q.high = 1;
-        q.i0.resize(size_t(p.w)), q.i1.resize(size_t(p.w)), q.fx.resize(size_t(p.w));
-        for (int32_t x = 0; x < p.w; ++x) {
-            const double u = (x + 0.5) * q.cx / p.w - 0.5;
+        q.i0.resize(size_t(p.width)), q.i1.resize(size_t(p.width)), q.fx.resize(size_t(p.width));
+        for (int32_t x = 0; x < p.width; ++x) {
+            const double u = (x + 0.5) * q.cx / p.width - 0.5;
             const double f = std::floor(u);
             const double t = u - f;
             q.i0[size_t(x)] = int32_t((int64_t(f) % q.cx + q.cx) % q.cx);
@@ -529,17 +534,17 @@ void drawNoise(const Picture& p, const ScriptCommand& c) {
         float fy;
     };
     std::vector<RowTerms> rows(oct.size());
-    for (int32_t y = 0; y < p.h; ++y) {
+    for (int32_t y = 0; y < p.height; ++y) {
         for (size_t o = 0; o < oct.size(); ++o) {
             const Octave& q = oct[o];
-            const double v = (y + 0.5) * q.cy / p.h - 0.5;
+            const double v = (y + 0.5) * q.cy / p.height - 0.5;
             const double f = std::floor(v), t = v - f;
             const int32_t j0 = int32_t((int64_t(f) % q.cy + q.cy) % q.cy), j1 = (j0 + 1) % q.cy;
             rows[o] = {&q.lattice[size_t(j0) * size_t(q.cx)], &q.lattice[size_t(j1) * size_t(q.cx)],
                        float(t * t * (3 - 2 * t))};
         }
-        uint8_t* out = p.at(0, y);
-        for (int32_t x = 0; x < p.w; ++x) {
+        uint8_t* out = p.row(y);
+        for (int32_t x = 0; x < p.width; ++x) {
             float sum = 0;
             for (size_t o = 0; o < oct.size(); ++o) {
                 const Octave& q = oct[o];
@@ -560,55 +565,59 @@ void drawNoise(const Picture& p, const ScriptCommand& c) {
 
 // The colour channels, or with `alphaOnly` the alpha, stretched so that `low` becomes 0 and
 // `high` 255 (reversed when low is above high).
-void levels(const Picture& p, int32_t low, int32_t high, bool alphaOnly) {
+void levels(BytePicture p, int32_t low, int32_t high, bool alphaOnly) {
     uint8_t table[256];
     for (int32_t v = 0; v < 256; ++v) table[v] = byteOf(float(v - low) * 255.0f / float(high - low));
-    const size_t count = size_t(p.w) * size_t(p.h) * 4;
-    for (size_t i = 0; i < count; i += 4) {
-        if (alphaOnly) {
-            p.px[i + 3] = table[p.px[i + 3]];
-        } else {
-            p.px[i] = table[p.px[i]], p.px[i + 1] = table[p.px[i + 1]], p.px[i + 2] = table[p.px[i + 2]];
+    for (int32_t y = 0; y < p.height; ++y) {
+        uint8_t* px = p.row(y);
+        for (int32_t x = 0; x < p.width; ++x, px += 4) {
+            if (alphaOnly) {
+                px[3] = table[px[3]];
+            } else {
+                px[0] = table[px[0]], px[1] = table[px[1]], px[2] = table[px[2]];
+            }
         }
     }
 }
 
 // The picture shrunk to one nx-th by one ny-th and repeated across it.
-void tile(const Picture& p, int32_t nx, int32_t ny) {
+void tile(BytePicture p, int32_t nx, int32_t ny) {
     if (nx == 1 && ny == 1) return;
-    const int32_t tw = std::max(1, int32_t(std::lround(double(p.w) / nx)));
-    const int32_t th = std::max(1, int32_t(std::lround(double(p.h) / ny)));
+    const int32_t tw = std::max(1, int32_t(std::lround(double(p.width) / nx)));
+    const int32_t th = std::max(1, int32_t(std::lround(double(p.height) / ny)));
     std::vector<uint8_t> small(size_t(tw) * size_t(th) * 4);
-    cv::resize(viewOf(p.px, p.w, p.h, 4), viewOf(small.data(), tw, th, 4), cv::Size(tw, th), 0, 0, cv::INTER_AREA);
-    for (int32_t y = 0; y < p.h; ++y) {
+    cv::resize(viewOf(ConstBytePicture(p)), viewOf(BytePicture::packed(small.data(), tw, th, 4)), cv::Size(tw, th), 0,
+               0, cv::INTER_AREA);
+    for (int32_t y = 0; y < p.height; ++y) {
         const uint8_t* from = &small[size_t(y % th) * size_t(tw) * 4];
-        for (int32_t x = 0; x < p.w; x += tw) std::memcpy(p.at(x, y), from, size_t(std::min(tw, p.w - x)) * 4);
+        for (int32_t x = 0; x < p.width; x += tw)
+            std::memcpy(pixelAt(p, x, y), from, size_t(std::min(tw, p.width - x)) * 4);
     }
 }
 
 // A Gaussian blur that wraps around the edges (so a tiling picture stays seamless), on
 // premultiplied colour so that transparent pixels do not darken their neighbours.
-void blur(const Picture& p, int32_t radius) {
+void blur(BytePicture p, int32_t radius) {
     if (radius <= 0) return;
-    cv::Mat pre(p.h, p.w, CV_8UC4);
-    for (int32_t y = 0; y < p.h; ++y) {
-        const uint8_t* s = p.at(0, y);
+    cv::Mat pre(p.height, p.width, CV_8UC4);
+    for (int32_t y = 0; y < p.height; ++y) {
+        const uint8_t* s = p.row(y);
         uint8_t* d = pre.ptr<uint8_t>(y);
-        for (int32_t x = 0; x < p.w * 4; x += 4) {
+        for (int32_t x = 0; x < p.width * 4; x += 4) {
             const uint32_t a = s[x + 3];
             d[x] = uint8_t((s[x] * a + 127) / 255), d[x + 1] = uint8_t((s[x + 1] * a + 127) / 255);
             d[x + 2] = uint8_t((s[x + 2] * a + 127) / 255), d[x + 3] = uint8_t(a);
         }
     }
-    const int32_t bx = std::min(radius, p.w), by = std::min(radius, p.h);
+    const int32_t bx = std::min(radius, p.width), by = std::min(radius, p.height);
     cv::Mat padded, blurred;
     cv::copyMakeBorder(pre, padded, by, by, bx, bx, cv::BORDER_WRAP);
     cv::GaussianBlur(padded, blurred, cv::Size(2 * radius + 1, 2 * radius + 1), radius / 2.0, radius / 2.0,
                      cv::BORDER_REFLECT);
-    for (int32_t y = 0; y < p.h; ++y) {
+    for (int32_t y = 0; y < p.height; ++y) {
         const uint8_t* s = blurred.ptr<uint8_t>(y + by) + size_t(bx) * 4;
-        uint8_t* d = p.at(0, y);
-        for (int32_t x = 0; x < p.w * 4; x += 4) {
+        uint8_t* d = p.row(y);
+        for (int32_t x = 0; x < p.width * 4; x += 4) {
             const uint32_t a = s[x + 3];
             for (int k = 0; k < 3; ++k)
                 d[x + k] = a ? uint8_t(std::min<uint32_t>(255, (s[x + k] * 255 + a / 2) / a)) : 0;
@@ -631,52 +640,60 @@ float blendChannel(int32_t mode, float b, float s) {  // backdrop and source, 0.
     }
 }
 
-// Lays the layer `top` onto `under` by a blend mode at an opacity: the mode's colour where
-// both have paint, the layer's own colour where the one under is transparent.
-void blendLayers(const Picture& under, const uint8_t* top, int32_t mode, float opacity) {
-    const size_t count = size_t(under.w) * size_t(under.h);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* s = top + i * 4;
-        uint8_t* d = under.px + i * 4;
-        const float as = float(s[3]) / 255.0f * opacity;
-        if (as <= 0) continue;
-        const float ab = float(d[3]) / 255.0f, ao = as + ab * (1 - as);
-        for (int k = 0; k < 3; ++k) {
-            const float cs = float(s[k]) / 255.0f, cb = float(d[k]) / 255.0f;
-            const float mixed = (1 - ab) * cs + ab * blendChannel(mode, cb, cs);
-            d[k] = byteOf((as * mixed + (1 - as) * ab * cb) / ao * 255.0f);
+// Lays the layer `top` onto `under` (both of one shape) by a blend mode at an opacity: the
+// mode's colour where both have paint, the layer's own colour where the one under is
+// transparent.
+void blendLayers(BytePicture under, ConstBytePicture top, int32_t mode, float opacity) {
+    for (int32_t y = 0; y < under.height; ++y) {
+        const uint8_t* s = top.row(y);
+        uint8_t* d = under.row(y);
+        for (int32_t x = 0; x < under.width; ++x, s += 4, d += 4) {
+            const float as = float(s[3]) / 255.0f * opacity;
+            if (as <= 0) continue;
+            const float ab = float(d[3]) / 255.0f, ao = as + ab * (1 - as);
+            for (int k = 0; k < 3; ++k) {
+                const float cs = float(s[k]) / 255.0f, cb = float(d[k]) / 255.0f;
+                const float mixed = (1 - ab) * cs + ab * blendChannel(mode, cb, cs);
+                d[k] = byteOf((as * mixed + (1 - as) * ab * cb) / ao * 255.0f);
+            }
+            d[3] = byteOf(ao * 255.0f);
         }
-        d[3] = byteOf(ao * 255.0f);
     }
 }
 
-bool runEffect(const Picture& p, const ScriptCommand& c) {
+bool runEffect(BytePicture p, const ScriptCommand& c) {
     ScriptRun run;
     if (!run.add(c.effect)) return false;
     for (const auto& [slot, value] : c.slots) run.set(slot, value);
-    return run.execute(p.px, p.w, p.h);
+    return run.execute(p);
 }
 
 }  // namespace
 
-bool renderScript(const Script& script, uint8_t* rgba, int32_t width, int32_t height) {
-    if (!rgba || width != script.width || height != script.height || width <= 0 || height <= 0 ||
-        int64_t(width) * height > kMaxScriptPixels)
+bool renderScript(const Script& script, BytePicture rgba) {
+    const int32_t width = rgba.width, height = rgba.height;
+    if (!rgba.data || rgba.channels != 4 || width != script.width || height != script.height || width <= 0 ||
+        height <= 0 || int64_t(width) * height > kMaxScriptPixels)
         return false;
     openCVSingleThreaded();
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    std::memset(rgba, 0, bytes);
+    for (int32_t y = 0; y < height; ++y) std::memset(rgba.row(y), 0, size_t(width) * 4);
     try {
-        // The picture itself is the bottom layer; `layer` opens one above it.
+        // The picture itself is the bottom layer; `layer` opens one above it, in packed rows.
         std::vector<std::vector<uint8_t>> layers;
-        auto current = [&] { return Picture{layers.empty() ? rgba : layers.back().data(), width, height}; };
+        auto current = [&] {
+            return layers.empty() ? rgba : BytePicture::packed(layers.back().data(), width, height, 4);
+        };
         using K = ScriptCommandKind;
         for (const ScriptCommand& c : script.commands) {
-            const Picture p = current();
+            const BytePicture p = current();
             switch (c.kind) {
             case K::Fill: {
                 const uint8_t v[4] = {c.colour[0].r, c.colour[0].g, c.colour[0].b, c.colour[0].a};
-                for (size_t i = 0; i < bytes; i += 4) std::memcpy(p.px + i, v, 4);
+                for (int32_t y = 0; y < height; ++y) {
+                    uint8_t* px = p.row(y);
+                    for (int32_t x = 0; x < width; ++x, px += 4) std::memcpy(px, v, 4);
+                }
                 break;
             }
             case K::Linear:
@@ -695,7 +712,8 @@ bool renderScript(const Script& script, uint8_t* rgba, int32_t width, int32_t he
                 if (layers.empty()) return false;
                 const std::vector<uint8_t> top = std::move(layers.back());
                 layers.pop_back();
-                blendLayers(current(), top.data(), c.choice, float(c.number[0] * 0.01));
+                blendLayers(current(), ConstBytePicture::packed(top.data(), width, height, 4), c.choice,
+                            float(c.number[0] * 0.01));
                 break;
             }
             case K::Effect:
@@ -720,7 +738,7 @@ bool renderScriptFile(const char* path, std::vector<uint8_t>& rgba, int32_t& wid
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!renderScript(script, rgba.data(), script.width, script.height)) return false;
+    if (!renderScript(script, BytePicture::packed(rgba.data(), script.width, script.height, 4))) return false;
     width = script.width, height = script.height;
     return true;
 }

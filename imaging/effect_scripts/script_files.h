@@ -2,13 +2,16 @@
 // textures, grit, brush tips, displacement maps) as a size and a list of drawing commands.
 // docs/script-files.md gives the grammar. A file is read whole and checked strictly before
 // anything is drawn: a file that breaks any rule is "not a script", and the error says where.
-// Rendering fills a caller-allocated RGBA32 picture (engine byte order, rows packed) of
-// the size the file's header gives.
+// Rendering fills a caller-allocated RGBA32 picture (engine byte order, a view of four
+// channels whose rows may lie further apart than a row is long) of the size the file's
+// header gives.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/picture_view.h"
 
 namespace calv {
 
@@ -60,10 +63,10 @@ bool parseScript(std::string_view text, Script& script, ScriptError& error);
 // read or is not a script.
 bool loadScriptFile(const char* path, Script& script, ScriptError& error);
 
-// Renders into `rgba`, which must be script.width x script.height. False when the size does
-// not match, a command cannot run (a numbered effect that fails, memory) - the picture's
-// contents are then unspecified.
-bool renderScript(const Script& script, uint8_t* rgba, int32_t width, int32_t height);
+// Renders into `rgba`, which must be script.width x script.height of four channels. False
+// when the shape does not match, a command cannot run (a numbered effect that fails, memory)
+// - the picture's contents are then unspecified. The bytes between rows are left alone.
+bool renderScript(const Script& script, BytePicture rgba);
 
 // Loads and renders a file in one go into `rgba` (resized to width x height x 4).
 bool renderScriptFile(const char* path, std::vector<uint8_t>& rgba, int32_t& width, int32_t& height);

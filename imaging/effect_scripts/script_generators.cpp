@@ -23,6 +23,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "core/picture_view.h"
 #include "core/random.h"
 #include "imaging/effect_scripts/numbered_effect_families.h"
 #include "imaging/opencv_setup.h"
@@ -165,9 +166,9 @@ int thick(double w) { return std::clamp(int(std::lround(w)), 1, 1000); }
 
 struct Coverage {
     Coverage(int32_t width, int32_t height) : plane(height, width, CV_8UC1, cv::Scalar(0)) {}
-    void layOver(uint8_t* rgba, const Painter& painter) const {
-        for (int y = 0; y < plane.rows; ++y)
-            painter.coverRow(rgba + size_t(y) * size_t(plane.cols) * 4, plane.ptr<uint8_t>(y), plane.cols);
+    // The picture has the plane's shape.
+    void layOver(BytePicture rgba, const Painter& painter) const {
+        for (int y = 0; y < plane.rows; ++y) painter.coverRow(rgba.row(y), plane.ptr<uint8_t>(y), plane.cols);
     }
     cv::Mat plane;
 };
@@ -331,11 +332,11 @@ private:
 
 // Fills the picture from a field computed a row at a time into values 0..1.
 template <class RowField>
-void fillRows(uint8_t* rgba, int32_t width, int32_t height, const Painter& painter, RowField&& field) {
-    std::vector<float> values(static_cast<size_t>(width));
-    for (int32_t y = 0; y < height; ++y) {
+void fillRows(BytePicture rgba, const Painter& painter, RowField&& field) {
+    std::vector<float> values(static_cast<size_t>(rgba.width));
+    for (int32_t y = 0; y < rgba.height; ++y) {
         field(y, values.data());
-        painter.fillRow(rgba + size_t(y) * size_t(width) * 4, values.data(), width);
+        painter.fillRow(rgba.row(y), values.data(), rgba.width);
     }
 }
 
@@ -346,7 +347,9 @@ void fillRows(uint8_t* rgba, int32_t width, int32_t height, const Painter& paint
 // 8-10 colour; 14 style; 15 across (each line crosses the whole picture); 16 rays (lines leave
 // the centre in every direction); 17 angle spread (%, 100 = any direction); 18 length
 // variation (%).
-bool scriptLines(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptLines(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double length = slotIn(s, 5, 0, 100000), lineWidth = slotIn(s, 7, 1, 1000);
@@ -379,7 +382,9 @@ bool scriptLines(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t hei
 // 2: circles. 3 seed; 4 count; 5 diameter (px); 7 line width (px); 8-10 colour; 14 style;
 // 15 filled; 16 ellipses (each squashed and turned at random); 17 line width variation (%);
 // 18 size variation (%).
-bool scriptCircles(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptCircles(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double diagonal = std::hypot(width, height);
@@ -406,7 +411,9 @@ bool scriptCircles(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t h
 // 3: rectangles. 3 seed; 4 count; 5 width (px); 6 height (px); 7 line width (px); 8-10 colour;
 // 14 style; 15 filled; 16 turned (each at a random angle); 17 line width variation (%);
 // 18 size variation (%).
-bool scriptRectangles(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptRectangles(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double diagonal = std::hypot(width, height);
@@ -440,7 +447,9 @@ bool scriptRectangles(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_
 // 4: smooth curves through random points. 3 seed; 4 count; 5 curvature (0..64: how far the
 // curve turns between its points, 64 = half a turn); 7 length (px); 8 line width (px);
 // 9-11 colour; 15 style; 16 closed loops; 17 line width variation (%); 18 length variation (%).
-bool scriptSplines(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptSplines(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double diagonal = std::hypot(width, height);
@@ -490,7 +499,9 @@ bool scriptSplines(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t h
 // 37: worms, thick curves that wander at random. 3 seed; 4 count; 5 length (px); 6 turn
 // (0..1000: how quickly a worm may bend); 7 width (px); 8-10 colour; 14 style; 15 tapered (thin
 // towards the tail); 16 length variation (%).
-bool scriptWorms(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptWorms(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double diagonal = std::hypot(width, height);
@@ -534,7 +545,9 @@ bool scriptWorms(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t hei
 // 59: fibers, many thin wavy strands. 3 seed; 4 density (strands per 100000 pixels); 5 length
 // (px); 6 waviness (px each side); 7 waves along a strand; 8-10 colour; 11 direction spread
 // (%, 100 = any direction); 12 direction (0..100 = 0..180 degrees); 16 style.
-bool scriptFibers(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptFibers(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const int64_t area = areaOf(width, height);
@@ -579,7 +592,9 @@ bool scriptFibers(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t he
 // 6 spread (0..10: the angle between branches, 10 to 70 degrees); 8 trunk width (px, thinner
 // at each fork); 9-11 colour; 15 style; 16 leaves (a dot at each twig's end); 17 irregularity
 // (%: angles and lengths vary); 19 branching depth (0..100: 2 to 12 forks).
-bool scriptTrees(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptTrees(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         // A tree stands about 3.3 trunks tall: the trunk is kept short enough for it to fit.
@@ -636,7 +651,9 @@ bool scriptTrees(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t hei
 
 // 43: points, small round or square dots. 3 seed; 4 count; 5 size (diameter, px); 6-8 colour;
 // 12 style; 13 square; 14 size variation (%).
-bool scriptPoints(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptPoints(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double size = std::max(1.0, std::min<double>(slotIn(s, 5, 0, 100000), std::hypot(width, height)));
@@ -656,7 +673,9 @@ bool scriptPoints(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t he
 // 20: blobs, soft round shapes that melt together where they meet. 3 seed; 4 count; 5 size
 // (diameter, px); 7-9 colour; 13 style; 14 soft (the blobs' glow shown as it fades, rather
 // than their merged outline).
-bool scriptBlobs(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptBlobs(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double size = std::max(2.0, std::min<double>(slotIn(s, 5, 0, 100000), std::hypot(width, height)));
@@ -702,7 +721,7 @@ bool scriptBlobs(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t hei
                 const double c = soft ? std::min(1.0, f) : std::clamp((f - 0.25) / edge + 0.5, 0.0, 1.0);
                 coverage[size_t(x)] = uint8_t(c * 255.0 + 0.5);
             }
-            painter.coverRow(rgba + size_t(y) * size_t(width) * 4, coverage.data(), width);
+            painter.coverRow(rgba.row(y), coverage.data(), width);
         }
     });
 }
@@ -711,7 +730,9 @@ bool scriptBlobs(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t hei
 // width (px); 6 kind: 0 stripes, 1 checks, 2 dots, 3 grid, 4 zigzag, 5 diamonds, 6 rings,
 // 7 crosses, 8 waves (others clamped); 10 style; 11 offset of every other row (% of the
 // period, for dots, diamonds and crosses); 12 rotation (0..100 = 0..180 degrees); 13 black.
-bool scriptPattern(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptPattern(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         const double size = slotIn(s, 3, 1, 100000), spacing = slotIn(s, 4, 0, 100000);
         const double lineWidth = slotIn(s, 5, 1, 100000);
@@ -775,14 +796,16 @@ bool scriptPattern(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t h
                 }
                 coverage[size_t(x)] = uint8_t(value * 255.0 + 0.5);
             }
-            painter.coverRow(rgba + size_t(y) * size_t(width) * 4, coverage.data(), width);
+            painter.coverRow(rgba.row(y), coverage.data(), width);
         }
     });
 }
 
 // 5: plasma clouds by midpoint displacement. 3 seed; 4 roughness (0..500); 5-7 colour;
 // 11 style; 12 veins (bright ridges where the cloud crosses its middle tone).
-bool scriptPlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptPlasma(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double roughness = slotIn(s, 4, 0, 500) / 500.0;
@@ -822,7 +845,7 @@ bool scriptPlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t he
         }
         // The grid spans the longer side; pixels sample it bilinearly.
         const double scale = double(n) / std::max(width, height);
-        fillRows(rgba, width, height, Painter(s[11], inkAt(s, 5)), [&](int32_t y, float* out) {
+        fillRows(rgba, Painter(s[11], inkAt(s, 5)), [&](int32_t y, float* out) {
             const double gy = std::min((y + 0.5) * scale, double(n) - 1e-6);
             const int j = int(gy);
             const auto ty = float(gy - j);
@@ -841,13 +864,15 @@ bool scriptPlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t he
 // 11: Perlin noise, several octaves of smooth gradient noise. 3 seed; 4 scale across, 5 scale
 // down (1..101: the largest features' size, in percent of half the picture's width and height);
 // 6-8 colour; 12 style; 13 turbulence (the octaves' magnitudes: billowing, with dark creases).
-bool scriptPerlinNoise(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptPerlinNoise(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         const double cellX = std::max(1.0, slotIn(s, 4, 1, 1000) / 200.0 * width);
         const double cellY = std::max(1.0, slotIn(s, 5, 1, 1000) / 200.0 * height);
         const bool turbulent = switchOn(s, 13);
         GradientNoise noise(uint32_t(s[3]), width, cellX, cellY, 6, 0.5);
-        fillRows(rgba, width, height, Painter(s[12], inkAt(s, 6)), [&](int32_t y, float* out) {
+        fillRows(rgba, Painter(s[12], inkAt(s, 6)), [&](int32_t y, float* out) {
             // Gains that spread the sums over about the whole range.
             noise.row(y, turbulent, out);
             for (int32_t x = 0; x < width; ++x) out[x] = turbulent ? 1.8f * out[x] : 0.5f + 1.1f * out[x];
@@ -857,14 +882,16 @@ bool scriptPerlinNoise(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32
 
 // 55: fractal plasma, bands of colour that follow a fractal noise. 3 seed; 4-6 colour;
 // 10 style; 11 marble (veins running across the picture, bent by the noise).
-bool scriptFractalPlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptFractalPlasma(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         const bool marble = switchOn(s, 11);
         const double cell = std::max(width, height) / 3.0;
         GradientNoise noise(uint32_t(s[3]), width, cell, cell, 6, 0.5);
         const double across = 5.0 / std::max(1, width);  // turns a pixel
         const SineTable sine;
-        fillRows(rgba, width, height, Painter(s[10], inkAt(s, 4)), [&](int32_t y, float* out) {
+        fillRows(rgba, Painter(s[10], inkAt(s, 4)), [&](int32_t y, float* out) {
             noise.row(y, false, out);
             for (int32_t x = 0; x < width; ++x) {
                 const double turns = marble ? (x + 0.5) * across + 6.0 / (2 * kPi) * out[x] : 3.0 * out[x];
@@ -876,7 +903,9 @@ bool scriptFractalPlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int
 
 // 24: sine plasma, interfering sine waves (no seed). 3 waves across; 4 waves down; 5 phase
 // across; 6 phase down (0..250 = a whole turn); 7-9 colour; 13 style.
-bool scriptSinePlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptSinePlasma(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         const double fx = slotIn(s, 3, 0, 10000), fy = slotIn(s, 4, 0, 10000);
         const double phx = slotIn(s, 5, -100000, 100000) * 2 * kPi / 250.0;
@@ -893,7 +922,7 @@ bool scriptSinePlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_
         }
         const SineTable sine;
         const double ringPhase = (phx + phy) / (2 * kPi);
-        fillRows(rgba, width, height, Painter(s[13], inkAt(s, 7)), [&](int32_t y, float* out) {
+        fillRows(rgba, Painter(s[13], inkAt(s, 7)), [&](int32_t y, float* out) {
             const double v = (y + 0.5) / height;
             const auto down = float(std::sin(2 * kPi * fy * v + phy));
             const auto hs = float(std::sin(kPi * fy * v)), hc = float(std::cos(kPi * fy * v));
@@ -910,7 +939,9 @@ bool scriptSinePlasma(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_
 
 // 21: noise, random cells. 3 seed; 4 cell width, 5 cell height (px); 6 density (% of cells
 // lit); 7-9 colour; 13 style; 14 coloured (each channel drawn on its own).
-bool scriptNoise(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptNoise(const ScriptSlots& s, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     return guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const int32_t cellW = slotIn(s, 4, 1, width), cellH = slotIn(s, 5, 1, height);
@@ -927,7 +958,7 @@ bool scriptNoise(const ScriptSlots& s, uint8_t* rgba, int32_t width, int32_t hei
                     c = {a, coloured ? uint8_t(rng.draw() & 255) : a, coloured ? uint8_t(rng.draw() & 255) : a};
                     if (!lit) c = {0, 0, 0};
                 }
-            uint8_t* row = rgba + size_t(y) * size_t(width) * 4;
+            uint8_t* row = rgba.row(y);
             for (int32_t x = 0; x < width; ++x) {
                 const auto& c = cells[size_t(x / cellW)];
                 painter.fill(row + 4 * size_t(x), c[0], c[1], c[2]);

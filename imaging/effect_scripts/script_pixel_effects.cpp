@@ -22,12 +22,12 @@ namespace {
 
 size_t pixelIndex(int32_t width, int32_t x, int32_t y) { return size_t(y) * size_t(width) + size_t(x); }
 
-// The picture's grey, one byte a pixel; null when it cannot be allocated.
-std::unique_ptr<uint8_t[]> greyPlane(const uint8_t* rgba, int32_t width, int32_t height) {
+// The picture's grey, one byte a pixel in packed rows; null when it cannot be allocated.
+std::unique_ptr<uint8_t[]> greyPlane(ConstBytePicture rgba) {
     std::unique_ptr<uint8_t[]> grey;
     try {
-        grey = allocateBlock<uint8_t>(size_t(width) * size_t(height));
-        toGreyPlane(ConstBytePicture::packed(rgba, width, height, 4), BytePicture::packed(grey.get(), width, height, 1));
+        grey = allocateBlock<uint8_t>(size_t(rgba.width) * size_t(rgba.height));
+        toGreyPlane(rgba, BytePicture::packed(grey.get(), rgba.width, rgba.height, 1));
     } catch (const std::bad_alloc&) {
         return nullptr;
     } catch (const cv::Exception&) {
@@ -76,17 +76,19 @@ uint8_t toByte(double v) { return uint8_t(std::clamp(v, 0.0, 255.0) + 0.5); }
 // 0..255: the full threshold still shows the edges of strong contrast), a line whose darkness is the excess times the
 // strength (slot 4, 0..100: gain 0.2 to 4.2), on white; slot 5 (0..100) widens the lines (the change is measured across
 // 1 to 6 pixels each way). Slot 6 draws white lines on black instead. Alpha is kept.
-bool scriptEdge(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptEdge(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const double threshold = std::clamp(slots[3], 0, 255) / 3.0;
     const double gain = (std::clamp(slots[4], 0, 1000) + 5) / 25.0;
     const int32_t reach = 1 + std::clamp(slots[5], 0, 100) / 20;
     const bool whiteOnBlack = slots[6] != 0;
-    const std::unique_ptr<uint8_t[]> grey = greyPlane(rgba, width, height);
+    const std::unique_ptr<uint8_t[]> grey = greyPlane(rgba);
     if (!grey) return false;
     SlopeReader slope(grey.get(), width, height, reach);
     for (int32_t y = 0; y < height; ++y) {
         slope.row(y);
-        uint8_t* p = rgba + pixelIndex(width, 0, y) * 4;
+        uint8_t* p = rgba.row(y);
         for (int32_t x = 0; x < width; ++x, p += 4) {
             const Slope s = slope.at(x);
             // The slope is per pixel; a hard step of 255 changes by 255 across the pixel.
@@ -103,7 +105,9 @@ bool scriptEdge(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t 
 // slot 5 (degrees above the picture): flat ground is mid grey, slopes facing the light
 // brighter, slopes turned away darker. Slot 7 (0..100) mixes in the picture's colours shaded
 // by that relief; 0 gives the plain grey relief. Alpha is kept.
-bool scriptEmboss(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptEmboss(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const double k = std::clamp(slots[3], 1, 1000) / 2048.0;
     const double azimuth = (slots[4] % 360) * std::numbers::pi / 180;
     const double elevation = (slots[5] % 360) * std::numbers::pi / 180;
@@ -111,12 +115,12 @@ bool scriptEmboss(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_
     const double lx = std::cos(azimuth) * std::cos(elevation), ly = -std::sin(azimuth) * std::cos(elevation);
     const double lz = std::sin(elevation);
     const double spread = 128 / std::max(0.3, 1 - std::abs(lz));
-    const std::unique_ptr<uint8_t[]> grey = greyPlane(rgba, width, height);
+    const std::unique_ptr<uint8_t[]> grey = greyPlane(rgba);
     if (!grey) return false;
     SlopeReader slope(grey.get(), width, height, 1);
     for (int32_t y = 0; y < height; ++y) {
         slope.row(y);
-        uint8_t* p = rgba + pixelIndex(width, 0, y) * 4;
+        uint8_t* p = rgba.row(y);
         for (int32_t x = 0; x < width; ++x, p += 4) {
             const Slope s = slope.at(x);
             const double nx = -s.x * k, ny = -s.y * k;
@@ -132,17 +136,18 @@ namespace {
 
 // Grey-level dilation (maximum) or erosion (minimum) of all four channels over a disc of
 // radius slot 3 (1..100 pixels).
-bool rankFilter(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height, bool maximum) {
+bool rankFilter(const ScriptSlots& slots, BytePicture rgba, bool maximum) {
+    if (!isScriptPicture(rgba)) return false;
     const int32_t radius = std::clamp(slots[3], 1, 100);
     openCVSingleThreaded();
     try {
-        cv::Mat picture = viewOf(rgba, width, height, 4);
+        cv::Mat picture = viewOf(rgba);
         const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * radius + 1, 2 * radius + 1));
         if (maximum)
             cv::dilate(picture, picture, disc, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
         else
             cv::erode(picture, picture, disc, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
-        return picture.data == rgba;
+        return picture.data == rgba.data;
     } catch (const cv::Exception&) {
         return false;
     } catch (const std::bad_alloc&) {
@@ -153,30 +158,28 @@ bool rankFilter(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t 
 }  // namespace
 
 // Maximum: every channel the largest within the radius; light areas spread.
-bool scriptMaximum(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
-    return rankFilter(slots, rgba, width, height, true);
-}
+bool scriptMaximum(const ScriptSlots& slots, BytePicture rgba) { return rankFilter(slots, rgba, true); }
 
 // Minimum: every channel the smallest within the radius; dark areas spread.
-bool scriptMinimum(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
-    return rankFilter(slots, rgba, width, height, false);
-}
+bool scriptMinimum(const ScriptSlots& slots, BytePicture rgba) { return rankFilter(slots, rgba, false); }
 
 // Bump: the picture lit as a surface raised by its own brightness (depth, slot 3: 1..1000).
 // The light stands at height slot 4 (1..1000) and is moved toward the top left by slot 5
 // (-1000..1000; negative toward the bottom right). Flat ground keeps its colour; slopes
 // facing the light brighten (up to twice), slopes turned away darken. Alpha is kept.
-bool scriptBump(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptBump(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
+    const int32_t width = rgba.width, height = rgba.height;
     const double k = std::clamp(slots[3], 1, 1000) / 512.0;
     const double lightHeight = std::clamp(slots[4], 1, 1000), offset = std::clamp(slots[5], -1000, 1000);
     const double norm = std::sqrt(2 * offset * offset + lightHeight * lightHeight);
     const double lx = -offset / norm, ly = -offset / norm, lz = lightHeight / norm;
-    const std::unique_ptr<uint8_t[]> grey = greyPlane(rgba, width, height);
+    const std::unique_ptr<uint8_t[]> grey = greyPlane(rgba);
     if (!grey) return false;
     SlopeReader slope(grey.get(), width, height, 1);
     for (int32_t y = 0; y < height; ++y) {
         slope.row(y);
-        uint8_t* p = rgba + pixelIndex(width, 0, y) * 4;
+        uint8_t* p = rgba.row(y);
         for (int32_t x = 0; x < width; ++x, p += 4) {
             const Slope s = slope.at(x);
             const double nx = -s.x * k, ny = -s.y * k;
@@ -191,7 +194,8 @@ bool scriptBump(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t 
 // Colourize: every pixel takes the hue of slot 3 and the saturation of slot 4 (each 0..255
 // for a full turn / full saturation) at its own HSL lightness, shifted by slot 5: 128 keeps
 // it, 0 makes everything black, 255 white. Alpha is kept.
-bool scriptColourize(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int32_t height) {
+bool scriptColourize(const ScriptSlots& slots, BytePicture rgba) {
+    if (!isScriptPicture(rgba)) return false;
     const double hue = std::clamp(slots[3], 0, 255) * 360.0 / 256;
     const double saturation = std::clamp(slots[4], 0, 255) / 255.0;
     const int32_t shift = std::clamp(slots[5], 0, 255);
@@ -202,11 +206,12 @@ bool scriptColourize(const ScriptSlots& slots, uint8_t* rgba, int32_t width, int
         l = shift <= 128 ? l * shift / 128 : l + (1 - l) * (shift - 128) / 127;
         byLightness[sum] = HSLToRGB(hue, saturation, std::clamp(l, 0.0, 1.0));
     }
-    const size_t pixels = size_t(width) * size_t(height);
-    for (size_t i = 0; i < pixels; ++i) {
-        uint8_t* p = rgba + i * 4;
-        const RGB8 c = byLightness[std::max({p[0], p[1], p[2]}) + std::min({p[0], p[1], p[2]})];
-        p[0] = c.r, p[1] = c.g, p[2] = c.b;
+    for (int32_t y = 0; y < rgba.height; ++y) {
+        uint8_t* p = rgba.row(y);
+        for (int32_t x = 0; x < rgba.width; ++x, p += 4) {
+            const RGB8 c = byLightness[std::max({p[0], p[1], p[2]}) + std::min({p[0], p[1], p[2]})];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        }
     }
     return true;
 }

@@ -21,13 +21,13 @@ TEST(NumberedEffectsTest, TableIsInNumberOrderAndFindsEachNumber) {
 TEST(NumberedEffectsTest, RunRefusesWhatItCannotRun) {
     std::vector<uint8_t> picture(4 * 4 * 4, 100);
     ScriptRun run;
-    EXPECT_FALSE(run.execute(picture.data(), 4, 4)) << "nothing added";
+    EXPECT_FALSE(run.execute(BytePicture::packed(picture.data(), 4, 4, 4))) << "nothing added";
     EXPECT_FALSE(run.add(7));
-    EXPECT_FALSE(run.execute(picture.data(), 4, 4));
+    EXPECT_FALSE(run.execute(BytePicture::packed(picture.data(), 4, 4, 4)));
     ASSERT_TRUE(run.add(51));
-    EXPECT_FALSE(run.execute(nullptr, 4, 4));
-    EXPECT_FALSE(run.execute(picture.data(), 0, 4));
-    EXPECT_FALSE(run.execute(picture.data(), 4, -1));
+    EXPECT_FALSE(run.execute(BytePicture::packed(nullptr, 4, 4, 4)));
+    EXPECT_FALSE(run.execute(BytePicture::packed(picture.data(), 0, 4, 4)));
+    EXPECT_FALSE(run.execute(BytePicture::packed(picture.data(), 4, -1, 4)));
     EXPECT_EQ(picture, std::vector<uint8_t>(4 * 4 * 4, 100));
 }
 

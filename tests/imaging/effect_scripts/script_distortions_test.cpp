@@ -45,7 +45,7 @@ bool run(int32_t number, Slots slots, Picture& p) {
     ScriptRun script;
     if (!script.add(number)) return false;
     for (auto [slot, value] : slots) script.set(slot, value);
-    return script.execute(p.rgba.data(), p.width, p.height);
+    return script.execute(BytePicture::packed(p.rgba.data(), p.width, p.height, 4));
 }
 
 int largestDifference(const Picture& a, const Picture& b) {
@@ -282,7 +282,7 @@ TEST(ScriptDistortionsTest, RandomEffectsFollowTheirSeed) {
             script.add(number);
             script.set(3, seed);
             for (auto [slot, value] : slots) script.set(slot, value);
-            EXPECT_TRUE(script.execute(p.rgba.data(), p.width, p.height));
+            EXPECT_TRUE(script.execute(BytePicture::packed(p.rgba.data(), p.width, p.height, 4)));
             return p;
         };
         const Picture a = make(11), again = make(11), other = make(12);
@@ -335,11 +335,11 @@ TEST(ScriptDistortionsTest, WildSlotsNeitherCrashNorHang) {
                 ScriptRun script;
                 ASSERT_TRUE(script.add(number));
                 for (int32_t slot = 3; slot < kScriptSlotCount; ++slot) script.set(slot, value);
-                script.execute(p.rgba.data(), w, h);
+                script.execute(BytePicture::packed(p.rgba.data(), w, h, 4));
                 // Mixed extremes: each slot its own.
                 Picture q = sample(w, h);
                 for (int32_t slot = 3; slot < kScriptSlotCount; ++slot) script.set(slot, slot % 2 ? INT_MIN : INT_MAX);
-                script.execute(q.rgba.data(), w, h);
+                script.execute(BytePicture::packed(q.rgba.data(), w, h, 4));
             }
 }
 

@@ -33,7 +33,7 @@ Rendered render(const std::string& text) {
     }
     r.w = script.width, r.h = script.height;
     r.px.assign(size_t(r.w) * size_t(r.h) * 4, 77);
-    r.ok = renderScript(script, r.px.data(), r.w, r.h);
+    r.ok = renderScript(script, BytePicture::packed(r.px.data(), r.w, r.h, 4));
     return r;
 }
 
@@ -182,7 +182,7 @@ TEST(ScriptFilesTest, EffectCommandRunsTheNumberedEffectAndItsFailureFailsTheRen
     ASSERT_TRUE(run.add(51));
     run.set(3, 90);
     run.set(4, 100);
-    const bool ran = run.execute(direct.data(), 24, 16);
+    const bool ran = run.execute(BytePicture::packed(direct.data(), 24, 16, 4));
     const Rendered withEffect = render(ground + "effect 51 3=90 4=100\n");
     EXPECT_EQ(withEffect.ok, ran);
     if (ran) {
@@ -306,9 +306,9 @@ TEST(ScriptFilesTest, LimitsOnSizeCommandsAndWork) {
     // A picture of another size than the header's is not rendered into.
     ASSERT_TRUE(parseScript("calvscript 4 4\nfill #ffffff\n", script, error));
     std::vector<uint8_t> px(4 * 5 * 4, 9);
-    EXPECT_FALSE(renderScript(script, px.data(), 4, 5));
-    EXPECT_FALSE(renderScript(script, px.data(), 5, 4));
-    EXPECT_FALSE(renderScript(script, nullptr, 4, 4));
+    EXPECT_FALSE(renderScript(script, BytePicture::packed(px.data(), 4, 5, 4)));
+    EXPECT_FALSE(renderScript(script, BytePicture::packed(px.data(), 5, 4, 4)));
+    EXPECT_FALSE(renderScript(script, BytePicture::packed(nullptr, 4, 4, 4)));
     EXPECT_EQ(px, std::vector<uint8_t>(4 * 5 * 4, 9));
 }
 

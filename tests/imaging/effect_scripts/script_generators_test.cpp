@@ -62,7 +62,7 @@ std::vector<uint8_t> run(const Generator& g, std::vector<uint8_t> picture, int32
     if (g.inkSlot >= 0)
         for (int k = 0; k < 3; ++k) r.set(g.inkSlot + k, kInk[k]);
     if (g.seeded) r.set(kSeedSlot, seed);
-    EXPECT_TRUE(r.execute(picture.data(), width, height)) << g.name;
+    EXPECT_TRUE(r.execute(BytePicture::packed(picture.data(), width, height, 4))) << g.name;
     return picture;
 }
 
@@ -160,7 +160,7 @@ TEST(ScriptGeneratorsTest, ACountOfNoneDrawsNothing) {
         g.setting(r);
         r.set(g.countSlot, 0);
         std::vector<uint8_t> picture = before;
-        EXPECT_TRUE(r.execute(picture.data(), kW, kH));
+        EXPECT_TRUE(r.execute(BytePicture::packed(picture.data(), kW, kH, 4)));
         EXPECT_EQ(picture, before);
     }
 }
@@ -196,7 +196,7 @@ TEST(ScriptGeneratorsTest, StylesCombineTheColourWithThePicture) {
         ASSERT_TRUE(r.add(24));
         r.set(7, 200), r.set(8, 200), r.set(9, 200), r.set(13, c.style);
         std::vector<uint8_t> picture = ramp;
-        ASSERT_TRUE(r.execute(picture.data(), w, h));
+        ASSERT_TRUE(r.execute(BytePicture::packed(picture.data(), w, h, 4)));
         for (int32_t x = 0; x < w; ++x) ASSERT_NEAR(picture[size_t(x) * 4], c.expected(x, 100), 1) << "p " << x;
     }
 }
@@ -207,7 +207,7 @@ TEST(ScriptGeneratorsTest, PatternKindsAndTurns) {
         r.add(42);
         r.set(3, 5), r.set(4, 7), r.set(5, 2), r.set(6, kind), r.set(12, rotation);
         std::vector<uint8_t> picture(size_t(kW) * kH * 4, 0);
-        r.execute(picture.data(), kW, kH);
+        r.execute(BytePicture::packed(picture.data(), kW, kH, 4));
         return picture;
     };
     // Stripes run along rows unturned and along columns turned a quarter (50 = 90 degrees).
@@ -245,7 +245,7 @@ TEST(ScriptGeneratorsTest, TreesGrowFromTheBottomAndRaysLeaveTheCentre) {
     rays.add(1);
     rays.set(3, 9), rays.set(4, 5), rays.set(5, 20), rays.set(7, 1), rays.set(16, 1);
     std::vector<uint8_t> picture = before;
-    ASSERT_TRUE(rays.execute(picture.data(), kW, kH));
+    ASSERT_TRUE(rays.execute(BytePicture::packed(picture.data(), kW, kH, 4)));
     EXPECT_GT(picture[(size_t(kH / 2) * kW + size_t(kW / 2)) * 4 + 3], 100);
     EXPECT_EQ(picture[3], 0) << "rays of 20 pixels do not reach the corner";
 }
@@ -266,7 +266,8 @@ TEST(ScriptGeneratorsTest, WildSlotsNeitherCrashNorHang) {
                     for (int32_t slot = kFirstScriptSlot; slot < kScriptSlotCount; ++slot)
                         r.set(slot, pass == 0 || slot % 2 ? value : 0);
                     std::vector<uint8_t> picture(size_t(size.w) * size_t(size.h) * 4, 128);
-                    EXPECT_TRUE(r.execute(picture.data(), size.w, size.h)) << g.name << " " << value;
+                    EXPECT_TRUE(r.execute(BytePicture::packed(picture.data(), size.w, size.h, 4)))
+                        << g.name << " " << value;
                 }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }

@@ -42,7 +42,7 @@ bool run(int32_t number, std::initializer_list<std::pair<int32_t, int32_t>> slot
     ScriptRun script;
     if (!script.add(number)) return false;
     for (auto [slot, value] : slots) script.set(slot, value);
-    return script.execute(p.rgba.data(), p.width, p.height);
+    return script.execute(BytePicture::packed(p.rgba.data(), p.width, p.height, 4));
 }
 
 bool alphaKept(const Picture& a, const Picture& b) {
@@ -173,7 +173,7 @@ TEST(ScriptFiltersTest, WildSlotsNeitherCrashNorHang) {
                 ScriptRun script;
                 ASSERT_TRUE(script.add(number));
                 for (int32_t slot = 3; slot < kScriptSlotCount; ++slot) script.set(slot, value);
-                EXPECT_TRUE(script.execute(p.rgba.data(), w, h)) << number;
+                EXPECT_TRUE(script.execute(BytePicture::packed(p.rgba.data(), w, h, 4))) << number;
             }
 }
 
