@@ -188,7 +188,8 @@ bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, i
     // A light sharpen of the layer's colour first.
     AllocSrcBuffer24(e, target.canvas, target.layers.currentWithPixels());
     AllocDstBuffer24(e, target.canvas);
-    sharpen(bytes(e.source24.data()), bytes(e.dest24.data()), r.width(), r.height(), 3, 5);
+    sharpen(ConstBytePicture::packed(bytes(e.source24.data()), r.width(), r.height(), 3),
+            BytePicture::packed(bytes(e.dest24.data()), r.width(), r.height(), 3), 5);
     r.write(e.dest24.data());
     e.source24.release();
     e.dest24.release();
