@@ -30,8 +30,9 @@ const calv::WarpPoint kTriangle[4] = {{200, 2048}, {200, 2048}, {3900, 100}, {39
 void BM_Warp(benchmark::State& state, const calv::WarpPoint* corners) {
     const std::vector<uint8_t>& source = samplePicture();
     std::vector<uint8_t> dest(source.size());
-    for (auto _ : state)
-        calv::warpQuad(source.data(), dest.data(), kSide, kSide, 0, 0, kSide - 1, kSide - 1, corners, kFill);
+    const auto in = calv::ConstBytePicture::packed(source.data(), kSide, kSide, 4);
+    const auto out = calv::BytePicture::packed(dest.data(), kSide, kSide, 4);
+    for (auto _ : state) calv::warpQuad(in, out, 0, 0, kSide - 1, kSide - 1, corners, kFill);
 }
 BENCHMARK_CAPTURE(BM_Warp, Perspective, kConvex)->Name("Warp/Perspective")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Warp, Bilinear, kTriangle)->Name("Warp/Bilinear")->Unit(benchmark::kMillisecond);
@@ -51,29 +52,31 @@ void BM_OpenCVPerspective(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCVPerspective)->Name("Warp/OpenCVPerspective")->Unit(benchmark::kMillisecond);
 
-using Distort = std::function<void(const uint8_t*, uint8_t*)>;
+using Distort = std::function<void(calv::ConstBytePicture, calv::BytePicture)>;
 
 void BM_Distort(benchmark::State& state, Distort f) {
     const std::vector<uint8_t>& source = samplePicture();
     std::vector<uint8_t> dest(source.size());
-    for (auto _ : state) f(source.data(), dest.data());
+    const auto in = calv::ConstBytePicture::packed(source.data(), kSide, kSide, 4);
+    const auto out = calv::BytePicture::packed(dest.data(), kSide, kSide, 4);
+    for (auto _ : state) f(in, out);
 }
 
 const bool registered = [] {
     constexpr int32_t n = kSide;
     const std::vector<std::pair<const char*, Distort>> cases = {
-        {"Elliptical", [](auto s, auto d) { calv::ellipticalDistort(s, d, n, n, n, n, 0, kFill); }},
-        {"Lens", [](auto s, auto d) { calv::lensDistort(s, d, n, n, n, kFill); }},
-        {"Marble", [](auto s, auto d) { calv::marbleDistort(s, d, n, n, 5.5, 3, 3, 7, kFill); }},
-        {"Offset", [](auto s, auto d) { calv::offsetDistort(s, d, n, n, 1000, -700, 0, kFill); }},
-        {"Pinch", [](auto s, auto d) { calv::pinchDistort(s, d, n, n, n, 100, 0, 0, kFill); }},
-        {"Ripple", [](auto s, auto d) { calv::rippleDistort(s, d, n, n, n, 100, 50, 0, 0, 0, kFill); }},
-        {"Spin", [](auto s, auto d) { calv::spinDistort(s, d, n, n, n, 180, 0, 0, kFill); }},
-        {"Spin Wave", [](auto s, auto d) { calv::spinWaveDistort(s, d, n, n, n, 180, 100, 0, 0, kFill); }},
-        {"Wave", [](auto s, auto d) { calv::waveDistort(s, d, n, n, 20, 50, 2, kFill); }},
-        {"Wow", [](auto s, auto d) { calv::wowDistort(s, d, n, n, n, 2, kFill); }},
-        {"Zig Zag", [](auto s, auto d) { calv::zigZagDistort(s, d, n, n, 20, 100, 2, kFill); }},
-        {"Frosted Glass", [](auto s, auto d) { calv::frostedGlassDistort(s, d, n, n, 50, 9); }},
+        {"Elliptical", [](auto s, auto d) { calv::ellipticalDistort(s, d, n, n, 0, kFill); }},
+        {"Lens", [](auto s, auto d) { calv::lensDistort(s, d, n, kFill); }},
+        {"Marble", [](auto s, auto d) { calv::marbleDistort(s, d, 5.5, 3, 3, 7, kFill); }},
+        {"Offset", [](auto s, auto d) { calv::offsetDistort(s, d, 1000, -700, 0, kFill); }},
+        {"Pinch", [](auto s, auto d) { calv::pinchDistort(s, d, n, 100, 0, 0, kFill); }},
+        {"Ripple", [](auto s, auto d) { calv::rippleDistort(s, d, n, 100, 50, 0, 0, 0, kFill); }},
+        {"Spin", [](auto s, auto d) { calv::spinDistort(s, d, n, 180, 0, 0, kFill); }},
+        {"Spin Wave", [](auto s, auto d) { calv::spinWaveDistort(s, d, n, 180, 100, 0, 0, kFill); }},
+        {"Wave", [](auto s, auto d) { calv::waveDistort(s, d, 20, 50, 2, kFill); }},
+        {"Wow", [](auto s, auto d) { calv::wowDistort(s, d, n, 2, kFill); }},
+        {"Zig Zag", [](auto s, auto d) { calv::zigZagDistort(s, d, 20, 100, 2, kFill); }},
+        {"Frosted Glass", [](auto s, auto d) { calv::frostedGlassDistort(s, d, 50, 9); }},
     };
     for (const auto& [name, f] : cases)
         benchmark::RegisterBenchmark((std::string("Distort/") + name).c_str(), BM_Distort, f)

@@ -22,12 +22,12 @@ int32_t rankRadius(const EffectCall& call) { return truncated(call, 0, 0.2); }
 }  // namespace
 
 bool StepBlur(const EffectCall& call, const FramePictures& p) {
-    BoxBlur(p.source, p.dest, p.width, p.height, 4, truncated(call, 0));
+    BoxBlur(p.sourceView(4), p.destView(4), truncated(call, 0));
     return true;
 }
 
 bool StepBlurMore(const EffectCall& call, const FramePictures& p) {
-    BlurMore(p.source, p.dest, p.width, p.height, 4, truncated(call, 0, 0.2), float(pct(call, 1) * 0.01));
+    BlurMore(p.sourceView(4), p.destView(4), truncated(call, 0, 0.2), float(pct(call, 1) * 0.01));
     return true;
 }
 
@@ -36,7 +36,7 @@ bool StepBlurMore(const EffectCall& call, const FramePictures& p) {
 bool StepGaussianBlur(const EffectCall& call, const FramePictures& p) {
     const double longer = std::max(p.width, p.height);
     const float r = flagSet(call, 0) ? float(pct(call, 0) * 0.01 * longer * 0.05) : float(pct(call, 0) * 0.4 + 0.6);
-    GaussianBlur(p.source, p.dest, p.width, p.height, 4, r);
+    GaussianBlur(p.sourceView(4), p.destView(4), r);
     return true;
 }
 
@@ -46,14 +46,14 @@ bool StepGaussianBlur(const EffectCall& call, const FramePictures& p) {
 bool StepMotionBlur(const EffectCall& call, const FramePictures& p) {
     const float angle = float(pct(call, 0) * 0.01 * 360 - 180);
     const float amount = float(pct(call, 1) * 0.2);
-    MotionBlur(p.source, p.dest, p.width, p.height, 4, angle, amount * 10);
+    MotionBlur(p.sourceView(4), p.destView(4), angle, amount * 10);
     return true;
 }
 
 // Slider 1: a fifth of it is the spin in degrees (up to 20); slider 2 the quality.
 bool StepRadialBlur(const EffectCall& call, const FramePictures& p) {
     const float amount = float(pct(call, 0) * 0.2);
-    SpinBlur(p.source, p.dest, p.width, p.height, 4, amount, passesFromQuality(truncated(call, 1)));
+    SpinBlur(p.sourceView(4), p.destView(4), amount, passesFromQuality(truncated(call, 1)));
     return true;
 }
 
@@ -61,7 +61,7 @@ bool StepRadialBlur(const EffectCall& call, const FramePictures& p) {
 // in per cent of its distance (up to 40); slider 2 the quality.
 bool StepZoomBlur(const EffectCall& call, const FramePictures& p) {
     const float amount = float(pct(call, 0) * 0.2);
-    ZoomBlur(p.source, p.dest, p.width, p.height, 4, amount * 2, passesFromQuality(truncated(call, 1)));
+    ZoomBlur(p.sourceView(4), p.destView(4), amount * 2, passesFromQuality(truncated(call, 1)));
     return true;
 }
 
@@ -70,13 +70,13 @@ bool StepZoomBlur(const EffectCall& call, const FramePictures& p) {
 bool StepSurfaceBlur(const EffectCall& call, const FramePictures& p) {
     const int32_t radius = std::max(1, call.params.flagIsOne(0) ? truncated(call, 0) : truncated(call, 0, 0.2));
     const double sigma = std::max(pct(call, 1) * 0.25, 0.1);
-    SurfaceBlur(p.source, p.dest, p.width, p.height, radius, float(sigma));
+    SurfaceBlur(p.sourceView(3), p.destView(3), radius, float(sigma));
     return true;
 }
 
 // Colour only: alpha is left as it is.
 bool StepDespeckle(const EffectCall&, const FramePictures& p) {
-    Despeckle(p.source, p.width, p.height, 4, 3);
+    Despeckle(p.sourceView(4), 3);
     return true;
 }
 
@@ -86,36 +86,36 @@ bool StepDustAndScratches(const EffectCall& call, const FramePictures& p) {
     const int32_t r = truncated(call, 0);
     const int32_t radius = r > 1 ? r : 2;
     const int32_t threshold = int32_t(255 - pct(call, 1) * 2.559);
-    DustAndScratches(p.source, p.dest, p.width, p.height, 3, radius, threshold, float(pct(call, 2) * 0.01));
+    DustAndScratches(p.sourceView(3), p.destView(3), radius, threshold, float(pct(call, 2) * 0.01));
     return true;
 }
 
 bool StepArithmeticMean(const EffectCall& call, const FramePictures& p) {
-    BoxBlur(p.source, p.dest, p.width, p.height, 4, rankRadius(call));
+    BoxBlur(p.sourceView(4), p.destView(4), rankRadius(call));
     return true;
 }
 bool StepMidpoint(const EffectCall& call, const FramePictures& p) {
-    MidpointFilter(p.source, p.dest, p.width, p.height, 4, rankRadius(call));
+    MidpointFilter(p.sourceView(4), p.destView(4), rankRadius(call));
     return true;
 }
 bool StepGeometricMean(const EffectCall& call, const FramePictures& p) {
-    GeometricMeanFilter(p.source, p.dest, p.width, p.height, 4, rankRadius(call));
+    GeometricMeanFilter(p.sourceView(4), p.destView(4), rankRadius(call));
     return true;
 }
 bool StepHarmonicMean(const EffectCall& call, const FramePictures& p) {
-    HarmonicMeanFilter(p.source, p.dest, p.width, p.height, 4, rankRadius(call));
+    HarmonicMeanFilter(p.sourceView(4), p.destView(4), rankRadius(call));
     return true;
 }
 bool StepMaximum2(const EffectCall& call, const FramePictures& p) {
-    MaximumFilter(p.source, p.dest, p.width, p.height, 4, rankRadius(call));
+    MaximumFilter(p.sourceView(4), p.destView(4), rankRadius(call));
     return true;
 }
 bool StepMinimum2(const EffectCall& call, const FramePictures& p) {
-    MinimumFilter(p.source, p.dest, p.width, p.height, 4, rankRadius(call));
+    MinimumFilter(p.sourceView(4), p.destView(4), rankRadius(call));
     return true;
 }
 bool StepMedian(const EffectCall& call, const FramePictures& p) {
-    MedianFilter(p.source, p.dest, p.width, p.height, 4, rankRadius(call));
+    MedianFilter(p.sourceView(4), p.destView(4), rankRadius(call));
     return true;
 }
 

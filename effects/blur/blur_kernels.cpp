@@ -15,16 +15,21 @@
 namespace calv {
 namespace {
 
-cv::Mat view(const uint8_t* p, int32_t w, int32_t h, int32_t channels) {
-    return viewOf(const_cast<uint8_t*>(p), w, h, channels);
+bool usablePicture(ConstBytePicture picture) { return !picture.empty() && picture.channels <= 4; }
+// A source and a destination of the same sides and channels.
+bool usablePair(ConstBytePicture src, ConstBytePicture dst) {
+    return usablePicture(src) && !dst.empty() && dst.width == src.width && dst.height == src.height &&
+           dst.channels == src.channels;
 }
-std::size_t byteCount(int32_t w, int32_t h, int32_t channels) {
-    return std::size_t(w) * std::size_t(h) * std::size_t(channels);
+void copyPicture(ConstBytePicture src, BytePicture dst) {
+    if (src.data == dst.data) return;
+    if (src.isPacked() && dst.isPacked()) {
+        std::memcpy(dst.data, src.data, src.valueCount());
+        return;
+    }
+    const std::size_t rowBytes = std::size_t(src.rowValues());
+    for (int32_t y = 0; y < src.height; ++y) std::memcpy(dst.row(y), src.row(y), rowBytes);
 }
-void copyPicture(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels) {
-    if (src != dst) std::memcpy(dst, src, byteCount(w, h, channels));
-}
-bool usablePicture(int32_t w, int32_t h, int32_t channels) { return w > 0 && h > 0 && channels >= 1 && channels <= 4; }
 // A radius no larger than the picture can use.
 int32_t heldRadius(int32_t radius, int32_t w, int32_t h) { return std::clamp(radius, 0, std::max(w, h)); }
 
@@ -34,6 +39,12 @@ struct Scratch {
     explicit Scratch(std::size_t bytes) : block(allocateBlock<uint8_t>(bytes)) {}
     uint8_t* data() { return block.get(); }
 };
+// A packed scratch picture of the shape of `like`.
+struct ScratchPicture : Scratch {
+    BytePicture view;
+    explicit ScratchPicture(ConstBytePicture like)
+        : Scratch(like.valueCount()), view(BytePicture::packed(data(), like.width, like.height, like.channels)) {}
+};
 
 cv::Mat rectKernel(int32_t radius) {
     return cv::getStructuringElement(cv::MORPH_RECT, {2 * radius + 1, 2 * radius + 1});
@@ -41,21 +52,21 @@ cv::Mat rectKernel(int32_t radius) {
 
 }  // namespace
 
-void BoxBlur(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t radius) {
-    if (!usablePicture(w, h, channels)) return;
-    radius = heldRadius(radius, w, h);
-    if (radius == 0) return copyPicture(src, dst, w, h, channels);
+void BoxBlur(ConstBytePicture src, BytePicture dst, int32_t radius) {
+    if (!usablePair(src, dst)) return;
+    radius = heldRadius(radius, src.width, src.height);
+    if (radius == 0) return copyPicture(src, dst);
     openCVSingleThreaded();
-    cv::Mat out = viewOf(dst, w, h, channels);
-    cv::blur(view(src, w, h, channels), out, {2 * radius + 1, 2 * radius + 1}, {-1, -1}, cv::BORDER_REPLICATE);
+    cv::Mat out = viewOf(dst);
+    cv::blur(viewOf(src), out, {2 * radius + 1, 2 * radius + 1}, {-1, -1}, cv::BORDER_REPLICATE);
 }
 
-void GaussianBlur(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, double sigma) {
-    if (!usablePicture(w, h, channels)) return;
-    if (!(sigma >= 0.05)) return copyPicture(src, dst, w, h, channels);
-    sigma = std::min(sigma, double(std::max(w, h)));
+void GaussianBlur(ConstBytePicture src, BytePicture dst, double sigma) {
+    if (!usablePair(src, dst)) return;
+    if (!(sigma >= 0.05)) return copyPicture(src, dst);
+    sigma = std::min(sigma, double(std::max(src.width, src.height)));
     openCVSingleThreaded();
-    cv::Mat in = view(src, w, h, channels), out = viewOf(dst, w, h, channels);
+    cv::Mat in = viewOf(src), out = viewOf(dst);
     // OpenCV's kernel grows with sigma (six sigmas wide); beyond this the three box passes,
     // whose cost does not grow, are the faster.
     constexpr double kLargestDirectSigma = 3.0;
@@ -72,24 +83,23 @@ void GaussianBlur(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_
     const int32_t wu = wl + 2;
     const double m =
         std::round((12 * sigma * sigma - kPasses * wl * wl - 4.0 * kPasses * wl - 3.0 * kPasses) / (-4.0 * wl - 4));
-    const uint8_t* from = src;
+    cv::Mat from = in;
     for (int pass = 0; pass < kPasses; ++pass) {
         const int32_t b = pass < m ? wl : wu;
-        cv::blur(view(from, w, h, channels), out, {b, b}, {-1, -1}, cv::BORDER_REPLICATE);
-        from = dst;
+        cv::blur(from, out, {b, b}, {-1, -1}, cv::BORDER_REPLICATE);
+        from = out;
     }
 }
 
-void BlurMore(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t radius,
-              float fraction) {
-    if (!usablePicture(w, h, channels)) return;
+void BlurMore(ConstBytePicture src, BytePicture dst, int32_t radius, float fraction) {
+    if (!usablePair(src, dst)) return;
     const double f = std::isnan(fraction) ? 0.0 : std::clamp(double(fraction), 0.0, 1.0);
-    if (f == 0) return copyPicture(src, dst, w, h, channels);
-    const int32_t r = std::max(1, heldRadius(radius, w, h));
-    GaussianBlur(src, dst, w, h, channels, (r + 1) * 0.5);
+    if (f == 0) return copyPicture(src, dst);
+    const int32_t r = std::max(1, heldRadius(radius, src.width, src.height));
+    GaussianBlur(src, dst, (r + 1) * 0.5);
     if (f < 1) {
-        cv::Mat out = viewOf(dst, w, h, channels);
-        cv::addWeighted(view(src, w, h, channels), 1 - f, out, f, 0, out);
+        cv::Mat out = viewOf(dst);
+        cv::addWeighted(viewOf(src), 1 - f, out, f, 0, out);
     }
 }
 
@@ -101,18 +111,18 @@ namespace {
 // picture once. The line through (s, k) visits, for each step s along the major axis, the
 // pixel k + offset[s] on the minor axis (x major when the line is nearer horizontal).
 template <int kChannels>
-void lineMeans(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, bool xMajor, const std::vector<int32_t>& offset,
-               int32_t n) {
-    const int32_t minor = xMajor ? h : w;
+void lineMeans(ConstBytePicture src, BytePicture dst, bool xMajor, const std::vector<int32_t>& offset, int32_t n) {
+    const int32_t minor = xMajor ? src.height : src.width;
     const bool rising = offset.back() >= 0;  // offsets are monotonic, starting at 0
     const int32_t lo = rising ? 0 : offset.back(), hi = rising ? offset.back() : 0;
     const int32_t before = n / 2, after = n - 1 - before;
     const uint32_t half = uint32_t(n) / 2;
     const double inverse = 1.0 / n;
-    auto at = [&](int32_t s, int32_t k) {
-        const std::size_t x = std::size_t(xMajor ? s : k + offset[size_t(s)]);
-        const std::size_t y = std::size_t(xMajor ? k + offset[size_t(s)] : s);
-        return (y * std::size_t(w) + x) * kChannels;
+    // Step s of the line through k in a picture: its pixel's first byte.
+    auto at = [&](auto picture, int32_t s, int32_t k) {
+        const int32_t x = xMajor ? s : k + offset[size_t(s)];
+        const int32_t y = xMajor ? k + offset[size_t(s)] : s;
+        return picture.row(y) + std::size_t(x) * kChannels;
     };
     for (int32_t k = -hi; k < minor - lo; ++k) {
         // The steps at which this line is inside the picture: a run, since offsets are monotonic.
@@ -128,14 +138,14 @@ void lineMeans(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, bool xMaj
         if (a >= b) continue;
         // Running sums over the run, its end pixels repeated beyond it.
         uint32_t sum[kChannels] = {};
-        const std::size_t first = at(a, k), last = at(b - 1, k);
-        auto sample = [&](int32_t s) -> const uint8_t* { return src + (s < a ? first : s >= b ? last : at(s, k)); };
+        const uint8_t *first = at(src, a, k), *last = at(src, b - 1, k);
+        auto sample = [&](int32_t s) -> const uint8_t* { return s < a ? first : s >= b ? last : at(src, s, k); };
         for (int32_t s = a - before; s <= a + after; ++s) {
             const uint8_t* p = sample(s);
             for (int c = 0; c < kChannels; ++c) sum[c] += p[c];
         }
         for (int32_t s = a; s < b; ++s) {
-            uint8_t* out = dst + at(s, k);
+            uint8_t* out = at(dst, s, k);
             for (int c = 0; c < kChannels; ++c) out[c] = uint8_t((sum[c] + half) * inverse);
             const uint8_t* enter = sample(s + after + 1);
             const uint8_t* leave = sample(s - before);
@@ -146,24 +156,24 @@ void lineMeans(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, bool xMaj
 
 }  // namespace
 
-void MotionBlur(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, float angleDegrees,
-                float length) {
-    if (!usablePicture(w, h, channels)) return;
+void MotionBlur(ConstBytePicture src, BytePicture dst, float angleDegrees, float length) {
+    if (!usablePair(src, dst)) return;
+    const int32_t w = src.width, h = src.height;
     const double L = std::isnan(length) ? 0.0 : std::clamp(double(length), 0.0, 2.0 * std::max(w, h));
     const double angle = std::isfinite(angleDegrees) ? angleDegrees * std::numbers::pi / 180 : 0.0;
     const double dx = std::cos(angle), dy = -std::sin(angle);
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const double along = xMajor ? std::abs(dx) : std::abs(dy);  // major-axis steps per unit of length
     const int32_t n = 1 + int32_t(std::lround(L * along));
-    if (n <= 1) return copyPicture(src, dst, w, h, channels);
+    if (n <= 1) return copyPicture(src, dst);
     const double slope = xMajor ? dy / dx : dx / dy;
     std::vector<int32_t> offset(size_t(xMajor ? w : h));
     for (size_t s = 0; s < offset.size(); ++s) offset[s] = int32_t(std::lround(double(s) * slope));
-    switch (channels) {
-    case 1: return lineMeans<1>(src, dst, w, h, xMajor, offset, n);
-    case 2: return lineMeans<2>(src, dst, w, h, xMajor, offset, n);
-    case 3: return lineMeans<3>(src, dst, w, h, xMajor, offset, n);
-    default: return lineMeans<4>(src, dst, w, h, xMajor, offset, n);
+    switch (src.channels) {
+    case 1: return lineMeans<1>(src, dst, xMajor, offset, n);
+    case 2: return lineMeans<2>(src, dst, xMajor, offset, n);
+    case 3: return lineMeans<3>(src, dst, xMajor, offset, n);
+    default: return lineMeans<4>(src, dst, xMajor, offset, n);
     }
 }
 
@@ -176,12 +186,11 @@ namespace {
 // evenly over the whole move. transform(t) is the sampling map for a fraction t of it
 // (t may be negative).
 template <class Transform>
-void halvingPasses(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t passes,
-                   double start, Transform&& transform) {
+void halvingPasses(ConstBytePicture src, BytePicture dst, int32_t passes, double start, Transform&& transform) {
     openCVSingleThreaded();
-    Scratch scratch(byteCount(w, h, channels));
-    cv::Mat in = view(src, w, h, channels), out = viewOf(dst, w, h, channels);
-    cv::Mat moved = viewOf(scratch.data(), w, h, channels);
+    ScratchPicture scratch(src);
+    cv::Mat in = viewOf(src), out = viewOf(dst);
+    cv::Mat moved = viewOf(scratch.view);
     const int flags = cv::INTER_LINEAR | cv::WARP_INVERSE_MAP;
     // The first pass takes both of its samples from the source: at start and start + 1/2.
     if (start != 0) {
@@ -206,33 +215,32 @@ int32_t passesFor(double pixels, int32_t maxPasses) {
 
 }  // namespace
 
-void SpinBlur(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, float degrees,
-              int32_t maxPasses) {
-    if (!usablePicture(w, h, channels)) return;
+void SpinBlur(ConstBytePicture src, BytePicture dst, float degrees, int32_t maxPasses) {
+    if (!usablePair(src, dst)) return;
+    const int32_t w = src.width, h = src.height;
     const double a = std::isfinite(degrees) ? std::clamp(double(degrees), -360.0, 360.0) : 0.0;
     const double farthest = std::hypot(w, h) / 2;
     const double arc = std::abs(a) * std::numbers::pi / 180 * farthest;
-    if (arc < 0.5) return copyPicture(src, dst, w, h, channels);
+    if (arc < 0.5) return copyPicture(src, dst);
     const cv::Point2f centre(float(w - 1) * 0.5f, float(h - 1) * 0.5f);
     const int32_t passes = passesFor(arc, maxPasses);
     // Samples over [-a/2, a/2): the first at -a/2.
-    halvingPasses(src, dst, w, h, channels, passes, -0.5,
-                  [&](double t) { return cv::getRotationMatrix2D(centre, a * t, 1.0); });
+    halvingPasses(src, dst, passes, -0.5, [&](double t) { return cv::getRotationMatrix2D(centre, a * t, 1.0); });
 }
 
-void ZoomBlur(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, float percent,
-              int32_t maxPasses) {
-    if (!usablePicture(w, h, channels)) return;
+void ZoomBlur(ConstBytePicture src, BytePicture dst, float percent, int32_t maxPasses) {
+    if (!usablePair(src, dst)) return;
+    const int32_t w = src.width, h = src.height;
     const double p = std::isfinite(percent) ? std::clamp(double(percent), 0.0, 90.0) : 0.0;
     const double nearest = 1 - p / 100;  // the scale of the innermost sample
     const double farthest = std::hypot(w, h) / 2;
     const double move = farthest * (1 - nearest);
-    if (move < 0.5) return copyPicture(src, dst, w, h, channels);
+    if (move < 0.5) return copyPicture(src, dst);
     const int32_t passes = passesFor(move, maxPasses);
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
     // Sampling at the scale nearest^t about the centre; scales multiply, so the samples are
     // spread evenly in the logarithm of the scale.
-    halvingPasses(src, dst, w, h, channels, passes, 0.0, [&](double t) {
+    halvingPasses(src, dst, passes, 0.0, [&](double t) {
         const double s = std::pow(nearest, t);
         return cv::Mat((cv::Mat_<double>(2, 3) << s, 0, cx * (1 - s), 0, s, cy * (1 - s)));
     });
@@ -240,15 +248,15 @@ void ZoomBlur(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t ch
 
 // ---- Surface blur ---------------------------------------------------------------------------
 
-void SurfaceBlur(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t radius, float colourSigma) {
-    if (!usablePicture(w, h, 3)) return;
-    const int32_t r = std::max(1, heldRadius(radius, w, h));
+void SurfaceBlur(ConstBytePicture src, BytePicture dst, int32_t radius, float colourSigma) {
+    if (!usablePair(src, dst) || src.channels != 3) return;
+    const int32_t r = std::max(1, heldRadius(radius, src.width, src.height));
     const double sigma = std::isfinite(colourSigma) ? std::clamp(double(colourSigma), 0.1, 255.0) : 0.1;
     openCVSingleThreaded();
-    cv::Mat out = viewOf(dst, w, h, 3);
+    cv::Mat out = viewOf(dst);
     // OpenCV weighs colour by the sum of the three channel differences: three sigmas for one
     // sigma per channel.
-    cv::bilateralFilter(view(src, w, h, 3), out, 2 * std::min(r, kSurfaceBlurWindow) + 1, 3 * sigma, double(r),
+    cv::bilateralFilter(viewOf(src), out, 2 * std::min(r, kSurfaceBlurWindow) + 1, 3 * sigma, double(r),
                         cv::BORDER_REPLICATE);
 }
 
@@ -275,10 +283,11 @@ inline uint8_t medianOfNine(std::array<uint8_t, 9> p) {
 
 }  // namespace
 
-void Despeckle(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, int32_t colourChannels) {
-    if (!usablePicture(w, h, channels)) return;
-    const int32_t touched = std::clamp(colourChannels, 0, channels);
-    const std::size_t ch = std::size_t(channels);
+void Despeckle(BytePicture pixels, int32_t colourChannels) {
+    if (!usablePicture(pixels)) return;
+    const int32_t w = pixels.width, h = pixels.height;
+    const int32_t touched = std::clamp(colourChannels, 0, pixels.channels);
+    const std::size_t ch = std::size_t(pixels.channels);
     const std::size_t rowBytes = std::size_t(w) * ch;
     // The source rows above, at and below the row being written, kept as they were, each
     // with its edge pixels repeated one place beyond it; and the neighbours' least and
@@ -287,7 +296,7 @@ void Despeckle(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, int32_t 
     std::vector<uint8_t> rows(3 * padded), lowest(rowBytes), highest(rowBytes);
     uint8_t *above = rows.data(), *at = above + padded, *below = at + padded;
     auto load = [&](uint8_t* into, int32_t y) {
-        const uint8_t* row = pixels + std::size_t(std::clamp(y, 0, h - 1)) * rowBytes;
+        const uint8_t* row = pixels.row(std::clamp(y, 0, h - 1));
         std::memcpy(into + ch, row, rowBytes);
         std::memcpy(into, row, ch);
         std::memcpy(into + ch + rowBytes, row + rowBytes - ch, ch);
@@ -310,7 +319,7 @@ void Despeckle(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, int32_t 
             lowest[i] = std::min(l1, l2);
             highest[i] = std::max(h1, h2);
         }
-        uint8_t* out = pixels + std::size_t(y) * rowBytes;
+        uint8_t* out = pixels.row(y);
         for (std::size_t x = 0; x < std::size_t(w); ++x)
             for (std::size_t c = 0; c < std::size_t(touched); ++c) {
                 const std::size_t i = x * ch + c;
@@ -332,22 +341,32 @@ namespace {
 // sixteen coarse bins (the high four bits) up to date at every pixel and brings a block of
 // sixteen fine bins up to date only when the median falls in it, so the work per pixel does
 // not depend on the radius.
-void histogramMedian(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t r) {
+void histogramMedian(ConstBytePicture src, BytePicture dst, int32_t r) {
     using Fine = std::array<uint16_t, 256>;
     using Coarse = std::array<uint16_t, 16>;
-    const std::size_t rowBytes = std::size_t(w) * std::size_t(channels);
-    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    const int32_t w = src.width, h = src.height, channels = src.channels;
+    const std::size_t rowBytes = std::size_t(src.rowValues());
     // A channel that holds one value everywhere (the alpha of an opaque layer) is its own
     // median: it is copied, and only the others are worked.
     std::vector<int32_t> worked;
     for (int32_t c = 0; c < channels; ++c) {
-        const uint8_t first = src[size_t(c)];
-        std::size_t i = 0;
-        while (i < pixels && src[i * size_t(channels) + size_t(c)] == first) ++i;
-        if (i < pixels) {
+        const uint8_t first = src.data[size_t(c)];
+        bool constant = true;
+        for (int32_t y = 0; y < h && constant; ++y) {
+            const uint8_t* row = src.row(y);
+            for (std::size_t i = size_t(c); i < rowBytes; i += size_t(channels))
+                if (row[i] != first) {
+                    constant = false;
+                    break;
+                }
+        }
+        if (!constant) {
             worked.push_back(c);
         } else {
-            for (std::size_t j = 0; j < pixels; ++j) dst[j * size_t(channels) + size_t(c)] = first;
+            for (int32_t y = 0; y < h; ++y) {
+                uint8_t* row = dst.row(y);
+                for (std::size_t i = size_t(c); i < rowBytes; i += size_t(channels)) row[i] = first;
+            }
         }
     }
     const uint32_t target = uint32_t(2 * r + 1) * uint32_t(2 * r + 1) / 2;  // values below the median
@@ -366,7 +385,7 @@ void histogramMedian(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int
         // Column x of the k-th worked channel, x clamped to the picture (its edges repeat).
         auto col = [&](int32_t x, size_t k) { return k * size_t(n) + size_t(std::clamp(x, 0, w - 1) - c0); };
         auto addRow = [&](int32_t y, int delta) {
-            const uint8_t* row = src + std::size_t(std::clamp(y, 0, h - 1)) * rowBytes + size_t(c0) * size_t(channels);
+            const uint8_t* row = src.row(std::clamp(y, 0, h - 1)) + size_t(c0) * size_t(channels);
             for (int32_t x = 0; x < n; ++x)
                 for (size_t k = 0; k < worked.size(); ++k) {
                     const uint8_t v = row[size_t(x) * size_t(channels) + size_t(worked[k])];
@@ -382,7 +401,7 @@ void histogramMedian(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int
                 addRow(y + r, 1);
             }
             for (size_t k = 0; k < worked.size(); ++k) {
-                uint8_t* out = dst + std::size_t(y) * rowBytes + size_t(worked[k]);
+                uint8_t* out = dst.row(y) + size_t(worked[k]);
                 Coarse win{};
                 Fine winFine{};
                 std::array<int32_t, 16> syncedAt;  // the window position each fine block matches
@@ -428,23 +447,22 @@ void histogramMedian(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int
 
 }  // namespace
 
-void MedianFilter(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t radius) {
-    if (!usablePicture(w, h, channels)) return;
-    radius = std::min(heldRadius(radius, w, h), 127);  // column counts stay within 16 bits
-    if (radius == 0) return copyPicture(src, dst, w, h, channels);
-    if (radius <= 2 && channels != 2) {
+void MedianFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
+    if (!usablePair(src, dst)) return;
+    radius = std::min(heldRadius(radius, src.width, src.height), 127);  // column counts stay within 16 bits
+    if (radius == 0) return copyPicture(src, dst);
+    if (radius <= 2 && src.channels != 2) {
         openCVSingleThreaded();
-        cv::Mat out = viewOf(dst, w, h, channels);
-        cv::medianBlur(view(src, w, h, channels), out, 2 * radius + 1);
+        cv::Mat out = viewOf(dst);
+        cv::medianBlur(viewOf(src), out, 2 * radius + 1);
         return;
     }
-    histogramMedian(src, dst, w, h, channels, radius);
+    histogramMedian(src, dst, radius);
 }
 
-void DustAndScratches(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t radius,
-                      int32_t threshold, float softness) {
-    if (!usablePicture(w, h, channels)) return;
-    MedianFilter(src, dst, w, h, channels, radius);
+void DustAndScratches(ConstBytePicture src, BytePicture dst, int32_t radius, int32_t threshold, float softness) {
+    if (!usablePair(src, dst)) return;
+    MedianFilter(src, dst, radius);
     const double soft = std::isfinite(softness) ? std::clamp(double(softness), 0.0, 1.0) : 0.0;
     const double t = std::clamp(threshold, 0, 255);
     const double start = t * (1 - soft), span = t - start;
@@ -455,47 +473,53 @@ void DustAndScratches(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, in
         const double f = d > t ? 1.0 : span > 0 ? std::clamp((d - start) / span, 0.0, 1.0) : 0.0;
         weight[size_t(d)] = uint8_t(std::lround(f * 255));
     }
-    const std::size_t n = std::size_t(w) * std::size_t(h);
-    for (std::size_t i = 0; i < n; ++i) {
-        const uint8_t* s = src + i * size_t(channels);
-        uint8_t* m = dst + i * size_t(channels);
-        int d = 0;
-        for (int32_t c = 0; c < channels; ++c) d = std::max(d, std::abs(int(s[c]) - int(m[c])));
-        const uint32_t k = weight[size_t(d)];
-        for (int32_t c = 0; c < channels; ++c) m[c] = uint8_t((s[c] * (255 - k) + m[c] * k + 127) / 255);
+    const int32_t channels = src.channels;
+    const std::size_t rowBytes = std::size_t(src.rowValues());
+    for (int32_t y = 0; y < src.height; ++y) {
+        const uint8_t* s = src.row(y);
+        uint8_t* m = dst.row(y);
+        for (const uint8_t* end = s + rowBytes; s != end; s += channels, m += channels) {
+            int d = 0;
+            for (int32_t c = 0; c < channels; ++c) d = std::max(d, std::abs(int(s[c]) - int(m[c])));
+            const uint32_t k = weight[size_t(d)];
+            for (int32_t c = 0; c < channels; ++c) m[c] = uint8_t((s[c] * (255 - k) + m[c] * k + 127) / 255);
+        }
     }
 }
 
 // ---- Rank and mean filters -----------------------------------------------------------------------
 
-void MinimumFilter(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t radius) {
-    if (!usablePicture(w, h, channels)) return;
-    radius = heldRadius(radius, w, h);
-    if (radius == 0) return copyPicture(src, dst, w, h, channels);
+void MinimumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
+    if (!usablePair(src, dst)) return;
+    radius = heldRadius(radius, src.width, src.height);
+    if (radius == 0) return copyPicture(src, dst);
     openCVSingleThreaded();
-    cv::Mat out = viewOf(dst, w, h, channels);
-    cv::erode(view(src, w, h, channels), out, rectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
+    cv::Mat out = viewOf(dst);
+    cv::erode(viewOf(src), out, rectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
 }
 
-void MaximumFilter(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t radius) {
-    if (!usablePicture(w, h, channels)) return;
-    radius = heldRadius(radius, w, h);
-    if (radius == 0) return copyPicture(src, dst, w, h, channels);
+void MaximumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
+    if (!usablePair(src, dst)) return;
+    radius = heldRadius(radius, src.width, src.height);
+    if (radius == 0) return copyPicture(src, dst);
     openCVSingleThreaded();
-    cv::Mat out = viewOf(dst, w, h, channels);
-    cv::dilate(view(src, w, h, channels), out, rectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
+    cv::Mat out = viewOf(dst);
+    cv::dilate(viewOf(src), out, rectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
 }
 
-void MidpointFilter(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t radius) {
-    if (!usablePicture(w, h, channels)) return;
-    radius = heldRadius(radius, w, h);
-    if (radius == 0) return copyPicture(src, dst, w, h, channels);
-    Scratch highest(byteCount(w, h, channels));
-    MinimumFilter(src, dst, w, h, channels, radius);
-    MaximumFilter(src, highest.data(), w, h, channels, radius);
-    const std::size_t n = byteCount(w, h, channels);
-    const uint8_t* hi = highest.data();
-    for (std::size_t i = 0; i < n; ++i) dst[i] = uint8_t((uint32_t(dst[i]) + hi[i] + 1) >> 1);
+void MidpointFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
+    if (!usablePair(src, dst)) return;
+    radius = heldRadius(radius, src.width, src.height);
+    if (radius == 0) return copyPicture(src, dst);
+    ScratchPicture highest(src);
+    MinimumFilter(src, dst, radius);
+    MaximumFilter(src, highest.view, radius);
+    const std::size_t n = std::size_t(src.rowValues());
+    for (int32_t y = 0; y < src.height; ++y) {
+        uint8_t* out = dst.row(y);
+        const uint8_t* hi = highest.view.row(y);
+        for (std::size_t i = 0; i < n; ++i) out[i] = uint8_t((uint32_t(out[i]) + hi[i] + 1) >> 1);
+    }
 }
 
 namespace {
@@ -504,10 +528,11 @@ namespace {
 // bands of rows (with the radius's rows around them) over float pictures, so the
 // temporaries stay small at any picture size.
 template <class Back>
-void transformedMean(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t radius,
-                     const std::array<float, 256>& forward, Back&& back) {
+void transformedMean(ConstBytePicture src, BytePicture dst, int32_t radius, const std::array<float, 256>& forward,
+                     Back&& back) {
+    const int32_t w = src.width, h = src.height, channels = src.channels;
     radius = heldRadius(radius, w, h);
-    if (radius == 0) return copyPicture(src, dst, w, h, channels);
+    if (radius == 0) return copyPicture(src, dst);
     openCVSingleThreaded();
     constexpr int32_t kBand = 128;
     const int32_t tallest = std::min(h, kBand + 2 * radius);
@@ -517,33 +542,37 @@ void transformedMean(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int
         const int32_t y1 = std::min(h, y0 + kBand);
         const int32_t top = std::max(0, y0 - radius), bottom = std::min(h, y1 + radius);
         const int32_t rows = bottom - top;
-        const uint8_t* s = src + std::size_t(top) * rowValues;
-        for (std::size_t i = 0, n = rowValues * size_t(rows); i < n; ++i) in[i] = forward[s[i]];
+        for (int32_t y = 0; y < rows; ++y) {
+            const uint8_t* s = src.row(top + y);
+            float* to = in.data() + std::size_t(y) * rowValues;
+            for (std::size_t i = 0; i < rowValues; ++i) to[i] = forward[s[i]];
+        }
         cv::Mat inView(rows, w, CV_32FC(channels), in.data()), meanView(rows, w, CV_32FC(channels), mean.data());
         // Rows beyond the band's own come from the picture; only the picture's edges repeat.
         cv::blur(inView, meanView, {2 * radius + 1, 2 * radius + 1}, {-1, -1}, cv::BORDER_REPLICATE);
-        const float* m = mean.data() + std::size_t(y0 - top) * rowValues;
-        uint8_t* out = dst + std::size_t(y0) * rowValues;
-        for (std::size_t i = 0, n = rowValues * size_t(y1 - y0); i < n; ++i) {
-            out[i] = uint8_t(std::clamp(back(m[i]) - 1.0f + 0.5f, 0.0f, 255.0f));
+        for (int32_t y = y0; y < y1; ++y) {
+            const float* m = mean.data() + std::size_t(y - top) * rowValues;
+            uint8_t* out = dst.row(y);
+            for (std::size_t i = 0; i < rowValues; ++i)
+                out[i] = uint8_t(std::clamp(back(m[i]) - 1.0f + 0.5f, 0.0f, 255.0f));
         }
     }
 }
 
 }  // namespace
 
-void GeometricMeanFilter(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t radius) {
-    if (!usablePicture(w, h, channels)) return;
+void GeometricMeanFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
+    if (!usablePair(src, dst)) return;
     std::array<float, 256> logs;
     for (int v = 0; v < 256; ++v) logs[size_t(v)] = std::log(float(v + 1));
-    transformedMean(src, dst, w, h, channels, radius, logs, [](float m) { return std::exp(m); });
+    transformedMean(src, dst, radius, logs, [](float m) { return std::exp(m); });
 }
 
-void HarmonicMeanFilter(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t channels, int32_t radius) {
-    if (!usablePicture(w, h, channels)) return;
+void HarmonicMeanFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
+    if (!usablePair(src, dst)) return;
     std::array<float, 256> reciprocals;
     for (int v = 0; v < 256; ++v) reciprocals[size_t(v)] = 1.0f / float(v + 1);
-    transformedMean(src, dst, w, h, channels, radius, reciprocals, [](float m) { return 1.0f / m; });
+    transformedMean(src, dst, radius, reciprocals, [](float m) { return 1.0f / m; });
 }
 
 }  // namespace calv

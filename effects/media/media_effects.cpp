@@ -188,7 +188,8 @@ bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, i
     // A light sharpen of the layer's colour first.
     AllocSrcBuffer24(e, target.canvas, target.layers.currentWithPixels());
     AllocDstBuffer24(e, target.canvas);
-    sharpen(bytes(e.source24.data()), bytes(e.dest24.data()), r.width(), r.height(), 3, 5);
+    sharpen(ConstBytePicture::packed(bytes(e.source24.data()), r.width(), r.height(), 3),
+            BytePicture::packed(bytes(e.dest24.data()), r.width(), r.height(), 3), 5);
     r.write(e.dest24.data());
     e.source24.release();
     e.dest24.release();
@@ -240,7 +241,8 @@ void contrastMaskRecipe(Recipe& r, bool flagged) {
     if (p.option1 != 0) {
         invertedGrey(r, p.option1);
         r.premultiply(r.D());
-        GaussianBlur(bytes(r.D()), bytes(r.S()), r.width(), r.height(), 4, double(p.percent(0)) * 0.4 + 0.6);
+        GaussianBlur(ConstBytePicture::packed(bytes(r.D()), r.width(), r.height(), 4),
+                     BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), double(p.percent(0)) * 0.4 + 0.6);
         r.unpremultiply(r.S());
         r.weightedComposite(r.S(), "Soft Light", 255);
         return;
@@ -326,7 +328,8 @@ bool StepRadiant(const EffectCall& call, const FramePictures&) {
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
     r.premultiply(r.S());
-    GaussianBlur(bytes(r.S()), bytes(r.D()), r.width(), r.height(), 4, double(p.percent(0)) * 0.4 + 0.6);
+    GaussianBlur(ConstBytePicture::packed(bytes(r.S()), r.width(), r.height(), 4),
+                 BytePicture::packed(bytes(r.D()), r.width(), r.height(), 4), double(p.percent(0)) * 0.4 + 0.6);
     r.unpremultiply(r.D());
     r.weightedComposite(r.D(), "Overlay", int32_t(std::trunc(double(p.percent(1)) * 2.5)));
     return true;
@@ -363,7 +366,8 @@ bool StepDropShadow(const EffectCall& call, const FramePictures&) {
     const size_t n = size_t(w) * size_t(h);
     for (size_t i = 0; i < n; ++i) r.D()[i].r = r.D()[i].g = r.D()[i].b = 0;
     r.premultiply(r.D());
-    GaussianBlur(bytes(r.D()), bytes(r.S()), w, h, 4, double(p.percent(2)) * 0.4 + 0.6);
+    GaussianBlur(ConstBytePicture::packed(bytes(r.D()), w, h, 4), BytePicture::packed(bytes(r.S()), w, h, 4),
+                 double(p.percent(2)) * 0.4 + 0.6);
     r.unpremultiply(r.S());
     std::memcpy(r.D(), r.S(), n * sizeof(RGBA32));
     // The layer as it was, over its shadow at the opacity of slider 4, laid back through the

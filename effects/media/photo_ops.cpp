@@ -38,7 +38,8 @@ bool contrastMask(uint8_t* rgba, int32_t width, int32_t height, bool strong, dou
     // A radius beyond the picture blurs no further.
     const double sigma = std::clamp(radius, 0.5, double(std::max(width, height)));
     std::vector<uint8_t> blurred(mask.size());
-    GaussianBlur(mask.data(), blurred.data(), width, height, 1, sigma);
+    GaussianBlur(ConstBytePicture::packed(mask.data(), width, height, 1),
+                 BytePicture::packed(blurred.data(), width, height, 1), sigma);
     mask.swap(blurred);
     // One table of every colour-mask pair: 64 K entries, so the pixels cost a look-up.
     std::vector<uint8_t> table(256 * 256);

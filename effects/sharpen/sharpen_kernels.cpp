@@ -11,60 +11,59 @@
 namespace calv {
 namespace {
 
-bool validPictures(const uint8_t* source, const uint8_t* dest, int32_t width, int32_t height, int32_t channels) {
-    return source && dest && width > 0 && height > 0 && channels >= 1 && channels <= 4;
+// A source and a destination of the same sides and 1..4 channels.
+bool validPictures(ConstBytePicture source, ConstBytePicture dest) {
+    return !source.empty() && source.channels <= 4 && !dest.empty() && dest.width == source.width &&
+           dest.height == source.height && dest.channels == source.channels;
 }
 
-std::size_t byteCount(int32_t width, int32_t height, int32_t channels) {
-    return std::size_t(width) * std::size_t(height) * std::size_t(channels);
-}
-
-void copyPicture(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t channels) {
-    if (source != dest) std::memmove(dest, source, byteCount(width, height, channels));
-}
-
-cv::Mat view(const uint8_t* pixels, int32_t w, int32_t h, int32_t channels) {
-    return viewOf(const_cast<uint8_t*>(pixels), w, h, channels);
+void copyPicture(ConstBytePicture source, BytePicture dest) {
+    if (source.data == dest.data) return;
+    if (source.isPacked() && dest.isPacked()) {
+        std::memmove(dest.data, source.data, source.valueCount());
+        return;
+    }
+    const std::size_t rowBytes = std::size_t(source.rowValues());
+    for (int32_t y = 0; y < source.height; ++y) std::memmove(dest.row(y), source.row(y), rowBytes);
 }
 
 }  // namespace
 
-void sharpen(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t channels, int32_t amount) {
-    if (!validPictures(source, dest, width, height, channels)) return;
-    if (amount <= 0) return copyPicture(source, dest, width, height, channels);
+void sharpen(ConstBytePicture source, BytePicture dest, int32_t amount) {
+    if (!validPictures(source, dest)) return;
+    if (amount <= 0) return copyPicture(source, dest);
     openCVSingleThreaded();
     const float k = float(std::min(amount, 1000)) / 100;
     const cv::Mat kernel = (cv::Mat_<float>(3, 3) << 0, -k, 0, -k, 1 + 4 * k, -k, 0, -k, 0);
-    cv::Mat out = viewOf(dest, width, height, channels);
-    cv::filter2D(view(source, width, height, channels), out, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    cv::Mat out = viewOf(dest);
+    cv::filter2D(viewOf(source), out, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
 }
 
-void sharpenMore(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t channels, int32_t radius,
-                 double blend) {
-    if (!validPictures(source, dest, width, height, channels)) return;
+void sharpenMore(ConstBytePicture source, BytePicture dest, int32_t radius, double blend) {
+    if (!validPictures(source, dest)) return;
     blend = std::isfinite(blend) ? std::clamp(blend, 0.0, 1.0) : 0.0;
-    if (blend == 0) return copyPicture(source, dest, width, height, channels);
+    if (blend == 0) return copyPicture(source, dest);
     openCVSingleThreaded();
-    const int32_t r = std::clamp(radius, 1, std::max(1, std::min(std::max(width, height), 100)));
-    const cv::Mat in = view(source, width, height, channels);
+    const int32_t r = std::clamp(radius, 1, std::max(1, std::min(std::max(source.width, source.height), 100)));
+    const cv::Mat in = viewOf(source);
     cv::Mat blurred;
     cv::GaussianBlur(in, blurred, cv::Size(2 * r + 1, 2 * r + 1), r * 0.5, r * 0.5, cv::BORDER_REPLICATE);
     // out = in + 2 blend (in - blurred), rounded and held to 0..255.
-    cv::Mat out = viewOf(dest, width, height, channels);
+    cv::Mat out = viewOf(dest);
     cv::addWeighted(in, 1 + 2 * blend, blurred, -2 * blend, 0, out);
 }
 
-void unsharpMask(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t channels,
-                 int32_t amountPercent, double radius, double threshold) {
-    if (!validPictures(source, dest, width, height, channels) || source == dest) return;
+void unsharpMask(ConstBytePicture source, BytePicture dest, int32_t amountPercent, double radius, double threshold) {
+    if (!validPictures(source, dest) || source.data == dest.data) return;
+    const int32_t width = source.width, height = source.height, channels = source.channels;
     radius = std::isfinite(radius) ? std::min(radius, 100.0) : 0.0;
-    if (amountPercent <= 0 || !(radius > 0)) return copyPicture(source, dest, width, height, channels);
+    if (amountPercent <= 0 || !(radius > 0)) return copyPicture(source, dest);
     openCVSingleThreaded();
     // The blur goes into the destination; a strip of rows at a time, each byte then becomes
     // its sharpened value in + amount / 100 (in - blur), rounded and held to 0..255, where
     // |in - blur| > threshold, else stays in.
-    const cv::Mat in = view(source, width, height, channels);
-    cv::Mat out = viewOf(dest, width, height, channels);
+    const cv::Mat in = viewOf(source);
+    cv::Mat out = viewOf(dest);
     cv::GaussianBlur(in, out, cv::Size(0, 0), radius, radius, cv::BORDER_REPLICATE);
     const double gain = std::min(amountPercent, 10000) / 100.0;
     // For whole levels |d| > threshold is |d| > floor(threshold).

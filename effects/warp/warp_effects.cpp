@@ -122,8 +122,8 @@ bool StepPolygonWarp(const EffectCall& call, const FramePictures& pictures) {
     }
     WarpPoint corners[4];
     if (!MoveWarpCorners(call.row.name, call.params, rect, corners)) return false;
-    return warpQuad(pictures.source, pictures.dest, pictures.width, pictures.height, rect.x0, rect.y0, rect.x1, rect.y1,
-                    corners, effectColour(call.params));
+    return warpQuad(pictures.sourceView(4), pictures.destView(4), rect.x0, rect.y0, rect.x1, rect.y1, corners,
+                    effectColour(call.params));
 }
 
 bool MakeDistortionValues(const char* name, const EffectParams& params, int32_t width, int32_t height,
@@ -192,32 +192,32 @@ bool StepDistortion(const EffectCall& call, const FramePictures& pictures) {
     if (!MakeDistortionValues(call.row.name, call.params, w, h, v)) return false;
     const std::string_view n(call.row.name);
     const RGBA32 fill = effectColour(call.params);
-    const uint8_t* s = pictures.source;
-    uint8_t* d = pictures.dest;
+    const ConstBytePicture s = pictures.sourceView(4);
+    const BytePicture d = pictures.destView(4);
     if (n == "Elliptical")
-        ellipticalDistort(s, d, w, h, v.a, v.b, v.option, fill);
+        ellipticalDistort(s, d, v.a, v.b, v.option, fill);
     else if (n == "Lens")
-        lensDistort(s, d, w, h, v.radius, fill);
+        lensDistort(s, d, v.radius, fill);
     else if (n == "Marble")
-        marbleDistort(s, d, w, h, v.a, v.b, v.c, call.seed(), fill);
+        marbleDistort(s, d, v.a, v.b, v.c, call.seed(), fill);
     else if (n == "Offset")
-        offsetDistort(s, d, w, h, v.cx, v.cy, v.option, fill);
+        offsetDistort(s, d, v.cx, v.cy, v.option, fill);
     else if (n == "Pinch")
-        pinchDistort(s, d, w, h, v.radius, v.amount, v.cx, v.cy, fill);
+        pinchDistort(s, d, v.radius, v.amount, v.cx, v.cy, fill);
     else if (n == "Ripple")
-        rippleDistort(s, d, w, h, v.radius, v.a, v.b, v.cx, v.cy, v.option, fill);
+        rippleDistort(s, d, v.radius, v.a, v.b, v.cx, v.cy, v.option, fill);
     else if (n == "Spin")
-        spinDistort(s, d, w, h, v.radius, v.angle, v.cx, v.cy, fill);
+        spinDistort(s, d, v.radius, v.angle, v.cx, v.cy, fill);
     else if (n == "Spin Wave")
-        spinWaveDistort(s, d, w, h, v.radius, v.angle, v.count, v.cx, v.cy, fill);
+        spinWaveDistort(s, d, v.radius, v.angle, v.count, v.cx, v.cy, fill);
     else if (n == "Wave")
-        waveDistort(s, d, w, h, v.a, v.b, v.option, fill);
+        waveDistort(s, d, v.a, v.b, v.option, fill);
     else if (n == "Wow")
-        wowDistort(s, d, w, h, v.radius, v.option, fill);
+        wowDistort(s, d, v.radius, v.option, fill);
     else if (n == "Zig Zag")
-        zigZagDistort(s, d, w, h, v.a, v.count, v.option, fill);
+        zigZagDistort(s, d, v.a, v.count, v.option, fill);
     else
-        frostedGlassDistort(s, d, w, h, v.count, call.seed());
+        frostedGlassDistort(s, d, v.count, call.seed());
     return true;
 }
 

@@ -17,29 +17,47 @@ constexpr int32_t kStripRows = 64;
 constexpr float kOutside = -1.0e6f;
 constexpr double kPi = 3.14159265358979323846;
 
-cv::Mat constView(const uint8_t* pixels, int32_t w, int32_t h) { return viewOf(const_cast<uint8_t*>(pixels), w, h, 4); }
+// An RGBA32 source and a destination of the same sides.
+bool usablePair(ConstBytePicture source, ConstBytePicture dest) {
+    return !source.empty() && source.channels == 4 && !dest.empty() && dest.channels == 4 &&
+           dest.width == source.width && dest.height == source.height;
+}
+
+// The neutral settings: the destination is the source.
+void copyPicture(ConstBytePicture source, BytePicture dest) {
+    if (source.isPacked() && dest.isPacked()) {
+        std::memcpy(dest.data, source.data, source.valueCount());
+        return;
+    }
+    const std::size_t rowBytes = std::size_t(source.rowValues());
+    for (int32_t y = 0; y < source.height; ++y) std::memcpy(dest.row(y), source.row(y), rowBytes);
+}
 
 // Pixels the resampling left transparent black (uncovered, or covered by transparent black)
 // take the fill colour, still with alpha 0.
-void fillUncovered(uint8_t* rows, std::size_t pixels, RGBA32 fill) {
+void fillUncovered(BytePicture rows, RGBA32 fill) {
     const RGBA32 clear{fill.r, fill.g, fill.b, 0};
     uint32_t clearBits;
     std::memcpy(&clearBits, &clear, 4);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        uint32_t v;
-        std::memcpy(&v, rows + i * 4, 4);
-        if (v == 0) std::memcpy(rows + i * 4, &clearBits, 4);
+    for (int32_t y = 0; y < rows.height; ++y) {
+        uint8_t* p = rows.row(y);
+        for (uint8_t* end = p + std::size_t(rows.width) * 4; p != end; p += 4) {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            if (v == 0) std::memcpy(p, &clearBits, 4);
+        }
     }
 }
 
 // The destination built strip by strip: `rowMap(y, mapX, mapY)` gives the source position of
 // every pixel of row y (kOutside for none); cv::remap resamples each strip.
 template <class RowMap>
-void remapInStrips(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int interpolation, int border,
-                   RGBA32 fill, bool fillAfter, RowMap&& rowMap) {
+void remapInStrips(ConstBytePicture source, BytePicture dest, int interpolation, int border, RGBA32 fill,
+                   bool fillAfter, RowMap&& rowMap) {
     openCVSingleThreaded();
-    const cv::Mat src = constView(source, width, height);
-    cv::Mat dst = viewOf(dest, width, height, 4);
+    const int32_t width = source.width, height = source.height;
+    const cv::Mat src = viewOf(source);
+    cv::Mat dst = viewOf(dest);
     const int32_t strip = std::min(kStripRows, height);
     cv::Mat mapX(strip, width, CV_32FC1), mapY(strip, width, CV_32FC1);
     const cv::Scalar borderValue = fillAfter ? cv::Scalar(0, 0, 0, 0) : cv::Scalar(fill.r, fill.g, fill.b, 0);
@@ -48,7 +66,7 @@ void remapInStrips(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
         for (int32_t i = 0; i < rows; ++i) rowMap(y0 + i, mapX.ptr<float>(i), mapY.ptr<float>(i));
         cv::Mat out = dst.rowRange(y0, y0 + rows);
         cv::remap(src, out, mapX.rowRange(0, rows), mapY.rowRange(0, rows), interpolation, border, borderValue);
-        if (fillAfter) fillUncovered(out.data, std::size_t(rows) * std::size_t(width), fill);
+        if (fillAfter) fillUncovered(dest.sub(0, y0, width, rows), fill);
     }
 }
 
@@ -84,10 +102,11 @@ Centre centreOf(int32_t width, int32_t height, int32_t cx, int32_t cy) {
 
 // Rows of a distortion that moves pixels along the radius within `radius` of the centre:
 // a pixel at distance d shows the one at distance d x scale(d).
-void radialScale(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, Centre c, double radius,
-                 const RadialProfile& scale, RGBA32 fill) {
+void radialScale(ConstBytePicture source, BytePicture dest, Centre c, double radius, const RadialProfile& scale,
+                 RGBA32 fill) {
+    const int32_t width = source.width;
     const float r2 = float(radius * radius);
-    remapInStrips(source, dest, width, height, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       const float dy = float(y) - c.y;
                       for (int32_t x = 0; x < width; ++x) {
@@ -104,10 +123,11 @@ void radialScale(const uint8_t* source, uint8_t* dest, int32_t width, int32_t he
 
 // Rows of a distortion that turns pixels about the centre within `radius`: a pixel at
 // distance d shows the one turned back by the angle whose cosine and sine the profiles give.
-void radialTurn(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, Centre c, double radius,
-                const RadialProfile& cosine, const RadialProfile& sine, RGBA32 fill) {
+void radialTurn(ConstBytePicture source, BytePicture dest, Centre c, double radius, const RadialProfile& cosine,
+                const RadialProfile& sine, RGBA32 fill) {
+    const int32_t width = source.width;
     const float r2 = float(radius * radius);
-    remapInStrips(source, dest, width, height, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       const float dy = float(y) - c.y;
                       for (int32_t x = 0; x < width; ++x) {
@@ -238,13 +258,14 @@ float triangle(float t) {
 
 }  // namespace
 
-bool warpQuad(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1,
-              int32_t y1, const WarpPoint corners[4], RGBA32 fill) {
-    if (width <= 0 || height <= 0 || x0 < 0 || y0 < 0 || x1 >= width || y1 >= height || x1 <= x0 || y1 <= y0)
-        return false;
+bool warpQuad(ConstBytePicture source, BytePicture dest, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+              const WarpPoint corners[4], RGBA32 fill) {
+    if (!usablePair(source, dest)) return false;
+    const int32_t width = source.width, height = source.height;
+    if (x0 < 0 || y0 < 0 || x1 >= width || y1 >= height || x1 <= x0 || y1 <= y0) return false;
     openCVSingleThreaded();
     const int32_t w = x1 - x0, h = y1 - y0;
-    const cv::Mat area = constView(source, width, height)(cv::Rect(x0, y0, w + 1, h + 1));
+    const cv::Mat area = viewOf(source.sub(x0, y0, w + 1, h + 1));
     // Corners in the order top-left, top-right, bottom-right, bottom-left, round the outline.
     const WarpPoint outline[4] = {corners[1], corners[2], corners[3], corners[0]};
     if (isStrictlyConvex(outline)) {
@@ -252,9 +273,9 @@ bool warpQuad(const uint8_t* source, uint8_t* dest, int32_t width, int32_t heigh
         cv::Point2f to[4];
         for (int i = 0; i < 4; ++i) to[i] = cv::Point2f(float(outline[i].x), float(outline[i].y));
         const cv::Mat m = cv::getPerspectiveTransform(from, to);
-        cv::Mat dst = viewOf(dest, width, height, 4);
+        cv::Mat dst = viewOf(dest);
         cv::warpPerspective(area, dst, m, dst.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
-        fillUncovered(dest, std::size_t(width) * std::size_t(height), fill);
+        fillUncovered(dest, fill);
         return true;
     }
     // Folded, concave or collapsed: the bilinear map, found backwards for each pixel of the
@@ -263,7 +284,7 @@ bool warpQuad(const uint8_t* source, uint8_t* dest, int32_t width, int32_t heigh
     for (int i = 0; i < 4; ++i) q[i][0] = outline[i].x, q[i][1] = outline[i].y;
     int32_t top = outline[0].y, bottom = outline[0].y;
     for (const WarpPoint& p : outline) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-    cv::Mat dst = viewOf(dest, width, height, 4);
+    cv::Mat dst = viewOf(dest);
     openCVSingleThreaded();
     const int32_t strip = std::min(kStripRows, height);
     cv::Mat mapX(strip, width, CV_32FC1), mapY(strip, width, CV_32FC1);
@@ -285,15 +306,16 @@ bool warpQuad(const uint8_t* source, uint8_t* dest, int32_t width, int32_t heigh
         cv::Mat out = dst.rowRange(s, s + rows);
         cv::remap(area, out, mapX.rowRange(0, rows), mapY.rowRange(0, rows), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                   cv::Scalar(0, 0, 0, 0));
-        fillUncovered(out.data, std::size_t(rows) * std::size_t(width), fill);
+        fillUncovered(dest.sub(0, s, width, rows), fill);
     }
     return true;
 }
 
-void ellipticalDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double a, double b,
-                       int32_t option, RGBA32 fill) {
+void ellipticalDistort(ConstBytePicture source, BytePicture dest, double a, double b, int32_t option, RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     if (a <= 0 || b <= 0) {
-        std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
+        copyPicture(source, dest);
         return;
     }
     const bool bowl = option == 1;
@@ -305,7 +327,7 @@ void ellipticalDistort(const uint8_t* source, uint8_t* dest, int32_t width, int3
     });
     const Centre c = centreOf(width, height, 0, 0);
     const float ia = float(1 / a), ib = float(1 / b);
-    remapInStrips(source, dest, width, height, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       const float dy = float(y) - c.y, ny = dy * ib;
                       for (int32_t x = 0; x < width; ++x) {
@@ -320,10 +342,12 @@ void ellipticalDistort(const uint8_t* source, uint8_t* dest, int32_t width, int3
                   });
 }
 
-void lensDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, RGBA32 fill) {
+void lensDistort(ConstBytePicture source, BytePicture dest, double radius, RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0) {
-        std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
+        copyPicture(source, dest);
         return;
     }
     // Seen through a glass half-sphere: distance d shows r x (2 / pi) x asin(d / r).
@@ -331,11 +355,13 @@ void lensDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t he
         if (d <= 0) return 2 / kPi;
         return std::asin(std::min(d / r, 1.0)) * (2 / kPi) * r / d;
     });
-    radialScale(source, dest, width, height, centreOf(width, height, 0, 0), r, scale, fill);
+    radialScale(source, dest, centreOf(width, height, 0, 0), r, scale, fill);
 }
 
-void marbleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double amount, double scaleX,
-                   double scaleY, uint32_t seed, RGBA32 fill) {
+void marbleDistort(ConstBytePicture source, BytePicture dest, double amount, double scaleX, double scaleY,
+                   uint32_t seed, RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width;
     const double sx = std::clamp(scaleX, 1.0, 1e5), sy = std::clamp(scaleY, 1.0, 1e5);
     const float reach = float(std::clamp(amount, 0.0, 100.0) * (sx + sy) / 8);
     // Two fields (across, down) of three octaves each, the finer ones weaker.
@@ -345,7 +371,7 @@ void marbleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
             fields.emplace_back(sx / (1 << o), sy / (1 << o), seed * 2654435761u + f * 7919u + uint32_t(o) * 104729u,
                                 width);
     const float weights[3] = {1.0f / 1.75f, 0.5f / 1.75f, 0.25f / 1.75f};
-    remapInStrips(source, dest, width, height, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       for (ValueNoise& n : fields) n.startRow(y);
                       for (int32_t x = 0; x < width; ++x) {
@@ -359,40 +385,45 @@ void marbleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
                   });
 }
 
-void offsetDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t dx, int32_t dy,
-                   int32_t option, RGBA32 fill) {
+void offsetDistort(ConstBytePicture source, BytePicture dest, int32_t dx, int32_t dy, int32_t option, RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     const bool wrap = option != 1;
     // Offsets of whole pictures change nothing when wrapping; reduce them so the map's
     // floats stay exact.
     const int64_t ox = wrap ? int64_t(dx) % width : std::clamp<int64_t>(dx, -width, width);
     const int64_t oy = wrap ? int64_t(dy) % height : std::clamp<int64_t>(dy, -height, height);
-    remapInStrips(source, dest, width, height, cv::INTER_NEAREST, wrap ? cv::BORDER_WRAP : cv::BORDER_CONSTANT, fill,
-                  false, [&](int32_t y, float* mx, float* my) {
+    remapInStrips(source, dest, cv::INTER_NEAREST, wrap ? cv::BORDER_WRAP : cv::BORDER_CONSTANT, fill, false,
+                  [&](int32_t y, float* mx, float* my) {
                       const float syf = float(int64_t(y) - oy);
                       for (int32_t x = 0; x < width; ++x) mx[x] = float(int64_t(x) - ox), my[x] = syf;
                   });
 }
 
-void pinchDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double amount,
-                  int32_t cx, int32_t cy, RGBA32 fill) {
+void pinchDistort(ConstBytePicture source, BytePicture dest, double radius, double amount, int32_t cx, int32_t cy,
+                  RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     const double k = std::clamp(amount, 0.0, 100.0) / 100;
     if (r <= 0 || k <= 0) {
-        std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
+        copyPicture(source, dest);
         return;
     }
     const double e = 1 / (1 + k);
     // The pixel at d shows the one at r (d / r)^e: scale (d / r)^(e - 1).
     const RadialProfile scale(r, [&](double d) { return std::pow(std::max(d, 0.25) / r, e - 1); });
-    radialScale(source, dest, width, height, centreOf(width, height, cx, cy), r, scale, fill);
+    radialScale(source, dest, centreOf(width, height, cx, cy), r, scale, fill);
 }
 
-void rippleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double amplitude,
-                   double wavelength, int32_t cx, int32_t cy, int32_t option, RGBA32 fill) {
+void rippleDistort(ConstBytePicture source, BytePicture dest, double radius, double amplitude, double wavelength,
+                   int32_t cx, int32_t cy, int32_t option, RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     const double a = std::clamp(amplitude, 0.0, 1000.0) / 4, length = std::max(wavelength, 4.0);
     if (r <= 0 || a <= 0) {
-        std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
+        copyPicture(source, dest);
         return;
     }
     const bool fade = option != 1;
@@ -401,28 +432,32 @@ void rippleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
         const double shift = a * std::sin(2 * kPi * d / length) * (fade ? 1 - d / r : 1.0);
         return (d + shift) / d;
     });
-    radialScale(source, dest, width, height, centreOf(width, height, cx, cy), r, scale, fill);
+    radialScale(source, dest, centreOf(width, height, cx, cy), r, scale, fill);
 }
 
-void spinDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double degrees,
-                 int32_t cx, int32_t cy, RGBA32 fill) {
+void spinDistort(ConstBytePicture source, BytePicture dest, double radius, double degrees, int32_t cx, int32_t cy,
+                 RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0 || degrees == 0) {
-        std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
+        copyPicture(source, dest);
         return;
     }
     const double turn = degrees * kPi / 180;
     auto angle = [&](double d) { return turn * (1 - d / r) * (1 - d / r); };
     const RadialProfile cosine(r, [&](double d) { return std::cos(angle(d)); });
     const RadialProfile sine(r, [&](double d) { return std::sin(angle(d)); });
-    radialTurn(source, dest, width, height, centreOf(width, height, cx, cy), r, cosine, sine, fill);
+    radialTurn(source, dest, centreOf(width, height, cx, cy), r, cosine, sine, fill);
 }
 
-void spinWaveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double degrees,
-                     int32_t waves, int32_t cx, int32_t cy, RGBA32 fill) {
+void spinWaveDistort(ConstBytePicture source, BytePicture dest, double radius, double degrees, int32_t waves,
+                     int32_t cx, int32_t cy, RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0 || degrees == 0 || waves <= 0) {
-        std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
+        copyPicture(source, dest);
         return;
     }
     const double turn = degrees * kPi / 180;
@@ -430,11 +465,13 @@ void spinWaveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_
     auto angle = [&](double d) { return turn * std::sin(2 * kPi * n * d / r) * (1 - d / r); };
     const RadialProfile cosine(r, [&](double d) { return std::cos(angle(d)); });
     const RadialProfile sine(r, [&](double d) { return std::sin(angle(d)); });
-    radialTurn(source, dest, width, height, centreOf(width, height, cx, cy), r, cosine, sine, fill);
+    radialTurn(source, dest, centreOf(width, height, cx, cy), r, cosine, sine, fill);
 }
 
-void waveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double amplitude, double length,
-                 int32_t option, RGBA32 fill) {
+void waveDistort(ConstBytePicture source, BytePicture dest, double amplitude, double length, int32_t option,
+                 RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     const float a = float(std::clamp(amplitude, -1000.0, 1000.0));
     const double l = std::max(length, 2.0);
     const int mode = option == 1 || option == 2 ? option : 0;
@@ -444,7 +481,7 @@ void waveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t he
         for (int32_t y = 0; y < height; ++y) byRow[std::size_t(y)] = a * float(std::sin(2 * kPi * y / l));
     if (mode != 0)
         for (int32_t x = 0; x < width; ++x) byColumn[std::size_t(x)] = a * float(std::sin(2 * kPi * x / l));
-    remapInStrips(source, dest, width, height, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       const float across = byRow[std::size_t(y)];
                       for (int32_t x = 0; x < width; ++x)
@@ -452,18 +489,19 @@ void waveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t he
                   });
 }
 
-void wowDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, int32_t option,
-                RGBA32 fill) {
+void wowDistort(ConstBytePicture source, BytePicture dest, double radius, int32_t option, RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0) {
-        std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
+        copyPicture(source, dest);
         return;
     }
     const int lobes = option == 1 ? 6 : option == 2 ? 8 : 4;
     const RadialProfile fade(r, [&](double d) { return (1 - d / r) / 3; });
     const Centre c = centreOf(width, height, 0, 0);
     const float r2 = float(r * r);
-    remapInStrips(source, dest, width, height, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       const float dy = float(y) - c.y;
                       for (int32_t x = 0; x < width; ++x) {
@@ -485,11 +523,13 @@ void wowDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t hei
                   });
 }
 
-void zigZagDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double amplitude, int32_t count,
-                   int32_t option, RGBA32 fill) {
+void zigZagDistort(ConstBytePicture source, BytePicture dest, double amplitude, int32_t count, int32_t option,
+                   RGBA32 fill) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     const float a = float(std::clamp(amplitude, -1000.0, 1000.0));
     if (a == 0 || count <= 0) {
-        std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
+        copyPicture(source, dest);
         return;
     }
     const int mode = option == 1 || option == 2 ? option : 0;
@@ -503,13 +543,13 @@ void zigZagDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
             if (d <= 0.5) return 1.0;
             return (d + a * triangle(float(d / period))) / d;
         });
-        radialScale(source, dest, width, height, c, reach + 2, scale, fill);
+        radialScale(source, dest, c, reach + 2, scale, fill);
         return;
     }
     std::vector<float> shift(std::size_t(mode == 0 ? height : width));
     const float span = float(mode == 0 ? height : width);
     for (std::size_t i = 0; i < shift.size(); ++i) shift[i] = a * triangle(float(i) * n / span);
-    remapInStrips(source, dest, width, height, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       if (mode == 0) {
                           const float across = shift[std::size_t(y)];
@@ -521,16 +561,17 @@ void zigZagDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
                   });
 }
 
-void frostedGlassDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t spread,
-                         uint32_t seed) {
+void frostedGlassDistort(ConstBytePicture source, BytePicture dest, int32_t spread, uint32_t seed) {
+    if (!usablePair(source, dest)) return;
+    const int32_t width = source.width, height = source.height;
     const int32_t s = std::clamp(spread, 0, std::max(width, height));
     if (s <= 0) {
-        std::memcpy(dest, source, std::size_t(width) * std::size_t(height) * 4);
+        copyPicture(source, dest);
         return;
     }
     RandomGenerator random(seed);
     const int32_t span = 2 * s + 1;
-    remapInStrips(source, dest, width, height, cv::INTER_NEAREST, cv::BORDER_REPLICATE, RGBA32{}, false,
+    remapInStrips(source, dest, cv::INTER_NEAREST, cv::BORDER_REPLICATE, RGBA32{}, false,
                   [&](int32_t y, float* mx, float* my) {
                       for (int32_t x = 0; x < width; ++x) {
                           const int32_t jx = random.draw() % span - s, jy = random.draw() % span - s;

@@ -1,6 +1,9 @@
-// Geometric reshaping of RGBA32 pictures (w x h pixels, rows packed, 4 bytes a pixel) from
-// a source into a separate destination of the same size: a rectangle mapped onto a
-// quadrilateral, and the distortions that move every pixel by a rule of its position.
+// Geometric reshaping of RGBA32 pictures (views of 4 channels, rows as far apart as each
+// view says) from a source into a separate destination of the same sides: a rectangle
+// mapped onto a quadrilateral, and the distortions that move every pixel by a rule of its
+// position. A destination of other sides, views of other channel counts and empty views
+// are refused: nothing is done. Only the pixels of a view are read or written, never the
+// bytes between its rows.
 // Pixels are resampled bilinearly (Frosted Glass picks whole pixels). Destination pixels
 // that no source pixel covers become `fill` with alpha 0; where a result pixel straddles
 // the edge of the covered area it is blended with transparent black, which suits
@@ -9,6 +12,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/picture_view.h"
 #include "core/pixel.h"
 
 namespace calv {
@@ -24,9 +28,9 @@ struct WarpPoint {
 // concave or has corners meeting (a triangle) gets the bilinear map, in which straight
 // lines between opposite edges stay straight. Destination pixels outside the quadrilateral
 // are `fill` with alpha 0. False, with the destination untouched, when the rectangle has
-// no width or height or does not lie inside the picture.
-bool warpQuad(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1,
-              int32_t y1, const WarpPoint corners[4], RGBA32 fill);
+// no width or height or does not lie inside the picture, or the views are refused.
+bool warpQuad(ConstBytePicture source, BytePicture dest, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+              const WarpPoint corners[4], RGBA32 fill);
 
 // The distortions. Centres are the picture's centre moved by (cx, cy) pixels. Each is the
 // identity at the neutral value its comment names.
@@ -34,70 +38,66 @@ bool warpQuad(const uint8_t* source, uint8_t* dest, int32_t width, int32_t heigh
 // An elliptical dome over the ellipse of half-axes a, b about the centre: inside it the
 // picture bulges out (`option` 0; any unknown value) or sinks in like a bowl (1). Neutral: a
 // or b at most 0.
-void ellipticalDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double a, double b,
-                       int32_t option, RGBA32 fill);
+void ellipticalDistort(ConstBytePicture source, BytePicture dest, double a, double b, int32_t option, RGBA32 fill);
 
 // A spherical lens of radius r at the centre: the picture under it is magnified (most at
 // the middle, 1.57 times) and meets the rest at the rim. Neutral: r at most 0.
-void lensDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, RGBA32 fill);
+void lensDistort(ConstBytePicture source, BytePicture dest, double radius, RGBA32 fill);
 
 // Marble: each pixel moved by a smooth turbulent field (three octaves of value noise of
 // feature sizes scaleX x scaleY pixels and half, quarter that) by up to
 // amount x (scaleX + scaleY) / 8 pixels in each direction. The field is fixed by `seed`.
-void marbleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double amount, double scaleX,
-                   double scaleY, uint32_t seed, RGBA32 fill);
+void marbleDistort(ConstBytePicture source, BytePicture dest, double amount, double scaleX, double scaleY,
+                   uint32_t seed, RGBA32 fill);
 
 // The picture moved by (dx, dy) pixels; `option` 0 (and unknown values) wraps what leaves
 // one side round to the other, 1 leaves the uncovered band `fill`. Neutral: (0, 0).
-void offsetDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t dx, int32_t dy,
-                   int32_t option, RGBA32 fill);
+void offsetDistort(ConstBytePicture source, BytePicture dest, int32_t dx, int32_t dy, int32_t option, RGBA32 fill);
 
 // A pinch of radius r at the centre: the picture inside is drawn in toward the centre, by
 // `amount` (0..100; more is taken as 100). A pixel at distance d < r shows what lay at
 // r (d / r)^(1 / (1 + amount / 100)). Neutral: r or amount at most 0.
-void pinchDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double amount,
-                  int32_t cx, int32_t cy, RGBA32 fill);
+void pinchDistort(ConstBytePicture source, BytePicture dest, double radius, double amount, int32_t cx, int32_t cy,
+                  RGBA32 fill);
 
 // Concentric ripples within radius r of the centre: pixels move along the radius by
 // amplitude / 4 pixels x sin(2 pi d / wavelength) (wavelength at least 4 pixels), fading
 // to nothing at r (`option` 0; unknown values) or at full strength up to r (1). Neutral:
 // r or amplitude at most 0.
-void rippleDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double amplitude,
-                   double wavelength, int32_t cx, int32_t cy, int32_t option, RGBA32 fill);
+void rippleDistort(ConstBytePicture source, BytePicture dest, double radius, double amplitude, double wavelength,
+                   int32_t cx, int32_t cy, int32_t option, RGBA32 fill);
 
 // A spin within radius r of the centre: the picture turns by `degrees` at the centre
 // (clockwise on the screen for positive angles), falling off as (1 - d / r)^2 to nothing
 // at r. Neutral: angle 0 or r at most 0.
-void spinDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double degrees,
-                 int32_t cx, int32_t cy, RGBA32 fill);
+void spinDistort(ConstBytePicture source, BytePicture dest, double radius, double degrees, int32_t cx, int32_t cy,
+                 RGBA32 fill);
 
 // A spin whose angle swings back and forth `waves` times between the centre and r:
 // degrees x sin(2 pi waves d / r) x (1 - d / r). Neutral: angle 0, no waves or r at most 0.
-void spinWaveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, double degrees,
-                     int32_t waves, int32_t cx, int32_t cy, RGBA32 fill);
+void spinWaveDistort(ConstBytePicture source, BytePicture dest, double radius, double degrees, int32_t waves,
+                     int32_t cx, int32_t cy, RGBA32 fill);
 
 // Sine waves of `amplitude` pixels and `length` pixels (at least 2): `option` 0 (unknown
 // values) shifts rows sideways by a wave running down the picture, 1 shifts columns up and
 // down by a wave running across, 2 both. Neutral: amplitude 0.
-void waveDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double amplitude, double length,
-                 int32_t option, RGBA32 fill);
+void waveDistort(ConstBytePicture source, BytePicture dest, double amplitude, double length, int32_t option,
+                 RGBA32 fill);
 
 // A wobble within radius r of the canvas centre: the radius of each pixel swells and
 // shrinks with its angle in 4 lobes (`option` 0; unknown values), 6 (1) or 8 (2), by up to
 // a third of it at the centre, fading to nothing at r. Neutral: r at most 0.
-void wowDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double radius, int32_t option,
-                RGBA32 fill);
+void wowDistort(ConstBytePicture source, BytePicture dest, double radius, int32_t option, RGBA32 fill);
 
 // Zig-zags of `amplitude` pixels, `count` of them across the picture: a triangle wave that
 // shifts rows sideways (`option` 0; unknown values), columns up and down (1), or moves
 // pixels along the radius about the centre in rings (2). Neutral: amplitude 0 or count at
 // most 0.
-void zigZagDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, double amplitude, int32_t count,
-                   int32_t option, RGBA32 fill);
+void zigZagDistort(ConstBytePicture source, BytePicture dest, double amplitude, int32_t count, int32_t option,
+                   RGBA32 fill);
 
 // Frosted glass: each pixel takes a whole pixel chosen at random within `spread` pixels
 // across and down (held inside the picture), drawn from `seed`. Neutral: spread at most 0.
-void frostedGlassDistort(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t spread,
-                         uint32_t seed);
+void frostedGlassDistort(ConstBytePicture source, BytePicture dest, int32_t spread, uint32_t seed);
 
 }  // namespace calv

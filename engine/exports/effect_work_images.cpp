@@ -124,7 +124,8 @@ void CVX_BlurMoreBufferRGB24(uint8_t* buffer, int32_t width, int32_t height, int
         Plane<RGB24> blurred;
         blurred.allocate(width, height);
         uint8_t* out = reinterpret_cast<uint8_t*>(blurred.data());
-        BlurMore(buffer, out, width, height, 3, amount / 5, float(percent * 0.01));
+        BlurMore(ConstBytePicture::packed(buffer, width, height, 3), BytePicture::packed(out, width, height, 3),
+                 amount / 5, float(percent * 0.01));
         std::memcpy(buffer, out, blurred.bytes());
     });
 }

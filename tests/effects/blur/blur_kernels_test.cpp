@@ -23,9 +23,16 @@ Picture randomPicture(int32_t w, int32_t h, int32_t channels, uint32_t seed) {
 Picture flatPicture(int32_t w, int32_t h, int32_t channels, uint8_t value) {
     return Picture(size_t(w) * size_t(h) * size_t(channels), value);
 }
+// A picture of w x h pixels of `channels` bytes, rows packed, as a view.
+ConstBytePicture readable(const Picture& p, int32_t w, int32_t h, int32_t channels) {
+    return ConstBytePicture::packed(p.data(), w, h, channels);
+}
+BytePicture writable(Picture& p, int32_t w, int32_t h, int32_t channels) {
+    return BytePicture::packed(p.data(), w, h, channels);
+}
 
 // A square filter over a picture, by radius.
-using SquareFilter = std::function<void(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t)>;
+using SquareFilter = std::function<void(ConstBytePicture, BytePicture, int32_t)>;
 
 // The filters written out pixel by pixel over the square (edges repeated), to hold the fast
 // forms to.
@@ -72,7 +79,7 @@ TEST(BlurFiltersTest, SquareFiltersMatchTheirDefinitionAtEveryRadiusAndAtEdges) 
             for (int32_t r : {1, 2, 3, 6, 11}) {
                 const Picture src = randomPicture(w, h, channels, uint32_t(r * 7 + channels));
                 Picture dst(src.size(), 0);
-                k.filter(src.data(), dst.data(), w, h, channels, r);
+                k.filter(readable(src, w, h, channels), writable(dst, w, h, channels), r);
                 for (int32_t y = 0; y < h; ++y)
                     for (int32_t x = 0; x < w; ++x)
                         for (int32_t c = 0; c < channels; ++c) {
@@ -93,7 +100,7 @@ TEST(BlurFiltersTest, MedianOfALargePictureMatchesItsDefinition) {
     RandomGenerator random(3);
     for (int32_t i = 0; i < w * h; ++i) src[size_t(i) * 2] = uint8_t((i % w) % 200 + (random.draw() % 40));
     Picture dst(src.size());
-    MedianFilter(src.data(), dst.data(), w, h, 2, r);
+    MedianFilter(readable(src, w, h, 2), writable(dst, w, h, 2), r);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             for (int32_t c = 0; c < 2; ++c)
@@ -104,30 +111,30 @@ TEST(BlurFiltersTest, MedianOfALargePictureMatchesItsDefinition) {
 // Every filter, at a setting that does something, as a call over a picture.
 struct NamedFilter {
     const char* name;
-    std::function<void(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t)> run;  // src, dst, w, h, channels
+    std::function<void(ConstBytePicture, BytePicture)> run;  // src, dst
 };
 std::vector<NamedFilter> everyFilter() {
     return {
-        {"box", [](auto s, auto d, int w, int h, int c) { BoxBlur(s, d, w, h, c, 3); }},
-        {"blur more", [](auto s, auto d, int w, int h, int c) { BlurMore(s, d, w, h, c, 5, 0.7f); }},
-        {"gaussian small", [](auto s, auto d, int w, int h, int c) { GaussianBlur(s, d, w, h, c, 1.5); }},
-        {"gaussian large", [](auto s, auto d, int w, int h, int c) { GaussianBlur(s, d, w, h, c, 12); }},
-        {"motion", [](auto s, auto d, int w, int h, int c) { MotionBlur(s, d, w, h, c, 33, 9); }},
-        {"motion steep", [](auto s, auto d, int w, int h, int c) { MotionBlur(s, d, w, h, c, -110, 30); }},
-        {"spin", [](auto s, auto d, int w, int h, int c) { SpinBlur(s, d, w, h, c, 15, 5); }},
-        {"zoom", [](auto s, auto d, int w, int h, int c) { ZoomBlur(s, d, w, h, c, 30, 5); }},
-        {"median", [](auto s, auto d, int w, int h, int c) { MedianFilter(s, d, w, h, c, 5); }},
-        {"dust", [](auto s, auto d, int w, int h, int c) { DustAndScratches(s, d, w, h, c, 3, 10, 0.5f); }},
-        {"minimum", [](auto s, auto d, int w, int h, int c) { MinimumFilter(s, d, w, h, c, 2); }},
-        {"maximum", [](auto s, auto d, int w, int h, int c) { MaximumFilter(s, d, w, h, c, 2); }},
-        {"midpoint", [](auto s, auto d, int w, int h, int c) { MidpointFilter(s, d, w, h, c, 2); }},
-        {"geometric", [](auto s, auto d, int w, int h, int c) { GeometricMeanFilter(s, d, w, h, c, 4); }},
-        {"harmonic", [](auto s, auto d, int w, int h, int c) { HarmonicMeanFilter(s, d, w, h, c, 4); }},
-        {"surface", [](auto s, auto d, int w, int h, int) { SurfaceBlur(s, d, w, h, 6, 20); }},
+        {"box", [](auto s, auto d) { BoxBlur(s, d, 3); }},
+        {"blur more", [](auto s, auto d) { BlurMore(s, d, 5, 0.7f); }},
+        {"gaussian small", [](auto s, auto d) { GaussianBlur(s, d, 1.5); }},
+        {"gaussian large", [](auto s, auto d) { GaussianBlur(s, d, 12); }},
+        {"motion", [](auto s, auto d) { MotionBlur(s, d, 33, 9); }},
+        {"motion steep", [](auto s, auto d) { MotionBlur(s, d, -110, 30); }},
+        {"spin", [](auto s, auto d) { SpinBlur(s, d, 15, 5); }},
+        {"zoom", [](auto s, auto d) { ZoomBlur(s, d, 30, 5); }},
+        {"median", [](auto s, auto d) { MedianFilter(s, d, 5); }},
+        {"dust", [](auto s, auto d) { DustAndScratches(s, d, 3, 10, 0.5f); }},
+        {"minimum", [](auto s, auto d) { MinimumFilter(s, d, 2); }},
+        {"maximum", [](auto s, auto d) { MaximumFilter(s, d, 2); }},
+        {"midpoint", [](auto s, auto d) { MidpointFilter(s, d, 2); }},
+        {"geometric", [](auto s, auto d) { GeometricMeanFilter(s, d, 4); }},
+        {"harmonic", [](auto s, auto d) { HarmonicMeanFilter(s, d, 4); }},
+        {"surface", [](auto s, auto d) { SurfaceBlur(s, d, 6, 20); }},
         {"despeckle",
-         [](auto s, auto d, int w, int h, int c) {
-             std::copy_n(s, size_t(w) * size_t(h) * size_t(c), d);
-             Despeckle(d, w, h, c, c);
+         [](auto s, auto d) {
+             std::copy_n(s.data, s.valueCount(), d.data);
+             Despeckle(d, d.channels);
          }},
     };
 }
@@ -138,11 +145,11 @@ TEST(BlurFiltersTest, AFlatPictureStaysFlatAndThePictureChangesOtherwise) {
         const int32_t channels = std::string(f.name) == "surface" ? 3 : 4;
         const Picture flat = flatPicture(w, h, channels, 173);
         Picture out(flat.size(), 0);
-        f.run(flat.data(), out.data(), w, h, channels);
+        f.run(readable(flat, w, h, channels), writable(out, w, h, channels));
         for (uint8_t v : out) ASSERT_NEAR(v, 173, 1) << f.name;
         // Every filter changes a noisy picture, and by a bounded amount on average.
         const Picture noisy = randomPicture(w, h, channels, 11);
-        f.run(noisy.data(), out.data(), w, h, channels);
+        f.run(readable(noisy, w, h, channels), writable(out, w, h, channels));
         EXPECT_NE(out, noisy) << f.name;
     }
 }
@@ -150,21 +157,21 @@ TEST(BlurFiltersTest, AFlatPictureStaysFlatAndThePictureChangesOtherwise) {
 TEST(BlurFiltersTest, NeutralSettingsCopyThePicture) {
     const int32_t w = 21, h = 17;
     const Picture src = randomPicture(w, h, 4, 5);
-    const std::vector<std::pair<const char*, std::function<void(uint8_t*)>>> neutral = {
-        {"box 0", [&](uint8_t* d) { BoxBlur(src.data(), d, w, h, 4, 0); }},
-        {"blur more 0%", [&](uint8_t* d) { BlurMore(src.data(), d, w, h, 4, 10, 0.0f); }},
-        {"gaussian 0", [&](uint8_t* d) { GaussianBlur(src.data(), d, w, h, 4, 0.0); }},
-        {"motion 0", [&](uint8_t* d) { MotionBlur(src.data(), d, w, h, 4, 45, 0); }},
-        {"spin 0", [&](uint8_t* d) { SpinBlur(src.data(), d, w, h, 4, 0, 5); }},
-        {"zoom 0", [&](uint8_t* d) { ZoomBlur(src.data(), d, w, h, 4, 0, 5); }},
-        {"median 0", [&](uint8_t* d) { MedianFilter(src.data(), d, w, h, 4, 0); }},
-        {"dust, threshold 255", [&](uint8_t* d) { DustAndScratches(src.data(), d, w, h, 4, 3, 255, 0.0f); }},
-        {"minimum 0", [&](uint8_t* d) { MinimumFilter(src.data(), d, w, h, 4, 0); }},
-        {"geometric 0", [&](uint8_t* d) { GeometricMeanFilter(src.data(), d, w, h, 4, 0); }},
+    const std::vector<std::pair<const char*, std::function<void(BytePicture)>>> neutral = {
+        {"box 0", [&](BytePicture d) { BoxBlur(readable(src, w, h, 4), d, 0); }},
+        {"blur more 0%", [&](BytePicture d) { BlurMore(readable(src, w, h, 4), d, 10, 0.0f); }},
+        {"gaussian 0", [&](BytePicture d) { GaussianBlur(readable(src, w, h, 4), d, 0.0); }},
+        {"motion 0", [&](BytePicture d) { MotionBlur(readable(src, w, h, 4), d, 45, 0); }},
+        {"spin 0", [&](BytePicture d) { SpinBlur(readable(src, w, h, 4), d, 0, 5); }},
+        {"zoom 0", [&](BytePicture d) { ZoomBlur(readable(src, w, h, 4), d, 0, 5); }},
+        {"median 0", [&](BytePicture d) { MedianFilter(readable(src, w, h, 4), d, 0); }},
+        {"dust, threshold 255", [&](BytePicture d) { DustAndScratches(readable(src, w, h, 4), d, 3, 255, 0.0f); }},
+        {"minimum 0", [&](BytePicture d) { MinimumFilter(readable(src, w, h, 4), d, 0); }},
+        {"geometric 0", [&](BytePicture d) { GeometricMeanFilter(readable(src, w, h, 4), d, 0); }},
     };
     for (const auto& [name, run] : neutral) {
         Picture out(src.size(), 0);
-        run(out.data());
+        run(writable(out, w, h, 4));
         EXPECT_EQ(out, src) << name;
     }
 }
@@ -183,7 +190,7 @@ TEST(BlurFiltersTest, MotionBlurSpreadsAPointAlongItsAngleOnly) {
     } cases[] = {{0, 1, 0, 4}, {90, 0, -1, 4}, {45, 1, -1, 5.66f}, {135, -1, -1, 5.66f}, {180, 1, 0, 4}};
     for (const Case& k : cases) {
         Picture out(dot.size());
-        MotionBlur(dot.data(), out.data(), w, h, 1, k.angle, k.length);
+        MotionBlur(readable(dot, w, h, 1), writable(out, w, h, 1), k.angle, k.length);
         for (int32_t s = -2; s <= 2; ++s)
             EXPECT_EQ(at(out, w, cx + s * k.dx, cy + s * k.dy), 50) << k.angle << " " << s;
         EXPECT_EQ(at(out, w, cx + 3 * k.dx, cy + 3 * k.dy), 0) << k.angle;
@@ -198,8 +205,8 @@ TEST(BlurFiltersTest, SpinSpreadsAlongCirclesAndZoomAlongRays) {
     for (int32_t dy = -1; dy <= 1; ++dy)
         for (int32_t dx = -1; dx <= 1; ++dx) dot[size_t((c + dy) * w + x + dx)] = 255;
     Picture spun(dot.size()), zoomed(dot.size());
-    SpinBlur(dot.data(), spun.data(), w, h, 1, 20, 6);    // an arc of about 14 pixels at 40
-    ZoomBlur(dot.data(), zoomed.data(), w, h, 1, 25, 6);  // a ray of 10 pixels towards the centre
+    SpinBlur(readable(dot, w, h, 1), writable(spun, w, h, 1), 20, 6);    // an arc of about 14 pixels at 40
+    ZoomBlur(readable(dot, w, h, 1), writable(zoomed, w, h, 1), 25, 6);  // a ray of 10 pixels towards the centre
     EXPECT_GT(at(spun, w, x, c - 5), 20);
     EXPECT_GT(at(spun, w, x, c + 5), 20);
     EXPECT_EQ(at(spun, w, x - 5, c), 0);
@@ -212,7 +219,7 @@ TEST(BlurFiltersTest, SpinSpreadsAlongCirclesAndZoomAlongRays) {
     // The centre does not move.
     Picture centre = flatPicture(w, h, 1, 0), out(centre.size());
     centre[size_t(c * w + c)] = 255;
-    SpinBlur(centre.data(), out.data(), w, h, 1, 20, 6);
+    SpinBlur(readable(centre, w, h, 1), writable(out, w, h, 1), 20, 6);
     EXPECT_GT(at(out, w, c, c), 200);
 }
 
@@ -247,7 +254,7 @@ TEST(BlurFiltersTest, LargeGaussianIsCloseToTheTrueOne) {
         if ((i % w) / 15 % 2) src[size_t(i) * 3] = 255;
     for (double sigma : {4.0, 7.5, 13.0}) {
         Picture ours(src.size());
-        GaussianBlur(src.data(), ours.data(), w, h, 3, sigma);
+        GaussianBlur(readable(src, w, h, 3), writable(ours, w, h, 3), sigma);
         const std::vector<double> exact = trueGaussian(src, w, h, 3, sigma);
         // Away from the edges, which the passes repeat one by one (a milder edge than the
         // true Gaussian's, which weighs the edge pixel alone).
@@ -276,7 +283,7 @@ TEST(BlurFiltersTest, DespeckleRemovesLoneSpecksAndKeepsEdgesAndAlpha) {
     const Picture edge = p;
     uint8_t* speck = &p[(size_t(2) * w + 1) * 4];
     speck[0] = 250, speck[1] = 0;
-    Despeckle(p.data(), w, h, 4, 3);
+    Despeckle(writable(p, w, h, 4), 3);
     EXPECT_EQ(p, edge);
 }
 
@@ -286,11 +293,11 @@ TEST(BlurFiltersTest, DustAndScratchesReplacesOnlyWhatDiffersBeyondTheThreshold)
     p[size_t(3 * w + 3) * 3] = 180;    // a speck 80 off
     p[size_t(10 * w + 10) * 3] = 120;  // a small variation, 20 off
     Picture out(p.size());
-    DustAndScratches(p.data(), out.data(), w, h, 3, 2, 50, 0.0f);
+    DustAndScratches(readable(p, w, h, 3), writable(out, w, h, 3), 2, 50, 0.0f);
     EXPECT_EQ(out[size_t(3 * w + 3) * 3], 100);
     EXPECT_EQ(out[size_t(10 * w + 10) * 3], 120);
     // With a soft ramp reaching down to 10, the small variation is partly replaced.
-    DustAndScratches(p.data(), out.data(), w, h, 3, 2, 50, 0.8f);
+    DustAndScratches(readable(p, w, h, 3), writable(out, w, h, 3), 2, 50, 0.8f);
     EXPECT_LT(out[size_t(10 * w + 10) * 3], 120);
     EXPECT_GT(out[size_t(10 * w + 10) * 3], 100);
 }
@@ -304,7 +311,7 @@ TEST(BlurFiltersTest, SurfaceBlurSmoothsNoiseButKeepsAnEdge) {
             for (int c = 0; c < 3; ++c)
                 p[(size_t(y) * w + size_t(x)) * 3 + size_t(c)] = uint8_t((x < 20 ? 40 : 200) + random.draw() % 9);
     Picture out(p.size());
-    SurfaceBlur(p.data(), out.data(), w, h, 5, 10);
+    SurfaceBlur(readable(p, w, h, 3), writable(out, w, h, 3), 5, 10);
     auto spread = [&](const Picture& q, int32_t x0, int32_t x1) {
         int lo = 255, hi = 0;
         for (int32_t y = 0; y < h; ++y)
@@ -324,8 +331,8 @@ TEST(BlurFiltersTest, BlurMoreMixesTheBlurByItsFraction) {
     const int32_t w = 30, h = 20;
     const Picture src = randomPicture(w, h, 3, 4);
     Picture full(src.size()), half(src.size());
-    BlurMore(src.data(), full.data(), w, h, 3, 4, 1.0f);
-    BlurMore(src.data(), half.data(), w, h, 3, 4, 0.5f);
+    BlurMore(readable(src, w, h, 3), writable(full, w, h, 3), 4, 1.0f);
+    BlurMore(readable(src, w, h, 3), writable(half, w, h, 3), 4, 0.5f);
     for (size_t i = 0; i < src.size(); ++i) ASSERT_NEAR(half[i], (src[i] + full[i]) / 2.0, 1.01) << i;
 }
 

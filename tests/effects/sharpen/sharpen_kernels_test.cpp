@@ -10,7 +10,7 @@ namespace calv {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Filter = std::function<void(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t)>;
+using Filter = std::function<void(ConstBytePicture, BytePicture)>;
 
 // A grey picture, one channel: a vertical edge from `dark` to `bright` at column w / 2.
 Bytes edge(int32_t w, int32_t h, uint8_t dark, uint8_t bright) {
@@ -22,7 +22,7 @@ Bytes edge(int32_t w, int32_t h, uint8_t dark, uint8_t bright) {
 
 Bytes apply(const Filter& f, const Bytes& in, int32_t w, int32_t h, int32_t channels = 1) {
     Bytes out(in.size(), 0xAB);
-    f(in.data(), out.data(), w, h, channels);
+    f(ConstBytePicture::packed(in.data(), w, h, channels), BytePicture::packed(out.data(), w, h, channels));
     return out;
 }
 
@@ -33,19 +33,19 @@ struct Named {
 
 // Each sharpen at a setting that does something.
 std::vector<Named> sharpens() {
-    return {{"sharpen 100", [](auto s, auto d, auto w, auto h, auto c) { sharpen(s, d, w, h, c, 100); }},
-            {"sharpen more r3", [](auto s, auto d, auto w, auto h, auto c) { sharpenMore(s, d, w, h, c, 3, 1.0); }},
-            {"unsharp 200% r1", [](auto s, auto d, auto w, auto h, auto c) { unsharpMask(s, d, w, h, c, 200, 1, 1); }}};
+    return {{"sharpen 100", [](auto s, auto d) { sharpen(s, d, 100); }},
+            {"sharpen more r3", [](auto s, auto d) { sharpenMore(s, d, 3, 1.0); }},
+            {"unsharp 200% r1", [](auto s, auto d) { unsharpMask(s, d, 200, 1, 1); }}};
 }
 
 TEST(SharpenTest, NeutralSettingsCopyThePicture) {
     Bytes in(std::size_t(23 * 17 * 3));
     for (std::size_t i = 0; i < in.size(); ++i) in[i] = uint8_t(i * 37 % 251);
     const std::vector<Named> neutral = {
-        {"sharpen 0", [](auto s, auto d, auto w, auto h, auto c) { sharpen(s, d, w, h, c, 0); }},
-        {"sharpen more blend 0", [](auto s, auto d, auto w, auto h, auto c) { sharpenMore(s, d, w, h, c, 5, 0); }},
-        {"unsharp amount 0", [](auto s, auto d, auto w, auto h, auto c) { unsharpMask(s, d, w, h, c, 0, 1, 0.2); }},
-        {"unsharp radius 0", [](auto s, auto d, auto w, auto h, auto c) { unsharpMask(s, d, w, h, c, 255, 0, 0.2); }},
+        {"sharpen 0", [](auto s, auto d) { sharpen(s, d, 0); }},
+        {"sharpen more blend 0", [](auto s, auto d) { sharpenMore(s, d, 5, 0); }},
+        {"unsharp amount 0", [](auto s, auto d) { unsharpMask(s, d, 0, 1, 0.2); }},
+        {"unsharp radius 0", [](auto s, auto d) { unsharpMask(s, d, 255, 0, 0.2); }},
     };
     for (const Named& n : neutral) EXPECT_EQ(apply(n.filter, in, 23, 17, 3), in) << n.name;
 }
@@ -84,7 +84,7 @@ TEST(SharpenTest, TheSharpenKernelScalesWithTheAmount) {
          {Case{50, {60, 40, 60, 40, 180, 40, 60, 40, 60}},  //
           Case{100, {60, 20, 60, 20, 255, 20, 60, 20, 60}}, Case{25, {60, 50, 60, 50, 140, 50, 60, 50, 60}}}) {
         Bytes out(9);
-        sharpen(in.data(), out.data(), 3, 3, 1, c.amount);
+        sharpen(ConstBytePicture::packed(in.data(), 3, 3, 1), BytePicture::packed(out.data(), 3, 3, 1), c.amount);
         EXPECT_EQ(out, c.out) << c.amount;
     }
 }
@@ -96,13 +96,14 @@ TEST(SharpenTest, UnsharpMaskLeavesDifferencesUnderTheThresholdAlone) {
     Bytes faint(std::size_t(w * h), 100);
     faint[std::size_t(4 * w + 4)] = 103;
     Bytes out(faint.size());
-    unsharpMask(faint.data(), out.data(), w, h, 1, 255, 1, 4.2);
+    const BytePicture picture = BytePicture::packed(out.data(), w, h, 1);
+    unsharpMask(ConstBytePicture::packed(faint.data(), w, h, 1), picture, 255, 1, 4.2);
     EXPECT_EQ(out, faint);
-    unsharpMask(faint.data(), out.data(), w, h, 1, 255, 1, 0.5);
+    unsharpMask(ConstBytePicture::packed(faint.data(), w, h, 1), picture, 255, 1, 0.5);
     EXPECT_GT(out[std::size_t(4 * w + 4)], 103);
 
     const Bytes strong = edge(w, h, 60, 180);
-    unsharpMask(strong.data(), out.data(), w, h, 1, 255, 1, 4.2);
+    unsharpMask(ConstBytePicture::packed(strong.data(), w, h, 1), picture, 255, 1, 4.2);
     EXPECT_LT(out[std::size_t(w / 2 - 1)], 60);
 }
 

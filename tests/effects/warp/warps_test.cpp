@@ -33,11 +33,15 @@ RGBA32 at(const Bytes& p, int32_t w, int32_t x, int32_t y) {
 
 bool isFill(RGBA32 c) { return c == kFill; }
 
+// A w x h RGBA32 picture, rows packed, as a view.
+ConstBytePicture readable(const Bytes& p, int32_t w, int32_t h) { return ConstBytePicture::packed(p.data(), w, h, 4); }
+BytePicture writable(Bytes& p, int32_t w, int32_t h) { return BytePicture::packed(p.data(), w, h, 4); }
+
 Bytes warp(const Bytes& src, int32_t w, int32_t h, WarpPoint bl, WarpPoint tl, WarpPoint tr, WarpPoint br,
            bool* ok = nullptr) {
     Bytes out(src.size(), 0xAB);
     const WarpPoint corners[4] = {bl, tl, tr, br};
-    const bool done = warpQuad(src.data(), out.data(), w, h, 0, 0, w - 1, h - 1, corners, kFill);
+    const bool done = warpQuad(readable(src, w, h), writable(out, w, h), 0, 0, w - 1, h - 1, corners, kFill);
     if (ok) *ok = done;
     return out;
 }
@@ -48,7 +52,7 @@ TEST(WarpQuad, CornersOnTheirOwnPlacesCopyThePicture) {
     // A sub-rectangle mapped onto itself: copied inside, the fill colour outside.
     Bytes out(src.size(), 0xAB);
     const WarpPoint corners[4] = {{5, 20}, {5, 8}, {30, 8}, {30, 20}};
-    ASSERT_TRUE(warpQuad(src.data(), out.data(), 40, 30, 5, 8, 30, 20, corners, kFill));
+    ASSERT_TRUE(warpQuad(readable(src, 40, 30), writable(out, 40, 30), 5, 8, 30, 20, corners, kFill));
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 40; ++x) {
             const bool inside = x >= 5 && x <= 30 && y >= 8 && y <= 20;
@@ -102,7 +106,7 @@ TEST(WarpQuad, DegenerateCornersAndRectanglesDoNotBreakIt) {
     };
     for (int k = 0; k < 5; ++k) {
         Bytes out(src.size(), 0xAB);
-        EXPECT_TRUE(warpQuad(src.data(), out.data(), w, h, 0, 0, w - 1, h - 1, corners[k], kFill)) << k;
+        EXPECT_TRUE(warpQuad(readable(src, w, h), writable(out, w, h), 0, 0, w - 1, h - 1, corners[k], kFill)) << k;
         // Every pixel is written; away from a collapsed point or line nothing is covered.
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
@@ -121,34 +125,34 @@ TEST(WarpQuad, DegenerateCornersAndRectanglesDoNotBreakIt) {
     for (const auto& r :
          std::vector<std::array<int32_t, 4>>{{5, 0, 5, 23}, {0, 7, 31, 7}, {-1, 0, 31, 23}, {0, 0, 32, 23}}) {
         Bytes out(src.size(), 0xAB);
-        EXPECT_FALSE(warpQuad(src.data(), out.data(), w, h, r[0], r[1], r[2], r[3], same, kFill));
+        EXPECT_FALSE(warpQuad(readable(src, w, h), writable(out, w, h), r[0], r[1], r[2], r[3], same, kFill));
         EXPECT_EQ(out, Bytes(src.size(), 0xAB));
     }
 }
 
-using Distort = std::function<void(const uint8_t*, uint8_t*, int32_t, int32_t)>;
+using Distort = std::function<void(ConstBytePicture, BytePicture)>;
 
 Bytes apply(const Distort& f, const Bytes& src, int32_t w, int32_t h) {
     Bytes out(src.size(), 0xAB);
-    f(src.data(), out.data(), w, h);
+    f(readable(src, w, h), writable(out, w, h));
     return out;
 }
 
 TEST(Distortions, NeutralSettingsCopyThePicture) {
     const Bytes src = coordinates(37, 29);
     const std::vector<std::pair<std::string, Distort>> cases = {
-        {"elliptical", [](auto s, auto d, auto cw, auto ch) { ellipticalDistort(s, d, cw, ch, 0, 10, 0, kFill); }},
-        {"lens", [](auto s, auto d, auto cw, auto ch) { lensDistort(s, d, cw, ch, 0, kFill); }},
-        {"offset", [](auto s, auto d, auto cw, auto ch) { offsetDistort(s, d, cw, ch, 0, 0, 0, kFill); }},
-        {"offset whole", [](auto s, auto d, auto cw, auto ch) { offsetDistort(s, d, cw, ch, -cw, ch, 0, kFill); }},
-        {"pinch", [](auto s, auto d, auto cw, auto ch) { pinchDistort(s, d, cw, ch, 20, 0, 0, 0, kFill); }},
-        {"ripple", [](auto s, auto d, auto cw, auto ch) { rippleDistort(s, d, cw, ch, 20, 0, 10, 0, 0, 0, kFill); }},
-        {"spin", [](auto s, auto d, auto cw, auto ch) { spinDistort(s, d, cw, ch, 30, 0, 0, 0, kFill); }},
-        {"spin wave", [](auto s, auto d, auto cw, auto ch) { spinWaveDistort(s, d, cw, ch, 30, 0, 3, 0, 0, kFill); }},
-        {"wave", [](auto s, auto d, auto cw, auto ch) { waveDistort(s, d, cw, ch, 0, 10, 2, kFill); }},
-        {"wow", [](auto s, auto d, auto cw, auto ch) { wowDistort(s, d, cw, ch, 0, 0, kFill); }},
-        {"zig zag", [](auto s, auto d, auto cw, auto ch) { zigZagDistort(s, d, cw, ch, 0, 5, 0, kFill); }},
-        {"frosted glass", [](auto s, auto d, auto cw, auto ch) { frostedGlassDistort(s, d, cw, ch, 0, 7); }},
+        {"elliptical", [](auto s, auto d) { ellipticalDistort(s, d, 0, 10, 0, kFill); }},
+        {"lens", [](auto s, auto d) { lensDistort(s, d, 0, kFill); }},
+        {"offset", [](auto s, auto d) { offsetDistort(s, d, 0, 0, 0, kFill); }},
+        {"offset whole", [](auto s, auto d) { offsetDistort(s, d, -s.width, s.height, 0, kFill); }},
+        {"pinch", [](auto s, auto d) { pinchDistort(s, d, 20, 0, 0, 0, kFill); }},
+        {"ripple", [](auto s, auto d) { rippleDistort(s, d, 20, 0, 10, 0, 0, 0, kFill); }},
+        {"spin", [](auto s, auto d) { spinDistort(s, d, 30, 0, 0, 0, kFill); }},
+        {"spin wave", [](auto s, auto d) { spinWaveDistort(s, d, 30, 0, 3, 0, 0, kFill); }},
+        {"wave", [](auto s, auto d) { waveDistort(s, d, 0, 10, 2, kFill); }},
+        {"wow", [](auto s, auto d) { wowDistort(s, d, 0, 0, kFill); }},
+        {"zig zag", [](auto s, auto d) { zigZagDistort(s, d, 0, 5, 0, kFill); }},
+        {"frosted glass", [](auto s, auto d) { frostedGlassDistort(s, d, 0, 7); }},
     };
     for (const auto& [name, f] : cases) EXPECT_EQ(apply(f, src, 37, 29), src) << name;
 }
@@ -156,10 +160,8 @@ TEST(Distortions, NeutralSettingsCopyThePicture) {
 TEST(Distortions, OffsetWrapsOrLeavesTheFillColour) {
     const int32_t w = 20, h = 12;
     const Bytes src = coordinates(w, h);
-    const Bytes wrapped =
-        apply([](auto s, auto d, auto cw, auto ch) { offsetDistort(s, d, cw, ch, 3, -2, 0, kFill); }, src, w, h);
-    const Bytes cut =
-        apply([](auto s, auto d, auto cw, auto ch) { offsetDistort(s, d, cw, ch, 3, -2, 1, kFill); }, src, w, h);
+    const Bytes wrapped = apply([](auto s, auto d) { offsetDistort(s, d, 3, -2, 0, kFill); }, src, w, h);
+    const Bytes cut = apply([](auto s, auto d) { offsetDistort(s, d, 3, -2, 1, kFill); }, src, w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             EXPECT_EQ(at(wrapped, w, x, y), at(src, w, (x - 3 + w) % w, (y + 2) % h));
@@ -185,16 +187,13 @@ TEST(Distortions, RadialOnesMoveInTheirDirectionAndStaySymmetric) {
     const Bytes src = distances(w, h);
     // Magnifying shows nearer pixels (smaller distances); pinching shows farther ones.
     const std::vector<std::tuple<std::string, Distort, int>> cases = {
-        {"lens", [](auto s, auto d, auto cw, auto ch) { lensDistort(s, d, cw, ch, 35, kFill); }, -1},
-        {"elliptical dome", [](auto s, auto d, auto cw, auto ch) { ellipticalDistort(s, d, cw, ch, 35, 30, 0, kFill); },
-         -1},
-        {"elliptical bowl", [](auto s, auto d, auto cw, auto ch) { ellipticalDistort(s, d, cw, ch, 35, 30, 1, kFill); },
-         +1},
-        {"pinch", [](auto s, auto d, auto cw, auto ch) { pinchDistort(s, d, cw, ch, 35, 80, 0, 0, kFill); }, +1},
-        {"ripple", [](auto s, auto d, auto cw, auto ch) { rippleDistort(s, d, cw, ch, 35, 20, 12, 0, 0, 0, kFill); },
-         0},
-        {"wow", [](auto s, auto d, auto cw, auto ch) { wowDistort(s, d, cw, ch, 35, 0, kFill); }, 0},
-        {"spin", [](auto s, auto d, auto cw, auto ch) { spinDistort(s, d, cw, ch, 35, 90, 0, 0, kFill); }, 0},
+        {"lens", [](auto s, auto d) { lensDistort(s, d, 35, kFill); }, -1},
+        {"elliptical dome", [](auto s, auto d) { ellipticalDistort(s, d, 35, 30, 0, kFill); }, -1},
+        {"elliptical bowl", [](auto s, auto d) { ellipticalDistort(s, d, 35, 30, 1, kFill); }, +1},
+        {"pinch", [](auto s, auto d) { pinchDistort(s, d, 35, 80, 0, 0, kFill); }, +1},
+        {"ripple", [](auto s, auto d) { rippleDistort(s, d, 35, 20, 12, 0, 0, 0, kFill); }, 0},
+        {"wow", [](auto s, auto d) { wowDistort(s, d, 35, 0, kFill); }, 0},
+        {"spin", [](auto s, auto d) { spinDistort(s, d, 35, 90, 0, 0, kFill); }, 0},
     };
     for (const auto& [name, f, direction] : cases) {
         const Bytes out = apply(f, src, w, h);
@@ -238,8 +237,7 @@ TEST(Distortions, SpinTurnsClockwiseForPositiveAngles) {
         return std::pair{sx / n, sy / n};
     };
     for (double degrees : {60.0, -60.0}) {
-        const Bytes out = apply(
-            [&](auto s, auto d, auto cw, auto ch) { spinDistort(s, d, cw, ch, 40, degrees, 0, 0, kFill); }, src, w, h);
+        const Bytes out = apply([&](auto s, auto d) { spinDistort(s, d, 40, degrees, 0, 0, kFill); }, src, w, h);
         const auto [mx, my] = markCentre(out);
         EXPECT_LT(mx, 38.5) << degrees;
         if (degrees > 0) {
@@ -255,10 +253,8 @@ TEST(Distortions, WavesAndZigZagsMoveAlongTheirAxisOnly) {
     const Bytes src = coordinates(w, h);
     // Option 0 moves rows sideways (rows keep their row), option 1 columns up and down.
     for (int option : {0, 1}) {
-        const Bytes wave = apply(
-            [&](auto s, auto d, auto cw, auto ch) { waveDistort(s, d, cw, ch, 4, 16, option, kFill); }, src, w, h);
-        const Bytes zig = apply(
-            [&](auto s, auto d, auto cw, auto ch) { zigZagDistort(s, d, cw, ch, 4, 3, option, kFill); }, src, w, h);
+        const Bytes wave = apply([&](auto s, auto d) { waveDistort(s, d, 4, 16, option, kFill); }, src, w, h);
+        const Bytes zig = apply([&](auto s, auto d) { zigZagDistort(s, d, 4, 3, option, kFill); }, src, w, h);
         for (const Bytes* out : {&wave, &zig}) {
             int moved = 0;
             for (int32_t y = 5; y < h - 5; ++y)
@@ -276,8 +272,7 @@ TEST(Distortions, FrostedGlassPicksNearbyPixelsForItsSeed) {
     const int32_t w = 50, h = 40, spread = 3;
     const Bytes src = coordinates(w, h);
     auto frost = [&](uint32_t seed) {
-        return apply([&](auto s, auto d, auto cw, auto ch) { frostedGlassDistort(s, d, cw, ch, spread, seed); }, src, w,
-                     h);
+        return apply([&](auto s, auto d) { frostedGlassDistort(s, d, spread, seed); }, src, w, h);
     };
     const Bytes a = frost(5);
     EXPECT_EQ(a, frost(5));
@@ -298,8 +293,7 @@ TEST(Distortions, MarbleMovesPixelsWithinItsReachForItsSeed) {
     const int32_t w = 64, h = 48;
     const Bytes src = coordinates(w, h);
     auto marble = [&](uint32_t seed) {
-        return apply([&](auto s, auto d, auto cw, auto ch) { marbleDistort(s, d, cw, ch, 2, 10, 10, seed, kFill); },
-                     src, w, h);
+        return apply([&](auto s, auto d) { marbleDistort(s, d, 2, 10, 10, seed, kFill); }, src, w, h);
     };
     const Bytes a = marble(3);
     EXPECT_EQ(a, marble(3));
