@@ -291,7 +291,8 @@ bool StepWatercolourAndInk(const EffectCall& call, const FramePictures&) {
     AllocDstBuffer24(e, t.canvas);
     const size_t n = size_t(r.width()) * size_t(r.height());
     for (size_t i = 0; i < n; ++i) e.source24.data()[i] = {r.D()[i].r, r.D()[i].g, r.D()[i].b};
-    scribbleRGB24(bytes(e.source24.data()), bytes(e.dest24.data()), r.width(), r.height(), 0, lowByte(p.flags[1]) != 0,
+    scribbleRGB24(ConstBytePicture::packed(bytes(e.source24.data()), r.width(), r.height(), 3),
+                  BytePicture::packed(bytes(e.dest24.data()), r.width(), r.height(), 3), 0, lowByte(p.flags[1]) != 0,
                   100, call.seed());
     for (size_t i = 0; i < n; ++i) {
         const RGB24 c = e.dest24.data()[i];

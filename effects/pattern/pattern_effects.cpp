@@ -205,8 +205,9 @@ bool StepTexturizeEmboss(const EffectCall& call, const FramePictures&) {
         AllocSrcBuffer24(e, t.canvas, t.layers.currentWithPixels());
         AllocDstBuffer24(e, t.canvas);
         const float azimuth = float(p(a, 1) * 3.6 / 360 * 6.28), elevation = float(p(a, 2) * 3.6 / 360 * 3.14);
-        embossRGB24(grey.data(), bytes(e.source24.data()), bytes(e.dest24.data()), w, h, azimuth, elevation,
-                    truncated(p(a, 3) * 0.5));
+        embossRGB24(ConstBytePicture::packed(grey.data(), w, h, 1),
+                    ConstBytePicture::packed(bytes(e.source24.data()), w, h, 3),
+                    BytePicture::packed(bytes(e.dest24.data()), w, h, 3), azimuth, elevation, truncated(p(a, 3) * 0.5));
         MaskedWriteBackRGB24(t, e.dest24.data());
         e.source24.release();
         e.dest24.release();
