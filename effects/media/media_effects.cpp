@@ -272,8 +272,8 @@ bool StepPointillism(const EffectCall& call, const FramePictures&) {
     r.refresh();
     // The amount in hundredths of a level of spread, as "Add Gaussian Noise" takes it.
     const int32_t amount = int32_t(std::trunc(double(p.percent(3)) * 200));
-    addNoiseRGBA32(bytes(r.S()), r.width(), r.height(), NoiseKind::Gaussian, amount / 100.0, lowByte(p.flags[0]) != 0,
-                   call.seed());
+    addNoiseRGBA32(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), NoiseKind::Gaussian, amount / 100.0,
+                   lowByte(p.flags[0]) != 0, call.seed());
     r.write(r.S());
     return true;
 }
