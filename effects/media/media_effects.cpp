@@ -247,7 +247,8 @@ void contrastMaskRecipe(Recipe& r, bool flagged) {
     }
     r.refresh();
     const bool strong = flagged && lowByte(p.flags[0]) != 0;
-    if (contrastMask(bytes(r.S()), r.width(), r.height(), strong, double(p.percent(0)) / 18 + 2)) r.write(r.S());
+    if (contrastMask(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), strong, double(p.percent(0)) / 18 + 2))
+        r.write(r.S());
 }
 
 }  // namespace
@@ -336,7 +337,7 @@ bool StepRadiant(const EffectCall& call, const FramePictures&) {
 bool StepRadiant2(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
-    contrastMask(bytes(r.S()), r.width(), r.height(), false, 4.777777777777778);
+    contrastMask(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), false, 4.777777777777778);
     r.kit("Invert", 0);
     r.weightedComposite(r.D(), "Texturize", int32_t(std::trunc(double(call.params.percent(0)) * 2.559)));
     return true;
@@ -359,7 +360,8 @@ bool StepDropShadow(const EffectCall& call, const FramePictures&) {
     // 50 % casts the shadow straight under the layer; 0 and 100 % a whole canvas away.
     const int64_t dx = int64_t(std::trunc(2.0 * w * double(p.percent(0)) / 100 - w));
     const int64_t dy = int64_t(std::trunc(2.0 * h * double(p.percent(1)) / 100 - h));
-    offsetPicture(bytes(r.S()), bytes(r.D()), w, h, dx, dy, RGB8{uint8_t(p.red), uint8_t(p.green), uint8_t(p.blue)});
+    offsetPicture(ConstBytePicture::packed(bytes(r.S()), w, h, 4), BytePicture::packed(bytes(r.D()), w, h, 4), dx, dy,
+                  RGB8{uint8_t(p.red), uint8_t(p.green), uint8_t(p.blue)});
     // The shadow's shape: black where the moved layer has alpha.
     const size_t n = size_t(w) * size_t(h);
     for (size_t i = 0; i < n; ++i) r.D()[i].r = r.D()[i].g = r.D()[i].b = 0;
