@@ -79,7 +79,6 @@ void oilPaintRGB24(ConstBytePicture source, BytePicture dest, int32_t radius, in
 // places. `size` (0..100) sets the dot radius from under 1 to about 6 pixels. Style: 0 black
 // ink on white; 1 each dot in the picture's colour on white; 2 white dots on black, following
 // lightness; others 0. Shape: 0 round; 1 square; 2 round of random sizes; others 0. RGB24.
-void stippleRGB24(ConstBytePicture source, BytePicture dest, int32_t size, int32_t style, int32_t shape,
-                  uint32_t seed);
+void stippleRGB24(ConstBytePicture source, BytePicture dest, int32_t size, int32_t style, int32_t shape, uint32_t seed);
 
 }  // namespace calv

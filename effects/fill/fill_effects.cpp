@@ -209,12 +209,14 @@ void FloodFill(const EffectTarget& t, uint8_t red, uint8_t green, uint8_t blue, 
         return FloodFillRGBA32(BytePicture::packed(s, w, h, 4), x, y, key, distance, keyFill(key));
     };
     auto paintNonConnected = [&] {
-        if (ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), clicked, paint, distance, Replace::WithinTolerance)) writeBack();
+        if (ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), clicked, paint, distance, Replace::WithinTolerance))
+            writeBack();
     };
     auto paintConnected = [&] {
         const uint32_t key = keyColour();
         floodWithKey(key);
-        if (ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), key, paint | 0xFF000000u, 0, Replace::ExactWithAlpha)) writeBack();
+        if (ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), key, paint | 0xFF000000u, 0, Replace::ExactWithAlpha))
+            writeBack();
     };
 
     if (std::strcmp(mode, "Paint Non-connected") == 0) {
@@ -222,7 +224,8 @@ void FloodFill(const EffectTarget& t, uint8_t red, uint8_t green, uint8_t blue, 
     } else if (std::strcmp(mode, "Erase Non-connected") == 0) {
         if (onBackground) return paintNonConnected();
         const uint32_t key = keyColour();
-        if (!ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), clicked, key, distance, Replace::WithinTolerance)) return;
+        if (!ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), clicked, key, distance, Replace::WithinTolerance))
+            return;
         SetAlphaFromRGBAColour(t.canvas, s, redOf(key), greenOf(key), blueOf(key));
         writeBack();
     } else if (std::strcmp(mode, "Paint Connected") == 0) {
@@ -267,7 +270,8 @@ void MaskWand(const EffectTarget& t, int32_t x, int32_t y, int32_t tolerance, in
 
     if (std::strcmp(mode, "Non-connected") == 0) {
         const uint32_t key = FirstAbsentColour(s, source.count());
-        if (ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), v, key, distance, Replace::WithinTolerance)) selectKey(key);
+        if (ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), v, key, distance, Replace::WithinTolerance))
+            selectKey(key);
     } else if (std::strcmp(mode, "Color Range") == 0) {
         CreateMaskFromColourRange(mask, s, r, g, b, range, L);
     } else if (std::strcmp(mode, "Luminance Range") == 0) {

@@ -247,7 +247,8 @@ void contrastMaskRecipe(Recipe& r, bool flagged) {
     }
     r.refresh();
     const bool strong = flagged && lowByte(p.flags[0]) != 0;
-    if (contrastMask(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), strong, double(p.percent(0)) / 18 + 2))
+    if (contrastMask(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), strong,
+                     double(p.percent(0)) / 18 + 2))
         r.write(r.S());
 }
 

@@ -128,8 +128,7 @@ void RunTileChain(BytePicture tile, const EffectParams& params) {
     if (!tile.isPacked()) {
         packedCopy.allocate(tile.width, tile.height);
         work = rgbaView(packedCopy);
-        for (int32_t y = 0; y < tile.height; ++y)
-            std::memcpy(work.row(y), tile.row(y), std::size_t(tile.rowValues()));
+        for (int32_t y = 0; y < tile.height; ++y) std::memcpy(work.row(y), tile.row(y), std::size_t(tile.rowValues()));
     }
     for (const TileChainStep& step : TileChainSteps(params, tile.width, tile.height)) {
         ScriptRun run;
@@ -138,8 +137,7 @@ void RunTileChain(BytePicture tile, const EffectParams& params) {
         run.execute(work.data, work.width, work.height);
     }
     if (work.data != tile.data)
-        for (int32_t y = 0; y < tile.height; ++y)
-            std::memcpy(tile.row(y), work.row(y), std::size_t(tile.rowValues()));
+        for (int32_t y = 0; y < tile.height; ++y) std::memcpy(tile.row(y), work.row(y), std::size_t(tile.rowValues()));
 }
 
 bool StepPatternizer(const EffectCall& call, const FramePictures&) {

@@ -395,8 +395,8 @@ TEST(FloodFlags, MatchesABreadthFirstWalk) {
         for (uint8_t& v : picture) v = uint8_t((random() % 3) * 5);
         const int32_t sx = int32_t(random() % uint32_t(w)), sy = int32_t(random() % uint32_t(h));
         std::vector<uint8_t> flags(size_t(w) * size_t(h), 0), model(flags.size(), 0);
-        ASSERT_TRUE(FloodFlags(ConstBytePicture(picture.data(), w, h, channels, stride), sx, sy, tolerance, flags.data(),
-                               spans));
+        ASSERT_TRUE(FloodFlags(ConstBytePicture(picture.data(), w, h, channels, stride), sx, sy, tolerance,
+                               flags.data(), spans));
 
         auto px = [&](int32_t x, int32_t y) { return &picture[size_t(y) * size_t(stride) + size_t(x * channels)]; };
         const uint8_t* s = px(sx, sy);
