@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/convert.h"
 #include "core/picture_view.h"
 #include "core/pixel.h"
 #include "core/random.h"
@@ -29,14 +30,15 @@ constexpr uint8_t kGap = 0x5A;  // what the bytes between rows hold
 constexpr int32_t kGapBytes = 11;
 constexpr int32_t kWidth = 23, kHeight = 14;
 
-// A picture of w x h pixels of `channels` bytes, packed and in rows kGapBytes longer, with
+// A picture of w x h pixels of `channels` bytes, packed and in rows `gapBytes` longer, with
 // the same content: smooth enough for the filters to have shapes to work on, noisy enough
 // for a misplaced row to show, and a few flat patches for the fills to find.
 struct Pictures {
-    int32_t width, height, channels;
+    int32_t width, height, channels, gapBytes;
     std::vector<uint8_t> packed, gapped;
 
-    Pictures(int32_t w, int32_t h, int32_t c, uint32_t seed) : width(w), height(h), channels(c) {
+    Pictures(int32_t w, int32_t h, int32_t c, uint32_t seed, int32_t gap = kGapBytes)
+        : width(w), height(h), channels(c), gapBytes(gap) {
         RandomGenerator random(seed);
         packed.resize(std::size_t(w) * std::size_t(h) * std::size_t(c));
         for (int32_t y = 0; y < h; ++y)
@@ -52,7 +54,7 @@ struct Pictures {
             std::memcpy(&gapped[std::size_t(y) * std::size_t(stride())], &packed[std::size_t(y) * std::size_t(w * c)],
                         std::size_t(w * c));
     }
-    int32_t stride() const { return width * channels + kGapBytes; }
+    int32_t stride() const { return width * channels + gapBytes; }
     BytePicture packedView() { return BytePicture::packed(packed.data(), width, height, channels); }
     BytePicture gappedView() { return {gapped.data(), width, height, channels, stride()}; }
 
@@ -67,7 +69,7 @@ struct Pictures {
     }
     bool gapsKept() const {
         for (int32_t y = 0; y < height; ++y)
-            for (int32_t k = 0; k < kGapBytes; ++k)
+            for (int32_t k = 0; k < gapBytes; ++k)
                 if (gapped[std::size_t(y) * std::size_t(stride()) + std::size_t(width * channels + k)] != kGap)
                     return false;
         return true;
@@ -221,6 +223,39 @@ TEST(StridedFamilyKernels, PictureToPictureKernelsMatchPackedRows) {
         EXPECT_TRUE(gappedOut.gapsKept()) << c.name;
         EXPECT_TRUE(in.gapsKept()) << c.name;
         EXPECT_EQ(in.gappedRows(), in.packed) << c.name << " wrote into its source";
+    }
+}
+
+TEST(StridedFamilyKernels, NarrowingsMatchPackedRows) {
+    struct Case {
+        std::string name;
+        int32_t outChannels;
+        void (*run)(RGBA64Picture, BytePicture);
+    };
+    const Case cases[] = {{"RGBA64 to RGBA32", 4, RGBA64ToRGBA32}, {"RGBA64 to RGB24", 3, RGBA64ToRGB24}};
+    for (const Case& c : cases) {
+        // Sources of four 16-bit channels, rows a whole number of pixels further apart.
+        Pictures in(kWidth, kHeight, 8, 31, 16);
+        Pictures packedOut(kWidth, kHeight, c.outChannels, 2), gappedOut(kWidth, kHeight, c.outChannels, 2);
+        const std::vector<uint8_t> untouched = packedOut.packed;
+        auto channelsOf = [](BytePicture p) {
+            return RGBA64Picture(reinterpret_cast<const uint16_t*>(p.data), p.width, p.height, 4, p.strideBytes);
+        };
+        c.run(channelsOf(in.packedView()), packedOut.packedView());
+        c.run(channelsOf(in.gappedView()), gappedOut.gappedView());
+        EXPECT_NE(packedOut.packed, untouched) << c.name << " wrote nothing: the case proves nothing";
+        EXPECT_EQ(gappedOut.gappedRows(), packedOut.packed) << c.name;
+        EXPECT_TRUE(gappedOut.gapsKept()) << c.name;
+        // Each byte is the high byte of its channel.
+        const uint16_t first = *reinterpret_cast<const uint16_t*>(in.packed.data());
+        EXPECT_EQ(packedOut.packed[0], uint8_t(first >> 8)) << c.name;
+        // Unlike sides or channel counts are refused.
+        const std::vector<uint8_t> before = packedOut.packed;
+        c.run(RGBA64Picture::packed(reinterpret_cast<const uint16_t*>(in.packed.data()), kWidth - 1, kHeight, 4),
+              packedOut.packedView());
+        c.run(RGBA64Picture::packed(reinterpret_cast<const uint16_t*>(in.packed.data()), kWidth, kHeight, 4),
+              BytePicture::packed(packedOut.packed.data(), kWidth, kHeight, 1));
+        EXPECT_EQ(packedOut.packed, before) << c.name;
     }
 }
 
