@@ -268,10 +268,10 @@ void gauzyRGB24(ConstBytePicture source, BytePicture dest, float softness, float
     cv::blur(blurred, blurred, box, cv::Point(-1, -1), cv::BORDER_REFLECT);
     cv::blur(blurred, blurred, box, cv::Point(-1, -1), cv::BORDER_REFLECT);
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = source.row(y);
+        const uint8_t* picture = source.row(y);
         uint8_t* out = dest.row(y);
         for (int32_t i = 0; i < n; ++i) {
-            const int32_t a = in[i];
+            const int32_t a = picture[i];
             const int32_t m = out[i] + (((255 - out[i]) * hazeX256) >> 8);  // the misted glow
             int32_t over;
             switch (style) {

@@ -50,7 +50,6 @@ Bytes noisy(int32_t w, int32_t h, uint32_t seed, int32_t distinct) {
 BytePicture asRGB(Bytes& p, int32_t w, int32_t h) { return BytePicture::packed(p.data(), w, h, 3); }
 ConstBytePicture asRGB(const Bytes& p, int32_t w, int32_t h) { return ConstBytePicture::packed(p.data(), w, h, 3); }
 BytePicture asGrey(Bytes& p, int32_t w, int32_t h) { return BytePicture::packed(p.data(), w, h, 1); }
-ConstBytePicture asGrey(const Bytes& p, int32_t w, int32_t h) { return ConstBytePicture::packed(p.data(), w, h, 1); }
 
 const uint8_t* at(const Bytes& p, int32_t w, int32_t x, int32_t y) {
     return &p[(size_t(y) * size_t(w) + size_t(x)) * 3];
