@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "brush/brush_state.h"
+#include "brush/image_brush.h"
 #include "core/convert.h"
 #include "core/picture_view.h"
 #include "core/pixel.h"
@@ -257,6 +259,30 @@ TEST(StridedFamilyKernels, NarrowingsMatchPackedRows) {
               BytePicture::packed(packedOut.packed.data(), kWidth, kHeight, 1));
         EXPECT_EQ(packedOut.packed, before) << c.name;
     }
+}
+
+TEST(StridedFamilyKernels, ImageBrushFromPaddedRowsIsTheSamePicture) {
+    Pictures in(kWidth, kHeight, 4, 37);
+    BrushState fromPacked, fromGapped, fromRGB;
+    LoadImageBrushFromRGBA32(fromPacked, 64, in.packedView());
+    LoadImageBrushFromRGBA32(fromGapped, 64, in.gappedView());
+    const Plane<RGBA64>& a = fromPacked.imageBrush.picture;
+    const Plane<RGBA64>& b = fromGapped.imageBrush.picture;
+    ASSERT_EQ(a.width(), kWidth);
+    ASSERT_EQ(b.width(), kWidth);
+    ASSERT_EQ(b.height(), kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const RGBA64 p = a.at(x, y), q = b.at(x, y);
+            const uint8_t* want = &in.packed[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
+            ASSERT_EQ(p.r >> 8, want[0]) << x << "," << y;
+            ASSERT_EQ(p.a >> 8, want[3]) << x << "," << y;
+            ASSERT_TRUE(p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a) << x << "," << y;
+        }
+    // Three channels are not an RGBA32 picture: the brush keeps what it had.
+    Pictures rgb(kWidth, kHeight, 3, 37);
+    LoadImageBrushFromRGBA32(fromRGB, 64, rgb.packedView());
+    EXPECT_TRUE(fromRGB.imageBrush.picture.empty());
 }
 
 TEST(StridedFamilyKernels, ShapesAndChannelCountsThatDoNotFitAreRefused) {
