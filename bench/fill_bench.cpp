@@ -63,7 +63,8 @@ void BM_ScanlineFlood(benchmark::State& state) {
     std::vector<calv::FillSpan> spans;
     for (auto _ : state) {
         std::fill(flags.begin(), flags.end(), uint8_t(0));
-        calv::FloodFlags(picture.data(), kSide, kSide, kSide * 4, 4, 0, 0, 8193, flags.data(), spans);
+        calv::FloodFlags(calv::ConstBytePicture::packed(picture.data(), kSide, kSide, 4), 0, 0, 8193, flags.data(),
+                         spans);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);

@@ -35,14 +35,21 @@ void takePicture(BrushState& brush, Plane<RGBA64>&& picture) {
     ib.frameShown = -1;
 }
 
-// An RGBA32 picture, rows packed, as 16-bit channels.
-Plane<RGBA64> widened(const uint8_t* rgba, int32_t width, int32_t height) {
+// An RGBA32 picture (a view of four channels) as 16-bit channels.
+Plane<RGBA64> widened(ConstBytePicture rgba) {
     Plane<RGBA64> p;
-    p.allocate(width, height);
-    const RGBA32* src = reinterpret_cast<const RGBA32*>(rgba);
-    RGBA64* dst = p.data();
-    for (std::size_t i = 0, n = p.pixelCount(); i < n; ++i) dst[i] = widen(src[i]);
+    p.allocate(rgba.width, rgba.height);
+    for (int32_t y = 0; y < rgba.height; ++y) {
+        const RGBA32* src = reinterpret_cast<const RGBA32*>(rgba.row(y));
+        RGBA64* dst = p.row(y);
+        for (int32_t x = 0; x < rgba.width; ++x) dst[x] = widen(src[x]);
+    }
     return p;
+}
+
+// A decoded picture's top `height` rows as a view.
+ConstBytePicture rowsOf(const DecodedImage& image, int32_t height) {
+    return ConstBytePicture::packed(image.rgba.data(), image.width, height, 4);
 }
 
 bool readPicture(const char* path, DecodedImage& image) {
@@ -76,14 +83,13 @@ void layIntoBlendBuffer(BrushState& brush, int32_t side, int32_t percent, Source
 bool LoadImageBrush(BrushState& brush, int32_t maxSide, const char* path) {
     DecodedImage image;
     if (!readPicture(path, image) || image.width > maxSide || image.height > maxSide) return false;
-    takePicture(brush, widened(image.rgba.data(), image.width, image.height));
+    takePicture(brush, widened(rowsOf(image, image.height)));
     return true;
 }
 
-void LoadImageBrushFromRGBA32(BrushState& brush, int32_t maxSide, const uint8_t* pixels, int32_t width,
-                              int32_t height) {
-    if (!pixels || width < 1 || height < 1 || width > maxSide || height > maxSide) return;
-    takePicture(brush, widened(pixels, width, height));
+void LoadImageBrushFromRGBA32(BrushState& brush, int32_t maxSide, ConstBytePicture pixels) {
+    if (pixels.empty() || pixels.channels != 4 || pixels.width > maxSide || pixels.height > maxSide) return;
+    takePicture(brush, widened(pixels));
 }
 
 void FillImageBrush(BrushState& brush, int32_t r, int32_t g, int32_t b) {
@@ -125,7 +131,7 @@ bool LoadImageBrushArray(BrushState& brush, int32_t maxSide, const char* path) {
     DecodedImage image;
     if (!readPicture(path, image) || image.height > maxSide || image.width < image.height) return false;
     const int32_t side = image.height;
-    Plane<RGBA64> strip = widened(image.rgba.data(), image.width, side);
+    Plane<RGBA64> strip = widened(rowsOf(image, side));
     Plane<RGBA64> frame;
     frame.allocate(side, side);
     for (int32_t t = 0; t < side; ++t) std::copy_n(strip.row(t), side, frame.row(t));

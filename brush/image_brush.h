@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/picture_view.h"
 #include "core/pixel.h"
 #include "core/plane.h"
 
@@ -27,9 +28,9 @@ struct ImageBrushState {
 
 // Making the picture. Paths are read by our codecs; a file that cannot be read, or a
 // picture wider or taller than maxSide (the largest brush), leaves the old picture, and so
-// do null pointers and sides below 1. The pixels of host pictures are RGBA32, rows packed.
+// do empty pictures. Host pictures are RGBA32: views of four channels (others are left).
 bool LoadImageBrush(BrushState& brush, int32_t maxSide, const char* path);
-void LoadImageBrushFromRGBA32(BrushState& brush, int32_t maxSide, const uint8_t* pixels, int32_t width, int32_t height);
+void LoadImageBrushFromRGBA32(BrushState& brush, int32_t maxSide, ConstBytePicture pixels);
 // A brush-size picture of one colour (8-bit channels widened to the full 16-bit range).
 void FillImageBrush(BrushState& brush, int32_t r, int32_t g, int32_t b);
 // Every pixel takes the colour and keeps its alpha; without a picture, an opaque one first.

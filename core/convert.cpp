@@ -11,9 +11,9 @@ namespace calv {
 namespace {
 
 // Whether two areas of `height` rows, the given strides apart, share a byte.
-bool overlap(const uint8_t* a, int32_t aStride, int64_t aRow, const uint8_t* b, int32_t bStride, int64_t bRow,
+bool overlap(const void* a, std::ptrdiff_t aStride, int64_t aRow, const void* b, std::ptrdiff_t bStride, int64_t bRow,
              int32_t height) {
-    const auto extent = [&](const uint8_t* p, int32_t stride, int64_t row) {
+    const auto extent = [&](const void* p, std::ptrdiff_t stride, int64_t row) {
         const uintptr_t first = reinterpret_cast<uintptr_t>(p);
         const uintptr_t last = first + uintptr_t(int64_t(height - 1) * stride);
         return std::pair{std::min(first, last), std::max(first, last) + uintptr_t(row)};
@@ -24,21 +24,21 @@ bool overlap(const uint8_t* a, int32_t aStride, int64_t aRow, const uint8_t* b, 
 }
 
 template <class Out, class Narrow>
-void narrowRows(const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t width, int32_t height,
-                Narrow narrowPixel) {
-    if (!src || !dst || width <= 0 || height <= 0) return;
-    const HostRows<const RGBA64, const uint8_t> from{src, srcStride};
-    const HostRows<Out> to{dst, dstStride};
+void narrowRows(RGBA64Picture src, BytePicture dst, Narrow narrowPixel) {
+    if (src.empty() || dst.empty() || src.channels != 4 || dst.channels != int32_t(sizeof(Out))) return;
+    if (src.width != dst.width || src.height != dst.height) return;
+    const int32_t width = src.width, height = src.height;
     auto rows = [&](int32_t first, int32_t end) {
         for (int32_t y = first; y < end; ++y) {
-            const RGBA64* s = from.row(y);
-            Out* d = to.row(y);
+            const RGBA64* s = reinterpret_cast<const RGBA64*>(src.row(y));
+            Out* d = reinterpret_cast<Out*>(dst.row(y));
             for (int32_t x = 0; x < width; ++x) d[x] = narrowPixel(s[x]);
         }
     };
     // A caller may narrow in place, where a row's output lands on rows above it that were
     // read already: then the rows must go in order, on one thread.
-    if (overlap(src, srcStride, int64_t(width) * 8, dst, dstStride, int64_t(width) * int64_t(sizeof(Out)), height))
+    if (overlap(src.data, src.strideBytes, int64_t(width) * 8, dst.data, dst.strideBytes,
+                int64_t(width) * int64_t(sizeof(Out)), height))
         rows(0, height);
     else
         parallelRows(height, rowsPerBandFor(int64_t(width) * 8), rows);
@@ -46,15 +46,9 @@ void narrowRows(const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dst
 
 }  // namespace
 
-void RGBA64ToRGBA32(const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t width,
-                    int32_t height) {
-    narrowRows<RGBA32>(src, srcStride, dst, dstStride, width, height, narrow);
-}
+void RGBA64ToRGBA32(RGBA64Picture src, BytePicture dst) { narrowRows<RGBA32>(src, dst, narrow); }
 
-void RGBA64ToRGB24(const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t width,
-                   int32_t height) {
-    narrowRows<RGB24>(src, srcStride, dst, dstStride, width, height, narrowRGB);
-}
+void RGBA64ToRGB24(RGBA64Picture src, BytePicture dst) { narrowRows<RGB24>(src, dst, narrowRGB); }
 
 void RGB24IntoRGBA32(const uint8_t* src, uint8_t* dst, int64_t count) {
     if (!src || !dst) return;

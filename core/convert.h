@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/picture_view.h"
 #include "core/pixel.h"
 
 namespace calv {
@@ -15,11 +16,12 @@ constexpr uint32_t packARGB(RGBA64 p) {
     return uint32_t(narrow16(p.a)) << 24 | uint32_t(narrow16(p.r)) << 16 | uint32_t(narrow16(p.g)) << 8 | narrow16(p.b);
 }
 
-// width x height RGBA64 pixels (rows srcStride bytes apart) to RGBA32 or RGB24 host rows.
-void RGBA64ToRGBA32(const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t width,
-                    int32_t height);
-void RGBA64ToRGB24(const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t width,
-                   int32_t height);
+// RGBA64 pixels (a view of four 16-bit channels) to RGBA32 or RGB24 host rows (a view of
+// four or three bytes) of the same sides. The destination may lie over the source (the
+// rows then go in order). Views of other sides or channel counts are left alone.
+using RGBA64Picture = ChannelView<const uint16_t>;
+void RGBA64ToRGBA32(RGBA64Picture src, BytePicture dst);
+void RGBA64ToRGB24(RGBA64Picture src, BytePicture dst);
 
 // Packed buffers of count pixels.
 void RGB24IntoRGBA32(const uint8_t* src, uint8_t* dst, int64_t count);       // alpha bytes kept

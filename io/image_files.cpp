@@ -130,11 +130,11 @@ bool SavePageToFile(const CanvasState& canvas, const LayerState& layers, const c
     for (int32_t k = 0; k < height; ++k) {
         const int32_t y = lines->bottomUp() ? height - 1 - k : k;
         MergeRect(layers, row.get(), 0, y, width, 1);
-        const uint8_t* src = reinterpret_cast<const uint8_t*>(row.get());
+        const RGBA64Picture src = RGBA64Picture::packed(reinterpret_cast<const uint16_t*>(row.get()), width, 1, 4);
         if (channels == 4)
-            RGBA64ToRGBA32(src, width * 8, line.data(), width * 4, width, 1);
+            RGBA64ToRGBA32(src, BytePicture::packed(line.data(), width, 1, 4));
         else
-            RGBA64ToRGB24(src, width * 8, line.data(), width * 3, width, 1);
+            RGBA64ToRGB24(src, BytePicture::packed(line.data(), width, 1, 3));
         if (!lines->writeRow(line.data())) return false;
     }
     return lines->finish();

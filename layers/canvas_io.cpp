@@ -10,7 +10,12 @@
 namespace calv {
 namespace {
 
-const uint8_t* bytesOf(const RGBA64* p) { return reinterpret_cast<const uint8_t*>(p); }
+// The part `c` of the layer that lies on the canvas (from its top-left corner) as a view of
+// its 16-bit channels.
+RGBA64Picture layerChannels(const Layer& layer, const ClippedRect& c) {
+    return {reinterpret_cast<const uint16_t*>(layer.pixels().data()), c.width, c.height, 4,
+            std::ptrdiff_t(layer.width()) * std::ptrdiff_t(sizeof(RGBA64))};
+}
 
 }  // namespace
 
@@ -56,7 +61,7 @@ int32_t PickChannel(const CanvasState& canvas, LayerState& layers, int32_t x, in
 bool GetRGB24(const CanvasState& canvas, const Layer& layer, uint8_t* dst, int32_t dstStride) {
     if (!layer.hasPixels() || !dst) return false;
     const ClippedRect c = onCanvas(canvas, layer);
-    RGBA64ToRGB24(bytesOf(layer.pixels().data()), layer.width() * 8, dst, dstStride, c.width, c.height);
+    RGBA64ToRGB24(layerChannels(layer, c), BytePicture(dst, c.width, c.height, 3, dstStride));
     return true;
 }
 
@@ -76,7 +81,7 @@ bool GetRGB24FromAlpha(const CanvasState& canvas, const Layer& layer, uint8_t* d
 bool GetRGBA32(const CanvasState& canvas, const Layer& layer, uint8_t* dst, int32_t dstStride) {
     if (!layer.hasPixels() || !dst) return false;
     const ClippedRect c = onCanvas(canvas, layer);
-    RGBA64ToRGBA32(bytesOf(layer.pixels().data()), layer.width() * 8, dst, dstStride, c.width, c.height);
+    RGBA64ToRGBA32(layerChannels(layer, c), BytePicture(dst, c.width, c.height, 4, dstStride));
     return true;
 }
 
@@ -123,8 +128,9 @@ int32_t GetRGBA32Compressed(const Layer& layer, uint8_t* dst, int32_t dstCapacit
     if (!layer.hasPixels() || !dst || dstCapacity <= 0) return 0;
     // The whole layer, so that the loader restores it at its own size.
     std::unique_ptr<RGBA32[]> buffer = allocateBlock<RGBA32>(layer.pixels().pixelCount());
-    RGBA64ToRGBA32(bytesOf(layer.pixels().data()), layer.width() * 8, reinterpret_cast<uint8_t*>(buffer.get()),
-                   layer.width() * 4, layer.width(), layer.height());
+    RGBA64ToRGBA32(RGBA64Picture::packed(reinterpret_cast<const uint16_t*>(layer.pixels().data()), layer.width(),
+                                         layer.height(), 4),
+                   BytePicture::packed(reinterpret_cast<uint8_t*>(buffer.get()), layer.width(), layer.height(), 4));
     return int32_t(deflateBuffer(reinterpret_cast<const uint8_t*>(buffer.get()), layer.pixels().pixelCount() * 4, dst,
                                  std::size_t(dstCapacity), level));
 }

@@ -20,9 +20,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool usable(const void* a, const void* b, int32_t width, int32_t height) { return a && b && width > 0 && height > 0; }
-
-std::size_t areaOf(int32_t width, int32_t height) { return std::size_t(width) * std::size_t(height); }
+// A picture to read and one to write of the same sides, with the channel counts a kernel
+// works on.
+bool usable(ConstBytePicture in, int32_t inChannels, ConstBytePicture out, int32_t outChannels) {
+    return !in.empty() && !out.empty() && in.channels == inChannels && out.channels == outChannels &&
+           in.width == out.width && in.height == out.height;
+}
 
 uint8_t clampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
@@ -33,8 +36,9 @@ uint8_t towards(uint8_t c, int32_t target, int32_t alpha) { return uint8_t(c + (
 
 // ---- Bevel ----
 
-void bevelEdgeRGB24(uint8_t* pixels, int32_t width, int32_t height, const BevelSettings& b) {
-    if (!usable(pixels, pixels, width, height)) return;
+void bevelEdgeRGB24(BytePicture pixels, const BevelSettings& b) {
+    if (!usable(pixels, 3, pixels, 3)) return;
+    const int32_t width = pixels.width, height = pixels.height;
     const int32_t size = std::clamp(b.size, 0, std::min(width, height) / 2);
     if (size == 0) return;
     // Each face's outward direction (y down) against the light's: its share of highlight or
@@ -52,7 +56,7 @@ void bevelEdgeRGB24(uint8_t* pixels, int32_t width, int32_t height, const BevelS
         alpha[f] = int32_t(std::fabs(lit) * opacity * 256.0 / 255.0);
     }
     for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = pixels + std::size_t(y) * std::size_t(width) * 3;
+        uint8_t* row = pixels.row(y);
         const int32_t top = y, bottom = height - 1 - y;
         for (int32_t x = 0; x < width; ++x) {
             // Inside the frame only the rows near the top and bottom reach the faces there.
@@ -71,9 +75,9 @@ void bevelEdgeRGB24(uint8_t* pixels, int32_t width, int32_t height, const BevelS
 
 // ---- Crackle ----
 
-void crackleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t style, int32_t density,
-                  bool wavy, uint32_t seed) {
-    if (!usable(source, dest, width, height)) return;
+void crackleRGB24(ConstBytePicture source, BytePicture dest, int32_t style, int32_t density, bool wavy, uint32_t seed) {
+    if (!usable(source, 3, dest, 3)) return;
+    const int32_t width = source.width, height = source.height;
     if (style < 0 || style > 2) style = 0;
     const float cell = 80.f - 0.7f * float(std::clamp(density, 0, 100));
     // One jittered point per grid square, with a ring of squares around the picture so that
@@ -111,8 +115,8 @@ void crackleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t h
     using Floats = float __attribute__((vector_size(16)));
     using Ints = int32_t __attribute__((vector_size(16)));
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = source + std::size_t(y) * width * 3;
-        uint8_t* out = dest + std::size_t(y) * width * 3;
+        const uint8_t* in = source.row(y);
+        uint8_t* out = dest.row(y);
         const float rowY = float(y) + 0.5f;
         for (int32_t x0 = 0; x0 < width; x0 += 4) {
             Floats px, py;
@@ -149,7 +153,7 @@ void crackleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t h
                 if (style == 2) {
                     const int32_t sx = std::clamp(int32_t(s1.x), 0, width - 1);
                     const int32_t sy = std::clamp(int32_t(s1.y), 0, height - 1);
-                    std::memcpy(base, source + (std::size_t(sy) * width + sx) * 3, 3);
+                    std::memcpy(base, source.row(sy) + std::size_t(sx) * 3, 3);
                 }
                 const int32_t tone = style == 1 ? 256 + s1.tone * 256 / 100 : 256;
                 for (int c = 0; c < 3; ++c) out[x * 3 + c] = clampByte(((int32_t(base[c]) * tone >> 8) * keep) >> 8);
@@ -160,20 +164,21 @@ void crackleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t h
 
 // ---- Emboss ----
 
-void embossRGB24(const uint8_t* grey, const uint8_t* colour, uint8_t* dest, int32_t width, int32_t height,
-                 float azimuth, float elevation, int32_t depth) {
-    if (!usable(grey, dest, width, height) || !colour) return;
+void embossRGB24(ConstBytePicture grey, ConstBytePicture colour, BytePicture dest, float azimuth, float elevation,
+                 int32_t depth) {
+    if (!usable(grey, 1, dest, 3) || !usable(colour, 3, dest, 3)) return;
+    const int32_t width = dest.width, height = dest.height;
     const float lx = std::cos(azimuth) * std::cos(elevation), ly = std::sin(azimuth) * std::cos(elevation);
     const float lz = std::sin(elevation);
     // The 3 x 3 Sobel response to a full black-to-white step is 1020; at depth 10 that step
     // rises at a slope of 2.
     const float steep = float(std::max(depth, 0)) / 5100.f;
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* g = grey + std::size_t(y) * width;
-        const uint8_t* up = grey + std::size_t(std::max(y - 1, 0)) * width;
-        const uint8_t* down = grey + std::size_t(std::min(y + 1, height - 1)) * width;
-        const uint8_t* in = colour + std::size_t(y) * width * 3;
-        uint8_t* out = dest + std::size_t(y) * width * 3;
+        const uint8_t* g = grey.row(y);
+        const uint8_t* up = grey.row(std::max(y - 1, 0));
+        const uint8_t* down = grey.row(std::min(y + 1, height - 1));
+        const uint8_t* in = colour.row(y);
+        uint8_t* out = dest.row(y);
         for (int32_t x = 0; x < width; ++x, in += 3, out += 3) {
             const int32_t l = std::max(x - 1, 0), r = std::min(x + 1, width - 1);
             const int32_t gx = (up[r] + 2 * g[r] + down[r]) - (up[l] + 2 * g[l] + down[l]);
@@ -190,12 +195,11 @@ void embossRGB24(const uint8_t* grey, const uint8_t* colour, uint8_t* dest, int3
 
 // ---- Canny edges ----
 
-void cannyEdges(const uint8_t* grey, uint8_t* edges, int32_t width, int32_t height, float sigma, float high,
-                float low) {
-    if (!usable(grey, edges, width, height)) return;
+void cannyEdges(ConstBytePicture grey, BytePicture edges, float sigma, float high, float low) {
+    if (!usable(grey, 1, edges, 1)) return;
     openCVSingleThreaded();
-    const cv::Mat in = viewOf(const_cast<uint8_t*>(grey), width, height, 1);
-    cv::Mat out = viewOf(edges, width, height, 1);
+    const cv::Mat in = viewOf(grey);
+    cv::Mat out = viewOf(edges);
     cv::Mat smooth;
     if (sigma > 0.f)
         cv::GaussianBlur(in, smooth, cv::Size(), double(sigma), double(sigma), cv::BORDER_REFLECT);
@@ -211,15 +215,15 @@ void cannyEdges(const uint8_t* grey, uint8_t* edges, int32_t width, int32_t heig
 
 // ---- Fingerprint ----
 
-void fingerprint(const uint8_t* grey, uint8_t* ridges, int32_t width, int32_t height, int32_t scale, int32_t passes,
-                 bool soft) {
-    if (!usable(grey, ridges, width, height)) return;
+void fingerprint(ConstBytePicture grey, BytePicture ridges, int32_t scale, int32_t passes, bool soft) {
+    if (!usable(grey, 1, ridges, 1)) return;
     openCVSingleThreaded();
+    const int32_t width = grey.width, height = grey.height;
     const int32_t narrow = 2 + std::clamp(scale, 0, 100) / 16;  // 2..8
     const int32_t wide = narrow * 2 + 1;
     const int32_t rounds = 1 + (std::clamp(passes, 0, 10) + 1) / 2;
-    cv::Mat x = viewOf(ridges, width, height, 1);
-    viewOf(const_cast<uint8_t*>(grey), width, height, 1).copyTo(x);
+    cv::Mat x = viewOf(ridges);
+    viewOf(grey).copyTo(x);
     cv::Mat a(height, width, CV_8UC1), b(height, width, CV_8UC1);
     for (int32_t r = 0; r < rounds; ++r) {
         // Twice-boxed blurs are close to Gaussians, at a cost that does not grow with their size.
@@ -234,58 +238,67 @@ void fingerprint(const uint8_t* grey, uint8_t* ridges, int32_t width, int32_t he
         }
     }
     if (soft) return;
-    const std::size_t n = areaOf(width, height);
-    for (std::size_t i = 0; i < n; ++i) ridges[i] = ridges[i] < 128 ? 0 : 255;
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = ridges.row(y);
+        for (int32_t i = 0; i < width; ++i) row[i] = row[i] < 128 ? 0 : 255;
+    }
 }
 
 // ---- Gauze ----
 
-void gauzyRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, float softness, float strength,
-                float haze, int32_t style) {
-    if (!usable(source, dest, width, height)) return;
+void gauzyRGB24(ConstBytePicture source, BytePicture dest, float softness, float strength, float haze, int32_t style) {
+    if (!usable(source, 3, dest, 3)) return;
+    const int32_t width = source.width, height = source.height;
     if (style < 0 || style > 3) style = 0;
     openCVSingleThreaded();
     const float soft = std::clamp(softness, 0.f, 1.f);
     const int32_t strengthX256 = int32_t(std::clamp(strength, 0.f, 1.f) * 256.f);
     const int32_t hazeX256 = int32_t(std::clamp(haze, 0.f, 1.f) * 256.f);
-    const std::size_t n = areaOf(width, height) * 3;
+    const int32_t n = source.rowValues();
     if (strengthX256 == 0) {
-        std::memcpy(dest, source, n);
+        for (int32_t y = 0; y < height; ++y) std::memcpy(dest.row(y), source.row(y), std::size_t(n));
         return;
     }
     // The blur: three box passes (close to a Gaussian) of a radius up to 3% of the longer side.
     const int32_t radius = 1 + int32_t(soft * 0.03f * float(std::max(width, height)));
-    const cv::Mat in = viewOf(const_cast<uint8_t*>(source), width, height, 3);
-    cv::Mat blurred = viewOf(dest, width, height, 3);
+    const cv::Mat in = viewOf(source);
+    cv::Mat blurred = viewOf(dest);
     const cv::Size box(2 * radius + 1, 2 * radius + 1);
     cv::blur(in, blurred, box, cv::Point(-1, -1), cv::BORDER_REFLECT);
     cv::blur(blurred, blurred, box, cv::Point(-1, -1), cv::BORDER_REFLECT);
     cv::blur(blurred, blurred, box, cv::Point(-1, -1), cv::BORDER_REFLECT);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int32_t a = source[i];
-        const int32_t m = dest[i] + (((255 - dest[i]) * hazeX256) >> 8);  // the misted glow
-        int32_t over;
-        switch (style) {
-        case 1: over = m; break;
-        case 2: over = std::max(a, m); break;
-        case 3: over = a < 128 ? a * m * 2 / 255 : 255 - (255 - a) * (255 - m) * 2 / 255; break;
-        default: over = 255 - (255 - a) * (255 - m) / 255; break;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* picture = source.row(y);
+        uint8_t* out = dest.row(y);
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t a = picture[i];
+            const int32_t m = out[i] + (((255 - out[i]) * hazeX256) >> 8);  // the misted glow
+            int32_t over;
+            switch (style) {
+            case 1: over = m; break;
+            case 2: over = std::max(a, m); break;
+            case 3: over = a < 128 ? a * m * 2 / 255 : 255 - (255 - a) * (255 - m) * 2 / 255; break;
+            default: over = 255 - (255 - a) * (255 - m) / 255; break;
+            }
+            out[i] = uint8_t(a + (((over - a) * strengthX256) >> 8));
         }
-        dest[i] = uint8_t(a + (((over - a) * strengthX256) >> 8));
     }
 }
 
 // ---- Scribble ----
 
-void scribbleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t style, bool thick,
-                   int32_t density, uint32_t seed) {
-    if (!usable(source, dest, width, height)) return;
+void scribbleRGB24(ConstBytePicture source, BytePicture dest, int32_t style, bool thick, int32_t density,
+                   uint32_t seed) {
+    if (!usable(source, 3, dest, 3)) return;
     if (style < 0 || style > 2) style = 0;
-    const std::size_t n = areaOf(width, height);
-    if (style == 2)
-        std::memcpy(dest, source, n * 3);
-    else
-        std::memset(dest, 255, n * 3);
+    const int32_t width = source.width, height = source.height;
+    const std::size_t rowBytes = std::size_t(source.rowValues());
+    for (int32_t y = 0; y < height; ++y) {
+        if (style == 2)
+            std::memcpy(dest.row(y), source.row(y), rowBytes);
+        else
+            std::memset(dest.row(y), 255, rowBytes);
+    }
     // Headings in 1024ths of a turn; each step bends by up to `turn` of them either way.
     constexpr int32_t kHeadings = 1024;
     std::array<float, kHeadings> stepX, stepY;
@@ -303,19 +316,19 @@ void scribbleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
     auto stroke = [&](float x, float y) {
         int32_t heading = random.draw() % kHeadings;
         const int32_t length = longest / 4 + random.draw() % (longest - longest / 4);
-        const uint8_t* ink = source + (std::size_t(y) * width + std::size_t(x)) * 3;
+        const uint8_t* ink = source.row(int32_t(y)) + std::size_t(x) * 3;
         const uint8_t r = ink[0], g = ink[1], b = ink[2];
         int32_t steps = 0;
         for (; steps < length; ++steps) {
             if (x < 0.f || y < 0.f) break;
             const int32_t ix = int32_t(x), iy = int32_t(y);
             if (ix >= width || iy >= height) break;
-            const std::size_t at = (std::size_t(iy) * width + ix) * 3;
-            const uint8_t* here = source + at;
+            const std::size_t at = std::size_t(ix) * 3;
+            const uint8_t* here = source.row(iy) + at;
             if (std::abs(here[0] - r) + std::abs(here[1] - g) + std::abs(here[2] - b) > 90) break;
             for (int32_t dy = 0; dy < pen && iy + dy < height; ++dy)
                 for (int32_t dx = 0; dx < pen && ix + dx < width; ++dx) {
-                    uint8_t* p = dest + at + (std::size_t(dy) * width + dx) * 3;
+                    uint8_t* p = dest.row(iy + dy) + at + std::size_t(dx) * 3;
                     p[0] = r, p[1] = g, p[2] = b;
                 }
             heading = (heading + random.draw() % (2 * turn + 1) - turn) & (kHeadings - 1);
@@ -367,15 +380,15 @@ bool holds(const int16_t* __restrict count, int16_t value) {
 // Window histograms of `Bins` intensity levels (a multiple of 16 so the loops over them are
 // whole vectors); levels past the picture's count stay empty.
 template <int Bins>
-void oilPaint(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t radius,
-              const uint8_t* level) {
+void oilPaint(ConstBytePicture source, BytePicture dest, int32_t radius, const uint8_t* level) {
+    const int32_t width = source.width, height = source.height;
     // Per column, the counts of each level over the rows of the window (a column's levels side
     // by side), and their colour sums (a level's columns side by side, as the winner's are read).
     std::vector<int16_t> columnCount(std::size_t(width) * Bins, 0);
     std::vector<int32_t> columnSum(std::size_t(width) * Bins * 3, 0);
     auto sumsAt = [&](int32_t bin, int32_t x) { return &columnSum[(std::size_t(bin) * width + x) * 3]; };
     auto addRow = [&](int32_t y, int32_t sign) {
-        const uint8_t* in = source + std::size_t(y) * width * 3;
+        const uint8_t* in = source.row(y);
         const uint8_t* lv = level + std::size_t(y) * width;
         for (int32_t x = 0; x < width; ++x, in += 3) {
             const std::size_t at = std::size_t(x) * Bins + lv[x];
@@ -407,7 +420,7 @@ void oilPaint(const uint8_t* source, uint8_t* dest, int32_t width, int32_t heigh
             }
         };
         for (int32_t x = 0; x <= std::min(radius, width - 1); ++x) slide(x, 1);
-        uint8_t* out = dest + std::size_t(y) * width * 3;
+        uint8_t* out = dest.row(y);
         for (int32_t x = 0; x < width; ++x, out += 3) {
             if (x > 0) {
                 if (x - radius - 1 >= 0) slide(x - radius - 1, -1);
@@ -431,32 +444,34 @@ void oilPaint(const uint8_t* source, uint8_t* dest, int32_t width, int32_t heigh
 
 }  // namespace
 
-void oilPaintRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t radius, int32_t levels,
-                   int32_t mode) {
-    if (!usable(source, dest, width, height)) return;
+void oilPaintRGB24(ConstBytePicture source, BytePicture dest, int32_t radius, int32_t levels, int32_t mode) {
+    if (!usable(source, 3, dest, 3)) return;
+    const int32_t width = source.width, height = source.height;
     radius = std::clamp(radius, 1, std::max(width, height));
     // A window's counts must fit 16 bits: a radius past 90 is as good as 90 at that point.
     radius = std::min(radius, 90);
     levels = std::clamp(levels, 2, 32);
-    const std::size_t n = areaOf(width, height);
-    std::vector<uint8_t> level(n);
+    std::vector<uint8_t> level(std::size_t(width) * std::size_t(height));
     const bool byLargest = (mode & 1) != 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const uint8_t* p = source + i * 3;
-        const int32_t v = byLargest ? std::max({p[0], p[1], p[2]}) : greyOf(p[0], p[1], p[2]);
-        level[i] = uint8_t(v * levels / 256);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* p = source.row(y);
+        uint8_t* lv = level.data() + std::size_t(y) * width;
+        for (int32_t x = 0; x < width; ++x, p += 3) {
+            const int32_t v = byLargest ? std::max({p[0], p[1], p[2]}) : greyOf(p[0], p[1], p[2]);
+            lv[x] = uint8_t(v * levels / 256);
+        }
     }
     if (levels <= 16)
-        oilPaint<16>(source, dest, width, height, radius, level.data());
+        oilPaint<16>(source, dest, radius, level.data());
     else
-        oilPaint<32>(source, dest, width, height, radius, level.data());
+        oilPaint<32>(source, dest, radius, level.data());
     if ((mode & 2) == 0) return;
     // Impasto: the painted intensity as a relief lit from the top left, a small shift.
-    toGreyPlane(ConstBytePicture::packed(dest, width, height, 3), BytePicture::packed(level.data(), width, height, 1));
+    toGreyPlane(dest, BytePicture::packed(level.data(), width, height, 1));
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* above = level.data() + std::size_t(std::max(y - 1, 0)) * width;
         const uint8_t* below = level.data() + std::size_t(std::min(y + 1, height - 1)) * width;
-        uint8_t* out = dest + std::size_t(y) * width * 3;
+        uint8_t* out = dest.row(y);
         for (int32_t x = 0; x < width; ++x, out += 3) {
             // Intensity as height: a slope rising towards the bottom right faces the light.
             const int32_t lit = int32_t(below[std::min(x + 1, width - 1)]) - above[std::max(x - 1, 0)];
@@ -467,14 +482,15 @@ void oilPaintRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t 
 
 // ---- Stipple ----
 
-void stippleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t height, int32_t size, int32_t style,
-                  int32_t shape, uint32_t seed) {
-    if (!usable(source, dest, width, height)) return;
+void stippleRGB24(ConstBytePicture source, BytePicture dest, int32_t size, int32_t style, int32_t shape,
+                  uint32_t seed) {
+    if (!usable(source, 3, dest, 3)) return;
+    const int32_t width = source.width, height = source.height;
     if (style < 0 || style > 2) style = 0;
     if (shape < 0 || shape > 2) shape = 0;
     const float radius = 0.8f + 0.05f * float(std::clamp(size, 0, 100));
     const uint8_t paper = style == 2 ? 0 : 255;
-    std::memset(dest, paper, areaOf(width, height) * 3);
+    for (int32_t y = 0; y < height; ++y) std::memset(dest.row(y), paper, std::size_t(dest.rowValues()));
     const int32_t cell = std::max(2, int32_t(std::ceil(2.f * radius)));
     const float dotArea = shape == 1 ? 4.f * radius * radius : float(kPi) * radius * radius;
     RandomGenerator random(seed);
@@ -484,7 +500,7 @@ void stippleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t h
             const int32_t cw = std::min(cell, width - cx);
             int32_t total = 0;
             for (int32_t y = cy; y < cy + ch; ++y) {
-                const uint8_t* p = source + (std::size_t(y) * width + cx) * 3;
+                const uint8_t* p = source.row(y) + std::size_t(cx) * 3;
                 for (int32_t x = 0; x < cw; ++x, p += 3) total += greyOf(p[0], p[1], p[2]);
             }
             const float light = float(total) / (255.f * float(cw * ch));
@@ -499,12 +515,12 @@ void stippleRGB24(const uint8_t* source, uint8_t* dest, int32_t width, int32_t h
                 if (shape == 2) r *= 0.5f + float(random.unit());
                 const int32_t sx = std::min(int32_t(dx), width - 1), sy = std::min(int32_t(dy), height - 1);
                 uint8_t colour[3] = {0, 0, 0};
-                if (style == 1) std::memcpy(colour, source + (std::size_t(sy) * width + sx) * 3, 3);
+                if (style == 1) std::memcpy(colour, source.row(sy) + std::size_t(sx) * 3, 3);
                 if (style == 2) colour[0] = colour[1] = colour[2] = 255;
                 const int32_t x0 = std::max(0, int32_t(std::floor(dx - r))), x1 = std::min(width - 1, int32_t(dx + r));
                 const int32_t y0 = std::max(0, int32_t(std::floor(dy - r))), y1 = std::min(height - 1, int32_t(dy + r));
                 for (int32_t y = y0; y <= y1; ++y) {
-                    uint8_t* row = dest + std::size_t(y) * width * 3;
+                    uint8_t* row = dest.row(y);
                     const float oy = float(y) + 0.5f - dy;
                     for (int32_t x = x0; x <= x1; ++x) {
                         const float ox = float(x) + 0.5f - dx;

@@ -10,8 +10,9 @@
 namespace calv {
 namespace {
 
-bool validPicture(const void* a, const void* b, int32_t width, int32_t height) {
-    return a && b && width > 0 && height > 0;
+// A picture to read and one to write, RGBA32 both, of the same sides.
+bool validPictures(ConstBytePicture a, ConstBytePicture b) {
+    return !a.empty() && !b.empty() && a.channels == 4 && b.channels == 4 && a.width == b.width && a.height == b.height;
 }
 
 int borderOf(DisplaceEdge edge) {
@@ -26,11 +27,11 @@ int borderOf(DisplaceEdge edge) {
 
 }  // namespace
 
-bool pushPicture(const uint8_t* source, uint8_t* destination, int32_t width, int32_t height, int32_t x1, int32_t y1,
-                 int32_t x2, int32_t y2) {
-    if (!validPicture(source, destination, width, height)) return false;
+bool pushPicture(ConstBytePicture source, BytePicture destination, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (!validPictures(source, destination)) return false;
     openCVSingleThreaded();
-    std::memcpy(destination, source, size_t(width) * size_t(height) * 4);
+    const int32_t width = source.width, height = source.height;
+    for (int32_t y = 0; y < height; ++y) std::memcpy(destination.row(y), source.row(y), size_t(source.rowValues()));
     const double vx = double(x2) - x1, vy = double(y2) - y1, length = std::hypot(vx, vy);
     if (length == 0) return true;
     // Only the disc around the end point changes: its box is resampled, clipped to the picture.
@@ -41,8 +42,8 @@ bool pushPicture(const uint8_t* source, uint8_t* destination, int32_t width, int
     const int64_t bottom = std::min<int64_t>(height, int64_t(std::ceil(y2 + radius)) + 1);
     if (left >= right || top >= bottom) return true;
     const int boxW = int(right - left);
-    const cv::Mat whole = viewOf(const_cast<uint8_t*>(source), width, height, 4);
-    cv::Mat out = viewOf(destination, width, height, 4);
+    const cv::Mat whole = viewOf(source);
+    cv::Mat out = viewOf(destination);
     // One row of maps at a time: the maps stay small however large the push.
     cv::Mat mapX(1, boxW, CV_32F), mapY(1, boxW, CV_32F);
     for (int64_t py = top; py < bottom; ++py) {
@@ -62,19 +63,22 @@ bool pushPicture(const uint8_t* source, uint8_t* destination, int32_t width, int
     return true;
 }
 
-bool displaceByHeights(const uint8_t* source, uint8_t* destination, int32_t width, int32_t height,
-                       const uint8_t* heights, double amount, DisplaceEdge edge) {
-    if (!validPicture(source, destination, width, height) || !heights || !std::isfinite(amount)) return false;
+bool displaceByHeights(ConstBytePicture source, BytePicture destination, ConstBytePicture heights, double amount,
+                       DisplaceEdge edge) {
+    if (!validPictures(source, destination) || heights.empty() || heights.channels != 1 ||
+        heights.width != source.width || heights.height != source.height || !std::isfinite(amount))
+        return false;
     openCVSingleThreaded();
+    const int32_t width = source.width, height = source.height;
     const double scale = amount * 0.02 / 2.0;  // the central difference spans two pixels
-    const cv::Mat src = viewOf(const_cast<uint8_t*>(source), width, height, 4);
-    cv::Mat dst = viewOf(destination, width, height, 4);
+    const cv::Mat src = viewOf(source);
+    cv::Mat dst = viewOf(destination);
     // One row of maps at a time: the maps stay small on big canvases.
     cv::Mat mapX(1, width, CV_32F), mapY(1, width, CV_32F);
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = heights + size_t(y) * size_t(width);
-        const uint8_t* up = heights + size_t(y > 0 ? y - 1 : y) * size_t(width);
-        const uint8_t* down = heights + size_t(y + 1 < height ? y + 1 : y) * size_t(width);
+        const uint8_t* row = heights.row(y);
+        const uint8_t* up = heights.row(y > 0 ? y - 1 : y);
+        const uint8_t* down = heights.row(y + 1 < height ? y + 1 : y);
         float* mx = mapX.ptr<float>(0);
         float* my = mapY.ptr<float>(0);
         for (int32_t x = 0; x < width; ++x) {

@@ -1,7 +1,10 @@
 // Pictures pushed around: a finger-like push from one point to another, and a displacement
-// by the slopes of a grey height map. RGBA32 pictures, rows packed, width x height.
+// by the slopes of a grey height map. RGBA32 pictures: views of four channels; a source and
+// destination of unlike sides are refused.
 #pragma once
 #include <cstdint>
+
+#include "core/picture_view.h"
 
 namespace calv {
 
@@ -18,17 +21,16 @@ inline DisplaceEdge displaceEdgeOf(int32_t mode) { return DisplaceEdge(mode & 3)
 // The content at (x1, y1) pushed towards (x2, y2), as a finger drags wet paint: pixels
 // near (x2, y2) take what lay up to one push length behind them, the pull fading smoothly
 // to nothing at a radius of twice the push length (at least 8 pixels). Bilinear samples.
-// `destination` receives the whole picture. False for null pictures or bad sizes.
-bool pushPicture(const uint8_t* source, uint8_t* destination, int32_t width, int32_t height, int32_t x1, int32_t y1,
-                 int32_t x2, int32_t y2);
+// `destination` receives the whole picture. False for empty or mismatched views.
+bool pushPicture(ConstBytePicture source, BytePicture destination, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // Every pixel of `destination` reads `source` displaced by the slope of the grey height
-// map `heights` (one byte a pixel, same size) at that pixel, as light bends through an
+// map `heights` (a view of one channel, same sides) at that pixel, as light bends through an
 // embossed glass: the offset in pixels is the slope in grey levels a pixel (a central
 // difference) x amount x 0.02 in x and in y, so at amount 50 a map rising from black to
 // white over 32 pixels shifts the picture by 8. Amount 0 copies the picture; a flat map
-// copies it too. False for null pictures or bad sizes.
-bool displaceByHeights(const uint8_t* source, uint8_t* destination, int32_t width, int32_t height,
-                       const uint8_t* heights, double amount, DisplaceEdge edge);
+// copies it too. False for empty or mismatched views.
+bool displaceByHeights(ConstBytePicture source, BytePicture destination, ConstBytePicture heights, double amount,
+                       DisplaceEdge edge);
 
 }  // namespace calv

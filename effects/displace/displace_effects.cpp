@@ -42,15 +42,16 @@ void layDestination(const EffectTarget& t) {
 
 }  // namespace
 
-bool DisplaceByMapTile(const EffectTarget& t, const RGBA32* tile, int32_t tileWidth, int32_t tileHeight,
-                       double amount, int32_t edgeMode) {
-    if (!workImagesReady(t) || !tile || tileWidth <= 0 || tileHeight <= 0) return false;
+bool DisplaceByMapTile(const EffectTarget& t, PixelView<const RGBA32> tile, double amount, int32_t edgeMode) {
+    if (!workImagesReady(t) || tile.empty()) return false;
     const int32_t w = t.canvas.width, h = t.canvas.height;
+    const int32_t tileWidth = tile.width, tileHeight = tile.height;
     // The tile as grey, repeated over the canvas from the top-left corner.
     Plane<uint8_t> tileGrey, heights;
     tileGrey.allocate(tileWidth, tileHeight);
     heights.allocate(w, h);
-    toGreyPlane(ConstBytePicture::packed(reinterpret_cast<const uint8_t*>(tile), tileWidth, tileHeight, 4),
+    toGreyPlane(ConstBytePicture(reinterpret_cast<const uint8_t*>(tile.pixels), tileWidth, tileHeight, 4,
+                                 std::ptrdiff_t(tile.stride) * std::ptrdiff_t(sizeof(RGBA32))),
                 BytePicture::packed(tileGrey.data(), tileWidth, tileHeight, 1));
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* from = tileGrey.data() + size_t(y % tileHeight) * size_t(tileWidth);
@@ -58,7 +59,8 @@ bool DisplaceByMapTile(const EffectTarget& t, const RGBA32* tile, int32_t tileWi
         for (int32_t x = 0; x < w; x += tileWidth) std::memcpy(to + x, from, size_t(std::min(tileWidth, w - x)));
     }
     EffectsState& e = t.effects;
-    if (!displaceByHeights(bytes(e.source32.data()), bytes(e.dest32.data()), w, h, heights.data(), amount,
+    if (!displaceByHeights(ConstBytePicture::packed(bytes(e.source32.data()), w, h, 4),
+                           BytePicture::packed(bytes(e.dest32.data()), w, h, 4), heights, amount,
                            displaceEdgeOf(edgeMode)))
         return false;
     layDestination(t);
@@ -68,7 +70,7 @@ bool DisplaceByMapTile(const EffectTarget& t, const RGBA32* tile, int32_t tileWi
 void DisplacementBump(const EffectTarget& t, const char* scriptPath, double amount, int32_t edgeMode) {
     Plane<RGBA32> tile;
     if (!scriptPath || !RenderScriptTile(scriptPath, tile)) return;
-    DisplaceByMapTile(t, tile.data(), tile.width(), tile.height(), amount, edgeMode);
+    DisplaceByMapTile(t, tile, amount, edgeMode);
 }
 
 void WarpPointToPoint(const EffectTarget& t, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -76,7 +78,9 @@ void WarpPointToPoint(const EffectTarget& t, int32_t x1, int32_t y1, int32_t x2,
     EffectsState& e = t.effects;
     const int32_t w = t.canvas.width, h = t.canvas.height;
     PremultiplyRGBA32(BytePicture::packed(bytes(e.source32.data()), w, h, 4));
-    if (pushPicture(bytes(e.source32.data()), bytes(e.dest32.data()), w, h, x1, y1, x2, y2)) layDestination(t);
+    if (pushPicture(ConstBytePicture::packed(bytes(e.source32.data()), w, h, 4),
+                    BytePicture::packed(bytes(e.dest32.data()), w, h, 4), x1, y1, x2, y2))
+        layDestination(t);
 }
 
 bool StepDisplacementBump(const EffectCall& call, const FramePictures&) {

@@ -3,16 +3,17 @@
 #pragma once
 #include <cstdint>
 
+#include "core/picture_view.h"
+#include "core/pixel.h"
 #include "effects/effect_step.h"
 
 namespace calv {
 
 // The source work image displaced by the slopes of a height map made by tiling `tile`
-// (RGBA32, tileWidth x tileHeight, read as grey) over the canvas, into the destination,
-// un-premultiplied and laid into the current layer through the mask. False, the layer
-// left alone, without both work images or a tile.
-bool DisplaceByMapTile(const EffectTarget& target, const RGBA32* tile, int32_t tileWidth, int32_t tileHeight,
-                       double amount, int32_t edgeMode);
+// (read as grey) over the canvas, into the destination, un-premultiplied and laid into the
+// current layer through the mask. False, the layer left alone, without both work images or
+// a tile.
+bool DisplaceByMapTile(const EffectTarget& target, PixelView<const RGBA32> tile, double amount, int32_t edgeMode);
 // The same with the tile an effect script file draws; nothing happens when the file does
 // not render.
 void DisplacementBump(const EffectTarget& target, const char* scriptPath, double amount, int32_t edgeMode);

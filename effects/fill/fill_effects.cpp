@@ -73,7 +73,8 @@ Plane<uint8_t> alphaRegion(const EffectTarget& t, int32_t x, int32_t y, int64_t 
     flags.allocate(w, h);
     flags.fill(0);
     std::vector<FillSpan> spans;
-    FloodFlags(reinterpret_cast<const uint8_t*>(grey.data()), w, h, w * 3, 3, x, y, distance, flags.data(), spans);
+    FloodFlags(ConstBytePicture::packed(reinterpret_cast<const uint8_t*>(grey.data()), w, h, 3), x, y, distance,
+               flags.data(), spans);
     return flags;
 }
 
@@ -118,7 +119,7 @@ LayerRegion floodLayer(const Layer& layer, int32_t x, int32_t y, int64_t distanc
     region.bits.allocate(FloodBitWords(w), h);
     region.bits.fill(0);
     std::vector<FillSpan> spans;
-    FloodBits64(layer.pixels().data(), w, h, w, x, y, distance, region.bits.data(), spans);
+    FloodBits64(PixelView<const RGBA64>(layer.pixels().data(), w, h), x, y, distance, region.bits.data(), spans);
     region.box = MarkedBox(region.bits.data(), w, h);
     return region;
 }
@@ -205,15 +206,17 @@ void FloodFill(const EffectTarget& t, uint8_t red, uint8_t green, uint8_t blue, 
     auto writeBack = [&] { MaskedWriteBack(t, source.pixels()); };
     auto keyColour = [&] { return FirstAbsentColour(s, source.count()); };
     auto floodWithKey = [&](uint32_t key) {
-        return FloodFillRGBA32(s, w, h, w * 4, x, y, key, distance, keyFill(key));
+        return FloodFillRGBA32(BytePicture::packed(s, w, h, 4), x, y, key, distance, keyFill(key));
     };
     auto paintNonConnected = [&] {
-        if (ReplaceColourRGBA32(s, w, h, w * 4, clicked, paint, distance, Replace::WithinTolerance)) writeBack();
+        if (ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), clicked, paint, distance, Replace::WithinTolerance))
+            writeBack();
     };
     auto paintConnected = [&] {
         const uint32_t key = keyColour();
         floodWithKey(key);
-        if (ReplaceColourRGBA32(s, w, h, w * 4, key, paint | 0xFF000000u, 0, Replace::ExactWithAlpha)) writeBack();
+        if (ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), key, paint | 0xFF000000u, 0, Replace::ExactWithAlpha))
+            writeBack();
     };
 
     if (std::strcmp(mode, "Paint Non-connected") == 0) {
@@ -221,7 +224,8 @@ void FloodFill(const EffectTarget& t, uint8_t red, uint8_t green, uint8_t blue, 
     } else if (std::strcmp(mode, "Erase Non-connected") == 0) {
         if (onBackground) return paintNonConnected();
         const uint32_t key = keyColour();
-        if (!ReplaceColourRGBA32(s, w, h, w * 4, clicked, key, distance, Replace::WithinTolerance)) return;
+        if (!ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), clicked, key, distance, Replace::WithinTolerance))
+            return;
         SetAlphaFromRGBAColour(t.canvas, s, redOf(key), greenOf(key), blueOf(key));
         writeBack();
     } else if (std::strcmp(mode, "Paint Connected") == 0) {
@@ -266,7 +270,8 @@ void MaskWand(const EffectTarget& t, int32_t x, int32_t y, int32_t tolerance, in
 
     if (std::strcmp(mode, "Non-connected") == 0) {
         const uint32_t key = FirstAbsentColour(s, source.count());
-        if (ReplaceColourRGBA32(s, w, h, w * 4, v, key, distance, Replace::WithinTolerance)) selectKey(key);
+        if (ReplaceColourRGBA32(BytePicture::packed(s, w, h, 4), v, key, distance, Replace::WithinTolerance))
+            selectKey(key);
     } else if (std::strcmp(mode, "Color Range") == 0) {
         CreateMaskFromColourRange(mask, s, r, g, b, range, L);
     } else if (std::strcmp(mode, "Luminance Range") == 0) {
@@ -278,7 +283,7 @@ void MaskWand(const EffectTarget& t, int32_t x, int32_t y, int32_t tolerance, in
         CreateMaskFromHSLRange(mask, s, r, g, b, e, e, e, L);
     } else if (std::strcmp(mode, "Connected") == 0) {
         const uint32_t key = FirstAbsentColour(s, source.count());
-        if (FloodFillRGBA32(s, w, h, w * 4, x, y, key, distance, keyFill(key))) selectKey(key);
+        if (FloodFillRGBA32(BytePicture::packed(s, w, h, 4), x, y, key, distance, keyFill(key))) selectKey(key);
     } else if (std::strcmp(mode, "Alpha Connected") == 0) {
         if (!aboveBackground(t)) return;
         const Plane<uint8_t> flags = alphaRegion(t, x, y, distance);
@@ -294,7 +299,7 @@ void MaskRectangle(const CanvasState& canvas, MaskState& mask, int32_t x1, int32
     maskShape(
         canvas, mask, level,
         [](uint8_t* image, int32_t w, int32_t h, const uint8_t* grey, const int64_t* c) {
-            FillRectRGB24(image, w, h, c[0], c[1], c[2], c[3], grey);
+            FillRectRGB24(BytePicture::packed(image, w, h, 3), c[0], c[1], c[2], c[3], grey);
         },
         box);
 }
@@ -309,7 +314,7 @@ void MaskEllipse(const CanvasState& canvas, MaskState& mask, int32_t x1, int32_t
     maskShape(
         canvas, mask, level,
         [](uint8_t* image, int32_t w, int32_t h, const uint8_t* grey, const int64_t* e) {
-            FillEllipseRGB24(image, w, h, e[0], e[1], e[2], e[3], grey);
+            FillEllipseRGB24(BytePicture::packed(image, w, h, 3), e[0], e[1], e[2], e[3], grey);
         },
         ellipse);
 }

@@ -8,22 +8,28 @@
 namespace calv {
 namespace {
 
-bool pictureFits(const void* picture, int32_t width, int32_t height, int32_t stride, int32_t channels) {
-    return picture && width > 0 && height > 0 && int64_t(stride) >= int64_t(width) * channels;
+// A picture of `channels` bytes a pixel whose rows do not overlap.
+bool pictureFits(ConstBytePicture picture, int32_t channels) {
+    return !picture.empty() && picture.channels == channels &&
+           picture.strideBytes >= std::ptrdiff_t(picture.width) * channels;
+}
+
+bool onPicture(ConstBytePicture picture, int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < picture.width && y < picture.height;
 }
 
 uint32_t packedAt(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
 
 }  // namespace
 
-bool ReplaceColourRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t stride, uint32_t colour,
-                         uint32_t replacement, int64_t tolerance, Replace how) {
-    if (!pictureFits(picture, width, height, stride, 4)) return false;
+bool ReplaceColourRGBA32(BytePicture picture, uint32_t colour, uint32_t replacement, int64_t tolerance, Replace how) {
+    if (!pictureFits(picture, 4)) return false;
     const uint8_t to[4] = {uint8_t(replacement), uint8_t(replacement >> 8), uint8_t(replacement >> 16),
                            uint8_t(replacement >> 24)};
     const uint32_t key = colour & 0xFFFFFF;
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* p = picture + std::ptrdiff_t(y) * stride;
+    const int32_t width = picture.width;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        uint8_t* p = picture.row(y);
         if (how == Replace::ExactWithAlpha) {
             for (int32_t x = 0; x < width; ++x, p += 4)
                 if (packedAt(p) == key) std::memcpy(p, to, 4);
@@ -71,8 +77,8 @@ void walkSpans(int32_t height, int32_t seedX, int32_t seedY, std::vector<FillSpa
 // Near the seed's colour, marked in a flag plane.
 template <int32_t Channels>
 struct FlaggedRegion {
-    const uint8_t* picture;
-    int32_t width, stride;
+    ConstBytePicture picture;
+    int32_t width;
     uint8_t* flags;
     uint32_t seed;
     int64_t tolerance;
@@ -80,7 +86,7 @@ struct FlaggedRegion {
     uint8_t* marks = nullptr;
 
     void row(int32_t y) {
-        pixels = picture + std::ptrdiff_t(y) * stride;
+        pixels = picture.row(y);
         marks = flags + std::ptrdiff_t(y) * width;
     }
     bool inside(int32_t x) const {
@@ -93,13 +99,13 @@ struct FlaggedRegion {
 // Near the seed's colour, marked by taking the fill colour, which the picture does not
 // hold: a pixel of that colour is one already filled.
 struct PaintedRegion {
-    uint8_t* picture;
-    int32_t width, stride;
+    BytePicture picture;
+    int32_t width;
     uint32_t seed, colour;
     int64_t tolerance;
     uint8_t* pixels = nullptr;
 
-    void row(int32_t y) { pixels = picture + std::ptrdiff_t(y) * stride; }
+    void row(int32_t y) { pixels = picture.row(y); }
     bool inside(int32_t x) const {
         if (x < 0 || x >= width) return false;
         const uint8_t* p = pixels + std::ptrdiff_t(x) * 4;
@@ -113,8 +119,8 @@ struct PaintedRegion {
 
 // Near the seed's colour in the 8-bit narrowing of a 16-bit plane, marked in a bit plane.
 struct NarrowedRegion {
-    const RGBA64* plane;
-    int32_t width, stride, wordsPerRow;
+    PixelView<const RGBA64> plane;
+    int32_t width, wordsPerRow;
     uint64_t* bits;
     int32_t seedR, seedG, seedB;
     int64_t tolerance;
@@ -122,7 +128,7 @@ struct NarrowedRegion {
     uint64_t* marks = nullptr;
 
     void row(int32_t y) {
-        pixels = plane + std::ptrdiff_t(y) * stride;
+        pixels = plane.row(y);
         marks = bits + std::ptrdiff_t(y) * wordsPerRow;
     }
     bool inside(int32_t x) const {
@@ -137,33 +143,32 @@ struct NarrowedRegion {
 
 }  // namespace
 
-bool FloodFlags(const uint8_t* picture, int32_t width, int32_t height, int32_t stride, int32_t channels, int32_t seedX,
-                int32_t seedY, int64_t tolerance, uint8_t* flags, std::vector<FillSpan>& spans) {
-    if (!flags || (channels != 3 && channels != 4) || !pictureFits(picture, width, height, stride, channels))
-        return false;
-    if (seedX < 0 || seedY < 0 || seedX >= width || seedY >= height) return false;
-    const uint32_t seed = packedAt(picture + std::ptrdiff_t(seedY) * stride + std::ptrdiff_t(seedX) * channels);
-    if (channels == 3) {
-        FlaggedRegion<3> region{picture, width, stride, flags, seed, tolerance};
-        walkSpans(height, seedX, seedY, spans, region);
+bool FloodFlags(ConstBytePicture picture, int32_t seedX, int32_t seedY, int64_t tolerance, uint8_t* flags,
+                std::vector<FillSpan>& spans) {
+    if (!flags || !(pictureFits(picture, 3) || pictureFits(picture, 4))) return false;
+    if (!onPicture(picture, seedX, seedY)) return false;
+    const uint32_t seed = packedAt(picture.row(seedY) + std::ptrdiff_t(seedX) * picture.channels);
+    if (picture.channels == 3) {
+        FlaggedRegion<3> region{picture, picture.width, flags, seed, tolerance};
+        walkSpans(picture.height, seedX, seedY, spans, region);
     } else {
-        FlaggedRegion<4> region{picture, width, stride, flags, seed, tolerance};
-        walkSpans(height, seedX, seedY, spans, region);
+        FlaggedRegion<4> region{picture, picture.width, flags, seed, tolerance};
+        walkSpans(picture.height, seedX, seedY, spans, region);
     }
     return true;
 }
 
 int32_t FloodBitWords(int32_t width) { return width > 0 ? (width + 63) / 64 : 0; }
 
-bool FloodBits64(const RGBA64* plane, int32_t width, int32_t height, int32_t stride, int32_t seedX, int32_t seedY,
-                 int64_t tolerance, uint64_t* bits, std::vector<FillSpan>& spans) {
-    if (!plane || !bits || width <= 0 || height <= 0 || stride < width) return false;
-    if (seedX < 0 || seedY < 0 || seedX >= width || seedY >= height) return false;
-    const RGBA64 seed = plane[std::ptrdiff_t(seedY) * stride + seedX];
+bool FloodBits64(PixelView<const RGBA64> plane, int32_t seedX, int32_t seedY, int64_t tolerance, uint64_t* bits,
+                 std::vector<FillSpan>& spans) {
+    if (plane.empty() || !bits || plane.stride < plane.width) return false;
+    if (!plane.contains(seedX, seedY)) return false;
+    const RGBA64 seed = plane.at(seedX, seedY);
+    const int32_t width = plane.width;
     NarrowedRegion region{
-        plane,    width, stride, FloodBitWords(width), bits, narrow16(seed.r), narrow16(seed.g), narrow16(seed.b),
-        tolerance};
-    walkSpans(height, seedX, seedY, spans, region);
+        plane, width, FloodBitWords(width), bits, narrow16(seed.r), narrow16(seed.g), narrow16(seed.b), tolerance};
+    walkSpans(plane.height, seedX, seedY, spans, region);
     return true;
 }
 
@@ -189,24 +194,25 @@ FillBox MarkedBox(const uint64_t* bits, int32_t width, int32_t height) {
     return box;
 }
 
-bool FloodFillRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t stride, int32_t seedX, int32_t seedY,
-                     uint32_t colour, int64_t tolerance, FillColour fillColour) {
-    if (!pictureFits(picture, width, height, stride, 4)) return false;
-    if (seedX < 0 || seedY < 0 || seedX >= width || seedY >= height) return false;
+bool FloodFillRGBA32(BytePicture picture, int32_t seedX, int32_t seedY, uint32_t colour, int64_t tolerance,
+                     FillColour fillColour) {
+    if (!pictureFits(picture, 4)) return false;
+    if (!onPicture(picture, seedX, seedY)) return false;
+    const int32_t width = picture.width, height = picture.height;
     colour &= 0xFFFFFF;
     std::vector<FillSpan> spans;
     spans.reserve(1024);
-    const uint32_t seed = packedAt(picture + std::ptrdiff_t(seedY) * stride + std::ptrdiff_t(seedX) * 4);
+    const uint32_t seed = packedAt(picture.row(seedY) + std::ptrdiff_t(seedX) * 4);
     if (fillColour == FillColour::Absent) {
-        PaintedRegion region{picture, width, stride, seed, colour, tolerance};
+        PaintedRegion region{picture, width, seed, colour, tolerance};
         walkSpans(height, seedX, seedY, spans, region);
         return true;
     }
     std::vector<uint8_t> flags(std::size_t(width) * std::size_t(height), 0);
-    FloodFlags(picture, width, height, stride, 4, seedX, seedY, tolerance, flags.data(), spans);
+    FloodFlags(picture, seedX, seedY, tolerance, flags.data(), spans);
     const uint8_t r = uint8_t(colour), g = uint8_t(colour >> 8), b = uint8_t(colour >> 16);
     for (int32_t y = 0; y < height; ++y) {
-        uint8_t* p = picture + std::ptrdiff_t(y) * stride;
+        uint8_t* p = picture.row(y);
         const uint8_t* f = flags.data() + std::ptrdiff_t(y) * width;
         for (int32_t x = 0; x < width; ++x, p += 4)
             if (f[x]) p[0] = r, p[1] = g, p[2] = b;
@@ -243,28 +249,28 @@ uint32_t FirstAbsentColour(const uint8_t* picture, std::size_t count) {
     return 256;
 }
 
-void FillRectRGB24(uint8_t* picture, int32_t width, int32_t height, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                   const uint8_t rgb[3]) {
-    if (!picture || width <= 0 || height <= 0) return;
+void FillRectRGB24(BytePicture picture, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const uint8_t rgb[3]) {
+    if (!pictureFits(picture, 3)) return;
+    const int32_t width = picture.width, height = picture.height;
     const int64_t left = std::max<int64_t>(std::min(x0, x1), 0), right = std::min<int64_t>(std::max(x0, x1), width - 1);
     const int64_t top = std::max<int64_t>(std::min(y0, y1), 0),
                   bottom = std::min<int64_t>(std::max(y0, y1), height - 1);
     for (int64_t y = top; y <= bottom; ++y) {
-        uint8_t* p = picture + (y * width + left) * 3;
+        uint8_t* p = picture.row(int32_t(y)) + left * 3;
         for (int64_t x = left; x <= right; ++x, p += 3) p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2];
     }
 }
 
-void FillEllipseRGB24(uint8_t* picture, int32_t width, int32_t height, int64_t cx, int64_t cy, int64_t a, int64_t b,
-                      const uint8_t rgb[3]) {
-    if (!picture || width <= 0 || height <= 0) return;
+void FillEllipseRGB24(BytePicture picture, int64_t cx, int64_t cy, int64_t a, int64_t b, const uint8_t rgb[3]) {
+    if (!pictureFits(picture, 3)) return;
+    const int32_t height = picture.height;
     a = std::max<int64_t>(a, 1), b = std::max<int64_t>(b, 1);
     const int64_t top = std::max<int64_t>(cy - b, 0), bottom = std::min<int64_t>(cy + b, height - 1);
     for (int64_t y = top; y <= bottom; ++y) {
         // Half the width of the row: a x sqrt(1 - (dy / b)^2), whole pixels.
         const double dy = double(y - cy) / double(b);
         const int64_t half = int64_t(double(a) * std::sqrt(std::max(0.0, 1.0 - dy * dy)) + 1e-9);
-        FillRectRGB24(picture, width, height, cx - half, y, cx + half, y, rgb);
+        FillRectRGB24(picture, cx - half, y, cx + half, y, rgb);
     }
 }
 

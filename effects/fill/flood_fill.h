@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/picture_view.h"
 #include "core/pixel.h"
 
 namespace calv {
@@ -27,29 +28,28 @@ enum class Replace {
     // Pixels of exactly the colour take all four bytes of the new one (alpha its top byte).
     ExactWithAlpha,
 };
-// Replaces a colour in an RGBA32 picture of width x height pixels, rows `stride` bytes
-// apart. False (nothing done) for a missing picture or a wrong size.
-bool ReplaceColourRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t stride, uint32_t colour,
-                         uint32_t replacement, int64_t tolerance, Replace how);
+// Replaces a colour in an RGBA32 picture (a view of four channels). False (nothing done)
+// for an empty view or one of another channel count.
+bool ReplaceColourRGBA32(BytePicture picture, uint32_t colour, uint32_t replacement, int64_t tolerance, Replace how);
 
 // The 4-connected region around (seedX, seedY) of pixels within the tolerance of the
-// seed's own colour, set to 1 in `flags` (width bytes a row, cleared by the caller).
-// `channels` is 3 (RGB24) or 4 (RGBA32; alpha not compared). A seed off the picture marks
+// seed's own colour, set to 1 in `flags` (width bytes a row, packed, cleared by the caller).
+// The picture has 3 channels (RGB24) or 4 (RGBA32; alpha not compared). A seed off the picture marks
 // nothing. The fill walks spans from an explicit stack: time in proportion to the area,
 // no recursion. `spans` is the stack's storage, kept by a caller that fills often.
 struct FillSpan {
     int32_t left, right, y, dy;
 };
-bool FloodFlags(const uint8_t* picture, int32_t width, int32_t height, int32_t stride, int32_t channels, int32_t seedX,
-                int32_t seedY, int64_t tolerance, uint8_t* flags, std::vector<FillSpan>& spans);
-// The same region in a 16-bit RGBA plane (rows `stride` pixels apart), compared as its
+bool FloodFlags(ConstBytePicture picture, int32_t seedX, int32_t seedY, int64_t tolerance, uint8_t* flags,
+                std::vector<FillSpan>& spans);
+// The same region in a 16-bit RGBA plane, compared as its
 // 8-bit narrowing (the high byte of each channel), marked with one bit a pixel: bit x % 64
 // of word x / 64 of row y, rows `wordsPerRow` words apart in `bits`, cleared by the caller
 // (FloodBitWords gives the row length). This reads the layer in place, without an 8-bit
 // copy of it. False, nothing marked, for a missing plane or a seed off it.
 int32_t FloodBitWords(int32_t width);
-bool FloodBits64(const RGBA64* plane, int32_t width, int32_t height, int32_t stride, int32_t seedX, int32_t seedY,
-                 int64_t tolerance, uint64_t* bits, std::vector<FillSpan>& spans);
+bool FloodBits64(PixelView<const RGBA64> plane, int32_t seedX, int32_t seedY, int64_t tolerance, uint64_t* bits,
+                 std::vector<FillSpan>& spans);
 inline bool floodBit(const uint64_t* row, int32_t x) { return (row[x >> 6] >> (x & 63)) & 1; }
 // The rows and columns a bit plane marks: empty (right < left) when none.
 struct FillBox {
@@ -63,8 +63,8 @@ FillBox MarkedBox(const uint64_t* bits, int32_t width, int32_t height);
 // A colour the picture does not hold (a key colour) marks the region by itself, which
 // spares the flag plane and a pass; one it may hold goes through flags.
 enum class FillColour { MayBeHeld, Absent };
-bool FloodFillRGBA32(uint8_t* picture, int32_t width, int32_t height, int32_t stride, int32_t seedX, int32_t seedY,
-                     uint32_t colour, int64_t tolerance, FillColour fillColour = FillColour::MayBeHeld);
+bool FloodFillRGBA32(BytePicture picture, int32_t seedX, int32_t seedY, uint32_t colour, int64_t tolerance,
+                     FillColour fillColour = FillColour::MayBeHeld);
 
 // Every pixel of a packed RGBA32 picture whose flag byte is exactly 1 becomes (r, g, b, a).
 void ColourFlaggedRGBA32(uint8_t* picture, const uint8_t* flags, std::size_t count, uint8_t r, uint8_t g, uint8_t b,
@@ -75,12 +75,10 @@ void ColourFlaggedRGBA32(uint8_t* picture, const uint8_t* flags, std::size_t cou
 // (green 1) when the picture holds every colour.
 uint32_t FirstAbsentColour(const uint8_t* picture, std::size_t count);
 
-// Fills the rectangle x0..x1 x y0..y1 (corners included, any order) of a packed RGB24
-// picture with one colour, clipped to the picture.
-void FillRectRGB24(uint8_t* picture, int32_t width, int32_t height, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                   const uint8_t rgb[3]);
+// Fills the rectangle x0..x1 x y0..y1 (corners included, any order) of an RGB24 picture
+// (a view of three channels) with one colour, clipped to the picture.
+void FillRectRGB24(BytePicture picture, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const uint8_t rgb[3]);
 // Fills the ellipse centred on (cx, cy) with half-axes a and b (at least 1), clipped.
-void FillEllipseRGB24(uint8_t* picture, int32_t width, int32_t height, int64_t cx, int64_t cy, int64_t a, int64_t b,
-                      const uint8_t rgb[3]);
+void FillEllipseRGB24(BytePicture picture, int64_t cx, int64_t cy, int64_t a, int64_t b, const uint8_t rgb[3]);
 
 }  // namespace calv

@@ -249,7 +249,9 @@ void contrastMaskRecipe(Recipe& r, bool flagged) {
     }
     r.refresh();
     const bool strong = flagged && lowByte(p.flags[0]) != 0;
-    if (contrastMask(bytes(r.S()), r.width(), r.height(), strong, double(p.percent(0)) / 18 + 2)) r.write(r.S());
+    if (contrastMask(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), strong,
+                     double(p.percent(0)) / 18 + 2))
+        r.write(r.S());
 }
 
 }  // namespace
@@ -274,8 +276,8 @@ bool StepPointillism(const EffectCall& call, const FramePictures&) {
     r.refresh();
     // The amount in hundredths of a level of spread, as "Add Gaussian Noise" takes it.
     const int32_t amount = int32_t(std::trunc(double(p.percent(3)) * 200));
-    addNoiseRGBA32(bytes(r.S()), r.width(), r.height(), NoiseKind::Gaussian, amount / 100.0, lowByte(p.flags[0]) != 0,
-                   call.seed());
+    addNoiseRGBA32(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), NoiseKind::Gaussian, amount / 100.0,
+                   lowByte(p.flags[0]) != 0, call.seed());
     r.write(r.S());
     return true;
 }
@@ -293,7 +295,8 @@ bool StepWatercolourAndInk(const EffectCall& call, const FramePictures&) {
     AllocDstBuffer24(e, t.canvas);
     const size_t n = size_t(r.width()) * size_t(r.height());
     for (size_t i = 0; i < n; ++i) e.source24.data()[i] = {r.D()[i].r, r.D()[i].g, r.D()[i].b};
-    scribbleRGB24(bytes(e.source24.data()), bytes(e.dest24.data()), r.width(), r.height(), 0, lowByte(p.flags[1]) != 0,
+    scribbleRGB24(ConstBytePicture::packed(bytes(e.source24.data()), r.width(), r.height(), 3),
+                  BytePicture::packed(bytes(e.dest24.data()), r.width(), r.height(), 3), 0, lowByte(p.flags[1]) != 0,
                   100, call.seed());
     for (size_t i = 0; i < n; ++i) {
         const RGB24 c = e.dest24.data()[i];
@@ -338,7 +341,7 @@ bool StepRadiant(const EffectCall& call, const FramePictures&) {
 bool StepRadiant2(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
-    contrastMask(bytes(r.S()), r.width(), r.height(), false, 4.777777777777778);
+    contrastMask(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), false, 4.777777777777778);
     r.kit("Invert", 0);
     r.weightedComposite(r.D(), "Texturize", int32_t(std::trunc(double(call.params.percent(0)) * 2.559)));
     return true;
@@ -361,7 +364,8 @@ bool StepDropShadow(const EffectCall& call, const FramePictures&) {
     // 50 % casts the shadow straight under the layer; 0 and 100 % a whole canvas away.
     const int64_t dx = int64_t(std::trunc(2.0 * w * double(p.percent(0)) / 100 - w));
     const int64_t dy = int64_t(std::trunc(2.0 * h * double(p.percent(1)) / 100 - h));
-    offsetPicture(bytes(r.S()), bytes(r.D()), w, h, dx, dy, RGB8{uint8_t(p.red), uint8_t(p.green), uint8_t(p.blue)});
+    offsetPicture(ConstBytePicture::packed(bytes(r.S()), w, h, 4), BytePicture::packed(bytes(r.D()), w, h, 4), dx, dy,
+                  RGB8{uint8_t(p.red), uint8_t(p.green), uint8_t(p.blue)});
     // The shadow's shape: black where the moved layer has alpha.
     const size_t n = size_t(w) * size_t(h);
     for (size_t i = 0; i < n; ++i) r.D()[i].r = r.D()[i].g = r.D()[i].b = 0;

@@ -28,11 +28,12 @@ uint8_t overlay(int a, int b) {
 
 }  // namespace
 
-bool contrastMask(uint8_t* rgba, int32_t width, int32_t height, bool strong, double radius) {
-    if (!rgba || width <= 0 || height <= 0 || !(radius == radius)) return false;
+bool contrastMask(BytePicture rgba, bool strong, double radius) {
+    if (rgba.empty() || rgba.channels != 4 || !(radius == radius)) return false;
     openCVSingleThreaded();
+    const int32_t width = rgba.width, height = rgba.height;
     std::vector<uint8_t> mask(size_t(width) * size_t(height));
-    toGreyPlane(ConstBytePicture::packed(rgba, width, height, 4), BytePicture::packed(mask.data(), width, height, 1));
+    toGreyPlane(rgba, BytePicture::packed(mask.data(), width, height, 1));
     cv::Mat m = viewOf(mask.data(), width, height, 1);
     cv::bitwise_not(m, m);
     // A radius beyond the picture blurs no further.
@@ -45,29 +46,33 @@ bool contrastMask(uint8_t* rgba, int32_t width, int32_t height, bool strong, dou
     std::vector<uint8_t> table(256 * 256);
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b) table[size_t(a) * 256 + b] = strong ? overlay(a, b) : softLight(a, b);
-    const size_t n = size_t(width) * size_t(height);
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t* p = rgba + i * 4;
-        const uint8_t* row = &table[mask[i]];
-        for (int c = 0; c < 3; ++c) p[c] = row[size_t(p[c]) * 256];
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* p = rgba.row(y);
+        const uint8_t* maskRow = mask.data() + size_t(y) * size_t(width);
+        for (int32_t x = 0; x < width; ++x, p += 4) {
+            const uint8_t* row = &table[maskRow[x]];
+            for (int c = 0; c < 3; ++c) p[c] = row[size_t(p[c]) * 256];
+        }
     }
     return true;
 }
 
-bool offsetPicture(const uint8_t* source, uint8_t* destination, int32_t width, int32_t height, int64_t dx, int64_t dy,
-                   RGB8 fill) {
-    if (!source || !destination || width <= 0 || height <= 0) return false;
+bool offsetPicture(ConstBytePicture source, BytePicture destination, int64_t dx, int64_t dy, RGB8 fill) {
+    if (source.empty() || destination.empty() || source.channels != 4 || destination.channels != 4 ||
+        source.width != destination.width || source.height != destination.height)
+        return false;
+    const int32_t width = source.width, height = source.height;
     const uint8_t empty[4] = {fill.r, fill.g, fill.b, 0};
-    const size_t rowBytes = size_t(width) * 4;
-    for (int64_t y = 0; y < height; ++y) {
-        uint8_t* out = destination + size_t(y) * rowBytes;
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* out = destination.row(y);
         const int64_t sy = y - dy;
         // The part of the row the moved picture covers: x - dx within 0..width - 1.
         const int64_t from = std::clamp<int64_t>(dx, 0, width), to = std::clamp<int64_t>(dx + width, 0, width);
         const bool covered = sy >= 0 && sy < height && from < to;
         for (int64_t x = 0; x < width; ++x)
             if (!covered || x < from || x >= to) std::memcpy(out + x * 4, empty, 4);
-        if (covered) std::memcpy(out + from * 4, source + size_t(sy) * rowBytes + size_t(from - dx) * 4, size_t(to - from) * 4);
+        if (covered)
+            std::memcpy(out + from * 4, source.row(int32_t(sy)) + size_t(from - dx) * 4, size_t(to - from) * 4);
     }
     return true;
 }

@@ -15,7 +15,7 @@ bool flagOn(const EffectParams& p, int k) { return uint8_t(p.flags[k]) != 0; }
 // R, G and B). Colour channels only, alpha kept.
 bool addNoise(const EffectCall& call, const FramePictures& p, NoiseKind kind) {
     const int32_t amount = int32_t(call.params.percent(0) * 200);
-    addNoiseRGBA32(p.source, p.width, p.height, kind, amount / 100.0, flagOn(call.params, 0), call.seed());
+    addNoiseRGBA32(p.sourceView(4), kind, amount / 100.0, flagOn(call.params, 0), call.seed());
     return true;
 }
 
@@ -49,7 +49,7 @@ bool StepColourNoise(const EffectCall& call, const FramePictures& p) {
     SpeckleMode mode = SpeckleMode::Solid;
     if (params.option1 == 1) mode = SpeckleMode::Blend;
     if (params.option1 == 2) mode = SpeckleMode::Shaded;
-    colourSpecklesRGB24(p.source, p.width, p.height, colour, int32_t(params.percent(0)), mode, call.seed());
+    colourSpecklesRGB24(p.sourceView(3), colour, int32_t(params.percent(0)), mode, call.seed());
     return true;
 }
 
@@ -60,7 +60,7 @@ bool StepHugoNoise(const EffectCall& call, const FramePictures& p) {
     const int32_t octaves = int32_t(params.percent(0) * 0.04 + 2);
     const float frequency = float(10 - params.percent(1) * 0.1);
     const float persistence = float(1 - params.percent(2) * 0.01);
-    valueNoisePlane(p.grey, p.width, p.height, octaves, frequency, persistence, call.seed());
+    valueNoisePlane(p.greyView(), octaves, frequency, persistence, call.seed());
     return true;
 }
 
@@ -68,19 +68,19 @@ bool StepHugoNoise(const EffectCall& call, const FramePictures& p) {
 // broad first octave).
 bool StepPerlinNoise(const EffectCall& call, const FramePictures& p) {
     const float persistence = float(1 - call.params.percent(0) * 0.01);
-    gradientNoisePlane(p.grey, p.width, p.height, persistence, call.seed());
+    gradientNoisePlane(p.greyView(), persistence, call.seed());
     return true;
 }
 
 // Check box 1: a screen for each colour channel, else one black screen.
 bool StepHalftone(const EffectCall& call, const FramePictures& p) {
-    halftoneRGB24(p.source, p.width, p.height, cellSize(call.params), flagOn(call.params, 0));
+    halftoneRGB24(p.sourceView(3), cellSize(call.params), flagOn(call.params, 0));
     return true;
 }
 
 // On the premultiplied source, so that transparent pixels do not darken a cell's colour.
 bool StepMosaic(const EffectCall& call, const FramePictures& p) {
-    mosaic(p.source, p.width, p.height, 4, cellSize(call.params));
+    mosaic(p.sourceView(4), cellSize(call.params));
     return true;
 }
 

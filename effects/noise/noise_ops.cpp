@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/picture_view.h"
 #include "core/random.h"
 
 namespace calv {
@@ -16,7 +17,7 @@ constexpr int kDraws = 32768;  // the generator's draws are 0..32767
 
 inline uint8_t clampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-bool validPicture(const uint8_t* p, int32_t w, int32_t h) { return p && w > 0 && h > 0; }
+bool validPicture(ConstBytePicture p, int32_t channels) { return !p.empty() && p.channels == channels; }
 
 // The quantile of the standard normal distribution (inverse of its cumulative function):
 // rational approximations for the central part and the tails, accurate to about 1e-9.
@@ -104,59 +105,60 @@ LatticeColumns latticeColumns(int32_t width, double spacing) {
 
 }  // namespace
 
-void addNoiseRGBA32(uint8_t* pixels, int32_t width, int32_t height, NoiseKind kind, double spread, bool monochrome,
-                    uint32_t seed) {
-    if (!validPicture(pixels, width, height) || !(spread > 0)) return;
+void addNoiseRGBA32(BytePicture pixels, NoiseKind kind, double spread, bool monochrome, uint32_t seed) {
+    if (!validPicture(pixels, 4) || !(spread > 0)) return;
     const std::vector<int16_t> table = offsetTable(kind, std::min(spread, 1000.0));
     const int16_t* offset = table.data();
     RandomGenerator random(seed);
-    const std::size_t n = std::size_t(width) * std::size_t(height);
-    uint8_t* p = pixels;
-    if (monochrome) {
-        for (std::size_t i = 0; i < n; ++i, p += 4) {
-            const int32_t o = offset[random.draw()];
-            p[0] = clampByte(p[0] + o);
-            p[1] = clampByte(p[1] + o);
-            p[2] = clampByte(p[2] + o);
-        }
-    } else {
-        for (std::size_t i = 0; i < n; ++i, p += 4) {
-            p[0] = clampByte(p[0] + offset[random.draw()]);
-            p[1] = clampByte(p[1] + offset[random.draw()]);
-            p[2] = clampByte(p[2] + offset[random.draw()]);
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        uint8_t* p = pixels.row(y);
+        if (monochrome) {
+            for (int32_t x = 0; x < pixels.width; ++x, p += 4) {
+                const int32_t o = offset[random.draw()];
+                p[0] = clampByte(p[0] + o);
+                p[1] = clampByte(p[1] + o);
+                p[2] = clampByte(p[2] + o);
+            }
+        } else {
+            for (int32_t x = 0; x < pixels.width; ++x, p += 4) {
+                p[0] = clampByte(p[0] + offset[random.draw()]);
+                p[1] = clampByte(p[1] + offset[random.draw()]);
+                p[2] = clampByte(p[2] + offset[random.draw()]);
+            }
         }
     }
 }
 
-void colourSpecklesRGB24(uint8_t* pixels, int32_t width, int32_t height, const uint8_t colour[3],
-                         int32_t densityPercent, SpeckleMode mode, uint32_t seed) {
-    if (!validPicture(pixels, width, height) || !colour || densityPercent <= 0) return;
+void colourSpecklesRGB24(BytePicture pixels, const uint8_t colour[3], int32_t densityPercent, SpeckleMode mode,
+                         uint32_t seed) {
+    if (!validPicture(pixels, 3) || !colour || densityPercent <= 0) return;
     // A pixel is a speckle when its draw is below the density's share of the draws.
     const int32_t below = int32_t(std::min<int64_t>(densityPercent, 100) * kDraws / 100);
     RandomGenerator random(seed);
-    const std::size_t n = std::size_t(width) * std::size_t(height);
-    uint8_t* p = pixels;
-    for (std::size_t i = 0; i < n; ++i, p += 3) {
-        if (random.draw() >= below) continue;
-        switch (mode) {
-        case SpeckleMode::Solid: p[0] = colour[0], p[1] = colour[1], p[2] = colour[2]; break;
-        case SpeckleMode::Blend: {
-            const int32_t t = random.draw(), keep = 32768 - t;  // the colour's share, of 32768
-            for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * keep + colour[c] * t + 16384) >> 15);
-            break;
-        }
-        case SpeckleMode::Shaded: {
-            const int32_t b = random.draw();
-            for (int c = 0; c < 3; ++c) p[c] = uint8_t((colour[c] * b + 16384) >> 15);
-            break;
-        }
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        uint8_t* p = pixels.row(y);
+        for (int32_t x = 0; x < pixels.width; ++x, p += 3) {
+            if (random.draw() >= below) continue;
+            switch (mode) {
+            case SpeckleMode::Solid: p[0] = colour[0], p[1] = colour[1], p[2] = colour[2]; break;
+            case SpeckleMode::Blend: {
+                const int32_t t = random.draw(), keep = 32768 - t;  // the colour's share, of 32768
+                for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * keep + colour[c] * t + 16384) >> 15);
+                break;
+            }
+            case SpeckleMode::Shaded: {
+                const int32_t b = random.draw();
+                for (int c = 0; c < 3; ++c) p[c] = uint8_t((colour[c] * b + 16384) >> 15);
+                break;
+            }
+            }
         }
     }
 }
 
-void valueNoisePlane(uint8_t* plane, int32_t width, int32_t height, int32_t octaves, double frequency,
-                     double persistence, uint32_t seed) {
-    if (!validPicture(plane, width, height)) return;
+void valueNoisePlane(BytePicture plane, int32_t octaves, double frequency, double persistence, uint32_t seed) {
+    if (!validPicture(plane, 1)) return;
+    const int32_t width = plane.width, height = plane.height;
     octaves = std::clamp(octaves, 1, 8);
     frequency = std::isfinite(frequency) ? std::clamp(frequency, 0.0, 1000.0) : 0.0;
     persistence = std::isfinite(persistence) ? std::clamp(persistence, 0.0, 1.0) : 0.5;
@@ -222,14 +224,15 @@ void valueNoisePlane(uint8_t* plane, int32_t width, int32_t height, int32_t octa
                 sum[std::size_t(x)] += w * (t[0] * q[0] + t[1] * q[1] + t[2] * q[2] + t[3] * q[3]);
             }
         }
-        uint8_t* out = plane + std::size_t(y) * across;
+        uint8_t* out = plane.row(y);
         for (int32_t x = 0; x < width; ++x)
             out[x] = uint8_t(std::clamp(sum[std::size_t(x)] * scale + 0.5f, 0.0f, 255.0f));
     }
 }
 
-void gradientNoisePlane(uint8_t* plane, int32_t width, int32_t height, double persistence, uint32_t seed) {
-    if (!validPicture(plane, width, height)) return;
+void gradientNoisePlane(BytePicture plane, double persistence, uint32_t seed) {
+    if (!validPicture(plane, 1)) return;
+    const int32_t width = plane.width, height = plane.height;
     persistence = std::isfinite(persistence) ? std::clamp(persistence, 0.0, 1.0) : 0.5;
     const int32_t longer = std::max(width, height);
 
@@ -308,15 +311,16 @@ void gradientNoisePlane(uint8_t* plane, int32_t width, int32_t height, double pe
                 }
             }
         }
-        uint8_t* out = plane + std::size_t(y) * std::size_t(width);
+        uint8_t* out = plane.row(y);
         for (int32_t x = 0; x < width; ++x) {
             out[x] = uint8_t(std::clamp(127.5f + sum[std::size_t(x)] * scale + 0.5f, 0.0f, 255.0f));
         }
     }
 }
 
-void halftoneRGB24(uint8_t* pixels, int32_t width, int32_t height, int32_t cellSize, bool colour) {
-    if (!validPicture(pixels, width, height)) return;
+void halftoneRGB24(BytePicture pixels, int32_t cellSize, bool colour) {
+    if (!validPicture(pixels, 3)) return;
+    const int32_t width = pixels.width, height = pixels.height;
     const double cell = std::clamp(cellSize, 1, std::max(width, height));
 
     // The dot profile over a cell: (cos 2pi u + cos 2pi v) / 4 + 1/2, 1 at the dot's centre,
@@ -358,7 +362,7 @@ void halftoneRGB24(uint8_t* pixels, int32_t width, int32_t height, int32_t cellS
         const uint32_t uX = phaseStep(std::cos(a) / cell), uY = phaseStep(std::sin(a) / cell);
         const uint32_t vX = phaseStep(-std::sin(a) / cell), vY = phaseStep(std::cos(a) / cell);
         for (int32_t y = 0; y < height; ++y) {
-            uint8_t* p = pixels + std::size_t(y) * std::size_t(width) * 3;
+            uint8_t* p = pixels.row(y);
             uint32_t u = uint32_t(y) * uY, v = uint32_t(y) * vY;
             for (int32_t x = 0; x < width; ++x, p += 3, u += uX, v += vX) {
                 const int32_t tone = fromBrightness ? (77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8 : p[channel];
@@ -382,19 +386,19 @@ void halftoneRGB24(uint8_t* pixels, int32_t width, int32_t height, int32_t cellS
     }
 }
 
-void mosaic(uint8_t* pixels, int32_t width, int32_t height, int32_t channels, int32_t cellSize) {
-    if (!validPicture(pixels, width, height) || channels < 1 || channels > 4) return;
+void mosaic(BytePicture pixels, int32_t cellSize) {
+    if (pixels.empty() || pixels.channels > 4) return;
+    const int32_t width = pixels.width, height = pixels.height, channels = pixels.channels;
     const int32_t cell = std::clamp(cellSize, 1, std::max(width, height));
     if (cell == 1) return;
     const int32_t cellsAcross = (width + cell - 1) / cell;
-    const std::size_t rowBytes = std::size_t(width) * std::size_t(channels);
     std::vector<uint32_t> sums(std::size_t(cellsAcross) * std::size_t(channels));
     std::vector<uint8_t> average(sums.size());
     for (int32_t y0 = 0; y0 < height; y0 += cell) {
         const int32_t rows = std::min(cell, height - y0);
         std::fill(sums.begin(), sums.end(), 0u);
         for (int32_t y = y0; y < y0 + rows; ++y) {
-            const uint8_t* p = pixels + std::size_t(y) * rowBytes;
+            const uint8_t* p = pixels.row(y);
             for (int32_t i = 0; i < cellsAcross; ++i) {
                 uint32_t* s = &sums[std::size_t(i) * std::size_t(channels)];
                 const int32_t across = std::min(cell, width - i * cell);
@@ -411,7 +415,7 @@ void mosaic(uint8_t* pixels, int32_t width, int32_t height, int32_t channels, in
             }
         }
         for (int32_t y = y0; y < y0 + rows; ++y) {
-            uint8_t* p = pixels + std::size_t(y) * rowBytes;
+            uint8_t* p = pixels.row(y);
             for (int32_t i = 0; i < cellsAcross; ++i) {
                 const uint8_t* a = &average[std::size_t(i) * std::size_t(channels)];
                 const int32_t across = std::min(cell, width - i * cell);

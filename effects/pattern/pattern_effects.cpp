@@ -23,6 +23,11 @@ namespace {
 uint8_t* bytes(RGBA32* p) { return reinterpret_cast<uint8_t*>(p); }
 uint8_t* bytes(RGB24* p) { return reinterpret_cast<uint8_t*>(p); }
 
+// A plane of RGBA32 pixels as a view of four channels.
+BytePicture rgbaView(Plane<RGBA32>& plane) {
+    return BytePicture::packed(bytes(plane.data()), plane.width(), plane.height(), 4);
+}
+
 double p(const EffectParams& a, int k) { return double(a.percent(k - 1)); }
 std::size_t pixels(int32_t w, int32_t h) { return std::size_t(w) * std::size_t(h); }
 
@@ -42,21 +47,19 @@ bool renderFile(const char* path, Plane<RGBA32>& picture) {
     return renderScript(script, BytePicture::packed(bytes(picture.data()), script.width, script.height, 4));
 }
 
-// The w x h picture scaled to a tileWidth x tileHeight tile and repeated over the canvas-sized
-// `dest`. Only the part of the tile the canvas shows is scaled.
-bool tileOver(const EffectTarget& t, const uint8_t* picture, int32_t w, int32_t h, int32_t tileWidth,
-              int32_t tileHeight, uint8_t* dest) {
-    const int32_t cw = t.canvas.width, ch = t.canvas.height;
+// The picture scaled to a tileWidth x tileHeight tile and repeated over `dest`. Only the
+// part of the tile `dest` shows is scaled.
+bool tileOver(ConstBytePicture picture, int32_t tileWidth, int32_t tileHeight, BytePicture dest) {
+    const int32_t cw = dest.width, ch = dest.height;
     if (tileWidth <= 0 || tileHeight <= 0 || cw <= 0 || ch <= 0) return false;
-    if (tileWidth == w && tileHeight == h) {
-        tilePicture(picture, w, h, dest, cw, ch);
+    if (tileWidth == picture.width && tileHeight == picture.height) {
+        tilePicture(picture, dest);
         return true;
     }
-    const int32_t ow = std::min(tileWidth, cw), oh = std::min(tileHeight, ch);
     Plane<RGBA32> tile;
-    tile.allocate(ow, oh);
-    if (!scaleTile(picture, w, h, tileWidth, tileHeight, bytes(tile.data()), ow, oh)) return false;
-    tilePicture(bytes(tile.data()), ow, oh, dest, cw, ch);
+    tile.allocate(std::min(tileWidth, cw), std::min(tileHeight, ch));
+    if (!scaleTile(picture, tileWidth, tileHeight, rgbaView(tile))) return false;
+    tilePicture(rgbaView(tile), dest);
     return true;
 }
 
@@ -77,7 +80,7 @@ bool textureFromFile(const EffectTarget& t, const char* path, double scale, bool
     const int32_t tw = std::max(4, truncated(scale * w0)), th = std::max(4, truncated(scale * h0));
     if (invert) invertColoursRGBA(bytes(native.data()), pixels(w0, h0));
     texture.allocate(t.canvas.width, t.canvas.height);
-    return tileOver(t, bytes(native.data()), w0, h0, tw, th, bytes(texture.data()));
+    return tileOver(rgbaView(native), tw, th, rgbaView(texture));
 }
 
 // A step whose temporary pictures cannot be had does nothing more.
@@ -115,13 +118,14 @@ std::vector<TileChainStep> TileChainSteps(const EffectParams& a, int32_t tileWid
     return steps;
 }
 
-void RunTileChain(uint8_t* tile, int32_t tileWidth, int32_t tileHeight, const EffectParams& params) {
+void RunTileChain(BytePicture tile, const EffectParams& params) {
+    if (tile.empty() || tile.channels != 4) return;
     const KeepScriptCopies oneCopyForTheChain;
-    for (const TileChainStep& step : TileChainSteps(params, tileWidth, tileHeight)) {
+    for (const TileChainStep& step : TileChainSteps(params, tile.width, tile.height)) {
         ScriptRun run;
         if (!run.add(step.number)) continue;
         for (int32_t slot = kFirstScriptSlot; slot < kScriptSlotCount; ++slot) run.set(slot, step.slots[slot]);
-        run.execute(BytePicture::packed(tile, tileWidth, tileHeight, 4));
+        run.execute(tile);
     }
 }
 
@@ -135,9 +139,9 @@ bool StepPatternizer(const EffectCall& call, const FramePictures&) {
         if (p(a, 6) < 100) tw = std::max(5, truncated(p(a, 6) * 0.01 * w)), th = std::max(5, truncated(p(a, 6) * 0.01 * h));
         Plane<RGBA32> tile;
         tile.allocate(tw, th);
-        if (!scaleTile(bytes(t.effects.source32.data()), w, h, tw, th, bytes(tile.data()), tw, th)) return false;
-        RunTileChain(bytes(tile.data()), tw, th, a);
-        tilePicture(bytes(tile.data()), tw, th, bytes(t.effects.source32.data()), w, h);
+        if (!scaleTile(rgbaView(t.effects.source32), tw, th, rgbaView(tile))) return false;
+        RunTileChain(rgbaView(tile), a);
+        tilePicture(rgbaView(tile), rgbaView(t.effects.source32));
         writeTiledSource(t);
         return true;
     });
@@ -164,10 +168,9 @@ bool StepPatternExplorer(const EffectCall& call, const FramePictures&) {
         Plane<RGBA32> tile;
         tile.allocate(tw, th);
         std::memcpy(tile.data(), cache.tile.data(), pixels(tw, th) * 4);
-        RunTileChain(bytes(tile.data()), tw, th, a);
-        const int32_t w0 = tw, h0 = th;
+        RunTileChain(rgbaView(tile), a);
         if (p(a, 6) < 100) tw = std::max(5, truncated(tw * p(a, 6) * 0.01)), th = std::max(5, truncated(th * p(a, 6) * 0.01));
-        if (!tileOver(t, bytes(tile.data()), w0, h0, tw, th, bytes(t.effects.source32.data()))) return false;
+        if (!tileOver(rgbaView(tile), tw, th, rgbaView(t.effects.source32))) return false;
         writeTiledSource(t);
         return true;
     });
@@ -183,7 +186,7 @@ bool StepBackgrounds(const EffectCall& call, const FramePictures&) {
         const int32_t w0 = native.width(), h0 = native.height();
         // No lower bound: a scale that leaves no pixel lays nothing.
         const int32_t tw = truncated(p(a, 1) * 0.01 * w0), th = truncated(p(a, 1) * 0.01 * h0);
-        if (!tileOver(t, bytes(native.data()), w0, h0, tw, th, bytes(t.effects.source32.data()))) return false;
+        if (!tileOver(rgbaView(native), tw, th, rgbaView(t.effects.source32))) return false;
         writeTiledSource(t);
         return true;
     });
@@ -205,8 +208,9 @@ bool StepTexturizeEmboss(const EffectCall& call, const FramePictures&) {
         AllocSrcBuffer24(e, t.canvas, t.layers.currentWithPixels());
         AllocDstBuffer24(e, t.canvas);
         const float azimuth = float(p(a, 1) * 3.6 / 360 * 6.28), elevation = float(p(a, 2) * 3.6 / 360 * 3.14);
-        embossRGB24(grey.data(), bytes(e.source24.data()), bytes(e.dest24.data()), w, h, azimuth, elevation,
-                    truncated(p(a, 3) * 0.5));
+        embossRGB24(ConstBytePicture::packed(grey.data(), w, h, 1),
+                    ConstBytePicture::packed(bytes(e.source24.data()), w, h, 3),
+                    BytePicture::packed(bytes(e.dest24.data()), w, h, 3), azimuth, elevation, truncated(p(a, 3) * 0.5));
         MaskedWriteBackRGB24(t, e.dest24.data());
         e.source24.release();
         e.dest24.release();

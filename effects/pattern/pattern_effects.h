@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/picture_view.h"
 #include "effects/effect_step.h"
 #include "imaging/effect_scripts/numbered_effects.h"
 
@@ -24,8 +25,9 @@ struct TileChainStep {
 // a twirl (flag 2 = 1), a tilt (slider 5 off the middle), and always a kaleidoscope centred
 // by the random value (mirrored wedges; flag 1 doubles them).
 std::vector<TileChainStep> TileChainSteps(const EffectParams& params, int32_t tileWidth, int32_t tileHeight);
-// Runs the chain on the tile in place; a run that cannot run leaves the tile as it was.
-void RunTileChain(uint8_t* tile, int32_t tileWidth, int32_t tileHeight, const EffectParams& params);
+// Runs the chain on the tile (RGBA32, a view of four channels) in place; a run that cannot
+// run leaves the tile as it was, and so does a view of another channel count.
+void RunTileChain(BytePicture tile, const EffectParams& params);
 
 bool StepPatternizer(const EffectCall& call, const FramePictures& pictures);
 bool StepPatternExplorer(const EffectCall& call, const FramePictures& pictures);

@@ -8,14 +8,20 @@
 
 namespace calv {
 
-bool scaleTile(const uint8_t* src, int32_t w, int32_t h, int32_t tileWidth, int32_t tileHeight, uint8_t* dst,
-               int32_t outWidth, int32_t outHeight) {
-    if (!src || !dst || w <= 0 || h <= 0 || tileWidth <= 0 || tileHeight <= 0 || outWidth <= 0 || outHeight <= 0 ||
-        outWidth > tileWidth || outHeight > tileHeight)
+namespace {
+
+bool rgba(ConstBytePicture picture) { return !picture.empty() && picture.channels == 4; }
+
+}  // namespace
+
+bool scaleTile(ConstBytePicture src, int32_t tileWidth, int32_t tileHeight, BytePicture dst) {
+    if (!rgba(src) || !rgba(dst) || tileWidth <= 0 || tileHeight <= 0 || dst.width > tileWidth ||
+        dst.height > tileHeight)
         return false;
     openCVSingleThreaded();
-    const cv::Mat from = viewOf(const_cast<uint8_t*>(src), w, h, 4);
-    cv::Mat to = viewOf(dst, outWidth, outHeight, 4);
+    const int32_t w = src.width, h = src.height, outWidth = dst.width, outHeight = dst.height;
+    const cv::Mat from = viewOf(src);
+    cv::Mat to = viewOf(dst);
     if (outWidth == tileWidth && outHeight == tileHeight) {
         if (tileWidth == w && tileHeight == h) {
             from.copyTo(to);
@@ -33,18 +39,18 @@ bool scaleTile(const uint8_t* src, int32_t w, int32_t h, int32_t tileWidth, int3
     return true;
 }
 
-void tilePicture(const uint8_t* tile, int32_t tw, int32_t th, uint8_t* dst, int32_t w, int32_t h) {
-    if (!tile || !dst || tw <= 0 || th <= 0 || w <= 0 || h <= 0) return;
-    const std::size_t rowBytes = std::size_t(w) * 4, tileRow = std::size_t(tw) * 4;
+void tilePicture(ConstBytePicture tile, BytePicture dst) {
+    if (!rgba(tile) || !rgba(dst)) return;
+    const int32_t tw = tile.width, th = tile.height, w = dst.width, h = dst.height;
+    const std::size_t rowBytes = std::size_t(w) * 4;
     // The first th rows are laid tile by tile; every later row repeats the row th above it.
     for (int32_t y = 0; y < std::min(th, h); ++y) {
-        uint8_t* out = dst + std::size_t(y) * rowBytes;
-        const uint8_t* in = tile + std::size_t(y) * tileRow;
+        uint8_t* out = dst.row(y);
+        const uint8_t* in = tile.row(y);
         for (int32_t x = 0; x < w; x += tw)
             std::memcpy(out + std::size_t(x) * 4, in, std::size_t(std::min(tw, w - x)) * 4);
     }
-    for (int32_t y = th; y < h; ++y)
-        std::memcpy(dst + std::size_t(y) * rowBytes, dst + std::size_t(y - th) * rowBytes, rowBytes);
+    for (int32_t y = th; y < h; ++y) std::memcpy(dst.row(y), dst.row(y - th), rowBytes);
 }
 
 void makeOpaque(uint8_t* rgba, std::size_t count) {

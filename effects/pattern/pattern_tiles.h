@@ -1,21 +1,23 @@
 // Tiles: a small RGBA32 picture scaled to a tile size and repeated over a larger one, for
-// the pattern, background and texture effects. Pictures are RGBA32, rows packed.
+// the pattern, background and texture effects. Pictures are RGBA32: views of four channels.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "core/picture_view.h"
+
 namespace calv {
 
-// The top-left outWidth x outHeight pixels of the w x h picture scaled to tileWidth x
-// tileHeight (bicubic; area-averaged where both sides shrink), into `dst` (outWidth x
-// outHeight). The caller asks only for the part it will use, so an enlargement far past the
-// canvas costs no more than the canvas. False for empty sizes.
-bool scaleTile(const uint8_t* src, int32_t w, int32_t h, int32_t tileWidth, int32_t tileHeight, uint8_t* dst,
-               int32_t outWidth, int32_t outHeight);
+// The top-left corner of `src` scaled to tileWidth x tileHeight (bicubic; area-averaged
+// where both sides shrink), as much of it as `dst` holds. The caller asks only for the part
+// it will use, so an enlargement far past the canvas costs no more than the canvas. False
+// for empty views or sizes, views not of four channels, or a `dst` larger than the tile.
+bool scaleTile(ConstBytePicture src, int32_t tileWidth, int32_t tileHeight, BytePicture dst);
 
-// Repeats the tw x th tile over the w x h picture from its top-left corner, copying it
-// unchanged (alpha too) and clipping at the right and bottom edges. Nothing for empty sizes.
-void tilePicture(const uint8_t* tile, int32_t tw, int32_t th, uint8_t* dst, int32_t w, int32_t h);
+// Repeats the tile over `dst` from its top-left corner, copying it unchanged (alpha too)
+// and clipping at the right and bottom edges. Nothing for empty views or views not of four
+// channels.
+void tilePicture(ConstBytePicture tile, BytePicture dst);
 
 // Every alpha byte of `count` RGBA32 pixels becomes 255.
 void makeOpaque(uint8_t* rgba, std::size_t count);

@@ -33,6 +33,7 @@ public:
 
     bool ready() const { return !t_.effects.dest32.empty() && t_.canvas.width > 0 && t_.canvas.height > 0; }
     uint8_t* pixels() { return bytes(t_.effects.dest32.data()); }
+    BytePicture view() { return BytePicture::packed(pixels(), width(), height(), 4); }
     int32_t width() const { return t_.canvas.width; }
     int32_t height() const { return t_.canvas.height; }
 
@@ -45,7 +46,9 @@ private:
 void composite(const EffectTarget& t, uint8_t* picture, int32_t opacity, bool weight) {
     Layer* layer = t.layers.currentWithPixels();
     if (!layer) return;
-    if (weight) AdjustRGBA32ByMaskAndTexture(t.canvas, t.mask, BytePicture::packed(picture, t.canvas.width, t.canvas.height, 4));
+    if (weight)
+        AdjustRGBA32ByMaskAndTexture(t.canvas, t.mask,
+                                     BytePicture::packed(picture, t.canvas.width, t.canvas.height, 4));
     BlendImageIntoLayer(t.canvas, t.layers, picture, *layer, blendModeId("Normal"), 0, opacity, layer->keepAlpha);
 }
 
@@ -96,8 +99,7 @@ void DrawRectangle(const EffectTarget& target, RGB24 colour, int32_t x1, int32_t
     DrawingImage d(target);
     if (!d.ready()) return;
     clearToColour(d, colour);
-    fillRectRGBA32(d.pixels(), d.width(), d.height(), box.left, box.top, box.right, box.bottom,
-                   {colour.r, colour.g, colour.b, 255});
+    fillRectRGBA32(d.view(), box.left, box.top, box.right, box.bottom, {colour.r, colour.g, colour.b, 255});
     composite(target, d.pixels(), shapeOpacity(opacity), true);
 }
 
@@ -109,8 +111,7 @@ void DrawEllipse(const EffectTarget& target, RGB24 colour, int32_t x1, int32_t y
     DrawingImage d(target);
     if (!d.ready()) return;
     clearToColour(d, colour);
-    fillEllipseRGBA32(d.pixels(), d.width(), d.height(), box.left + a, box.top + b, a, b,
-                      {colour.r, colour.g, colour.b, 255});
+    fillEllipseRGBA32(d.view(), box.left + a, box.top + b, a, b, {colour.r, colour.g, colour.b, 255});
     composite(target, d.pixels(), shapeOpacity(opacity), true);
 }
 
@@ -121,12 +122,11 @@ void DrawGradient(const EffectTarget& target, const RGB24 colours[4], int32_t co
     DrawingImage d(target);
     if (!d.ready()) return;
     if (linear) {
-        linearGradientRGBA32(d.pixels(), d.width(), d.height(), x1, y1, x2, y2, stops, stopCount);
+        linearGradientRGBA32(d.view(), x1, y1, x2, y2, stops, stopCount);
     } else {
         // The radius as a whole number of pixels.
         const double dx = double(x2) - x1, dy = double(y2) - y1;
-        radialGradientRGBA32(d.pixels(), d.width(), d.height(), x1, y1, std::trunc(std::sqrt(dx * dx + dy * dy)), stops,
-                             stopCount);
+        radialGradientRGBA32(d.view(), x1, y1, std::trunc(std::sqrt(dx * dx + dy * dy)), stops, stopCount);
     }
     // The stops carry transparency: turned into alpha.
     InvertAlphaRGBA32(target.canvas, d.pixels());
@@ -142,7 +142,8 @@ void Pan(const EffectTarget& target, int32_t dx, int32_t dy, int32_t edgeMode, R
     // fills uncovered pixels with the fill colour.
     const bool wrap = edgeMode == 1;
     const RGBA32 uncovered = edgeMode == 0 ? RGBA32{0, 0, 0, 0} : fill;
-    panRGBA32(bytes(e.source32.data()), bytes(e.dest32.data()), w, h, dx, dy, wrap, uncovered);
+    panRGBA32(ConstBytePicture::packed(bytes(e.source32.data()), w, h, 4),
+              BytePicture::packed(bytes(e.dest32.data()), w, h, 4), dx, dy, wrap, uncovered);
     composite(target, bytes(e.dest32.data()), 255, useMask);
 }
 

@@ -21,8 +21,12 @@ void CVX_LoadImageBrushArray(const char* path) {
 
 void CVX_LoadImageBrushFromRGBA32(const uint8_t* pixels, int32_t width, int32_t height) {
     Engine& e = globalEngine();
-    guarded(e, "LoadImageBrushFromRGBA32 Excpt",
-            [&] { LoadImageBrushFromRGBA32(e.brush, e.canvas.maxBrushSize, pixels, width, height); });
+    guarded(e, "LoadImageBrushFromRGBA32 Excpt", [&] {
+        // Null pixels or sides below 1 make an empty view, which leaves the brush.
+        const ConstBytePicture picture =
+            pixels ? ConstBytePicture::packed(pixels, width, height, 4) : ConstBytePicture{};
+        LoadImageBrushFromRGBA32(e.brush, e.canvas.maxBrushSize, picture);
+    });
 }
 
 void CVX_SaveImageBrush(const char* path) {

@@ -180,7 +180,8 @@ void CVX_RGBA64RectToRGBA32(const uint16_t* src, int32_t x, int32_t y, int32_t w
         !packedBuffer(dst, width, height, 4).valid())
         return;
     const uint16_t* first = src + (std::ptrdiff_t(y) * srcRowPixels + x) * 4;
-    RGBA64ToRGBA32(bytes(first), srcRowPixels * 8, dst, width * 4, width, height);
+    RGBA64ToRGBA32(RGBA64Picture(first, width, height, 4, std::ptrdiff_t(srcRowPixels) * 8),
+                   BytePicture::packed(dst, width, height, 4));
 }
 
 void CVX_RGBA64RectToRGBA24(const uint16_t* src, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -189,33 +190,36 @@ void CVX_RGBA64RectToRGBA24(const uint16_t* src, int32_t x, int32_t y, int32_t w
         !packedBuffer(dst, width, height, 3).valid())
         return;
     const uint16_t* first = src + (std::ptrdiff_t(y) * srcRowPixels + x) * 4;
-    RGBA64ToRGB24(bytes(first), srcRowPixels * 8, dst, width * 3, width, height);
+    RGBA64ToRGB24(RGBA64Picture(first, width, height, 4, std::ptrdiff_t(srcRowPixels) * 8),
+                  BytePicture::packed(dst, width, height, 3));
 }
 
 void CVX_GetRGB24FromRGBA64Rect(uint8_t* dst, int32_t dstStride, const uint16_t* src, int32_t srcStride, int32_t,
                                 int32_t, int32_t width, int32_t height) {
-    if (!hostRGB24(dst, dstStride, width, height).valid() || !hostRGBA64(src, srcStride, width, height).valid()) return;
-    RGBA64ToRGB24(bytes(src), srcStride, dst, dstStride, width, height);
+    const HostBuffer out = hostRGB24(dst, dstStride, width, height), in = hostRGBA64(src, srcStride, width, height);
+    if (!out.valid() || !in.valid()) return;
+    RGBA64ToRGB24(RGBA64Picture(in), BytePicture::writable(out));
 }
 
 void CVX_GetRGB24FromRGBA64(uint8_t* dst, int32_t dstStride, const uint16_t* src, int32_t srcStride) {
     const CanvasState& c = globalEngine().canvas;
-    if (!canvasBuffer(c, dst, dstStride, 3).valid() || !canvasBuffer(c, src, srcStride, 8, 2).valid()) return;
-    RGBA64ToRGB24(bytes(src), srcStride, dst, dstStride, c.width, c.height);
+    const HostBuffer out = canvasBuffer(c, dst, dstStride, 3), in = canvasBuffer(c, src, srcStride, 8, 2);
+    if (!out.valid() || !in.valid()) return;
+    RGBA64ToRGB24(RGBA64Picture(in), BytePicture::writable(out));
 }
 
 void CVX_GetRGBA32FromRGBA64Rect(uint8_t* dst, int32_t dstStride, const uint16_t* src, int32_t srcStride, int32_t,
                                  int32_t, int32_t width, int32_t height) {
-    if (!hostRGBA32(dst, dstStride, width, height).valid() || !hostRGBA64(src, srcStride, width, height).valid())
-        return;
-    RGBA64ToRGBA32(bytes(src), srcStride, dst, dstStride, width, height);
+    const HostBuffer out = hostRGBA32(dst, dstStride, width, height), in = hostRGBA64(src, srcStride, width, height);
+    if (!out.valid() || !in.valid()) return;
+    RGBA64ToRGBA32(RGBA64Picture(in), BytePicture::writable(out));
 }
 
 void CVX_GetRGBA32FromRGBA64(uint8_t* dst, int32_t dstStride, int32_t width, int32_t height, const uint16_t* src,
                              int32_t srcStride) {
-    if (!hostRGBA32(dst, dstStride, width, height).valid() || !hostRGBA64(src, srcStride, width, height).valid())
-        return;
-    RGBA64ToRGBA32(bytes(src), srcStride, dst, dstStride, width, height);
+    const HostBuffer out = hostRGBA32(dst, dstStride, width, height), in = hostRGBA64(src, srcStride, width, height);
+    if (!out.valid() || !in.valid()) return;
+    RGBA64ToRGBA32(RGBA64Picture(in), BytePicture::writable(out));
 }
 
 void CVX_RGBToRGBA(uint8_t* dst, int32_t width, int32_t height, const uint8_t* src) {

@@ -46,6 +46,11 @@ Bytes noisy(int32_t w, int32_t h, uint32_t seed, int32_t distinct) {
     return p;
 }
 
+// Bytes as packed views of RGB24 pictures and grey planes.
+BytePicture asRGB(Bytes& p, int32_t w, int32_t h) { return BytePicture::packed(p.data(), w, h, 3); }
+ConstBytePicture asRGB(const Bytes& p, int32_t w, int32_t h) { return ConstBytePicture::packed(p.data(), w, h, 3); }
+BytePicture asGrey(Bytes& p, int32_t w, int32_t h) { return BytePicture::packed(p.data(), w, h, 1); }
+
 const uint8_t* at(const Bytes& p, int32_t w, int32_t x, int32_t y) {
     return &p[(size_t(y) * size_t(w) + size_t(x)) * 3];
 }
@@ -59,7 +64,7 @@ TEST(BevelTest, FacesTurnedToTheLightBrightenAndTheOthersDarken) {
     for (const Case c : {Case{0, -1, 1, 0, 0}, Case{90, 0, 0, 1, -1}, Case{180, 1, -1, 0, 0}, Case{135, 1, -1, 1, -1},
                          Case{450, 0, 0, 1, -1}}) {
         Bytes p = flat(w, h, 100, 100, 100);
-        bevelEdgeRGB24(p.data(), w, h, {3, 255, 255, 0, 255, c.degrees});
+        bevelEdgeRGB24(asRGB(p, w, h), {3, 255, 255, 0, 255, c.degrees});
         auto sign = [&](int32_t x, int32_t y) { return (at(p, w, x, y)[0] > 100) - (at(p, w, x, y)[0] < 100); };
         EXPECT_EQ(sign(1, 6), c.left) << c.degrees;
         EXPECT_EQ(sign(18, 6), c.right) << c.degrees;
@@ -70,9 +75,9 @@ TEST(BevelTest, FacesTurnedToTheLightBrightenAndTheOthersDarken) {
     }
     // Size 0 changes nothing; a size past half the shorter side is held there.
     Bytes p = flat(w, h, 100, 100, 100);
-    bevelEdgeRGB24(p.data(), w, h, {0, 255, 255, 0, 255, 135});
+    bevelEdgeRGB24(asRGB(p, w, h), {0, 255, 255, 0, 255, 135});
     EXPECT_EQ(p, flat(w, h, 100, 100, 100));
-    bevelEdgeRGB24(p.data(), w, h, {1 << 30, 255, 255, 0, 255, 135});
+    bevelEdgeRGB24(asRGB(p, w, h), {1 << 30, 255, 255, 0, 255, 135});
     EXPECT_GT(at(p, w, 5, 5)[0], 100);   // nearest the left edge
     EXPECT_LT(at(p, w, 10, 6)[0], 100);  // nearest the bottom edge
 }
@@ -82,7 +87,7 @@ TEST(CrackleTest, DarkCracksOnlyAndTheSameForASeed) {
     const Bytes in = flat(w, h, 180, 160, 140);
     for (int32_t style : {0, 2, 7, -3}) {
         Bytes out(in.size());
-        crackleRGB24(in.data(), out.data(), w, h, style, 60, style == 2, 5);
+        crackleRGB24(asRGB(in, w, h), asRGB(out, w, h), style, 60, style == 2, 5);
         size_t cracked = 0;
         for (size_t i = 0; i < in.size(); i += 3) {
             ASSERT_LE(out[i], in[i]) << style;
@@ -94,9 +99,9 @@ TEST(CrackleTest, DarkCracksOnlyAndTheSameForASeed) {
     }
     Bytes a(in.size()), b(in.size()), c(in.size());
     const Bytes picture = sampleRGB(w, h);
-    crackleRGB24(picture.data(), a.data(), w, h, 1, 50, true, 9);
-    crackleRGB24(picture.data(), b.data(), w, h, 1, 50, true, 9);
-    crackleRGB24(picture.data(), c.data(), w, h, 1, 50, true, 10);
+    crackleRGB24(asRGB(picture, w, h), asRGB(a, w, h), 1, 50, true, 9);
+    crackleRGB24(asRGB(picture, w, h), asRGB(b, w, h), 1, 50, true, 9);
+    crackleRGB24(asRGB(picture, w, h), asRGB(c, w, h), 1, 50, true, 10);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
 }
@@ -108,7 +113,7 @@ TEST(EmbossTest, FlatIsMidGreyAndStepsFaceTheLight) {
     Bytes grey(size_t(w) * h), out(colour.size());
     toGreyPlane(ConstBytePicture::packed(colour.data(), w, h, 3), BytePicture::packed(grey.data(), w, h, 1));
     EXPECT_EQ(grey[0], lumaOf(200, 100, 0));  // 118
-    embossRGB24(grey.data(), colour.data(), out.data(), w, h, 0.3f, float(M_PI / 6), 20);
+    embossRGB24(asGrey(grey, w, h), asRGB(colour, w, h), asRGB(out, w, h), 0.3f, float(M_PI / 6), 20);
     EXPECT_EQ(out[0], 128 + 20);  // 128 + (200 - 118) / 4, truncated
     EXPECT_EQ(out[1], 128 - 4);
     EXPECT_EQ(out[2], 128 - 29);
@@ -125,13 +130,13 @@ TEST(EmbossTest, FlatIsMidGreyAndStepsFaceTheLight) {
     };
     for (const Case c : {Case{float(M_PI), float(M_PI / 4), 1}, Case{0.f, float(M_PI / 4), -1},
                          Case{0.f, float(M_PI * 3 / 4), 1}, Case{1.f, float(M_PI / 2), -1}}) {
-        embossRGB24(step.data(), rgb.data(), out.data(), w, h, c.azimuth, c.elevation, 20);
+        embossRGB24(asGrey(step, w, h), asRGB(rgb, w, h), asRGB(out, w, h), c.azimuth, c.elevation, 20);
         EXPECT_EQ(out[onFlat], 128) << c.azimuth << " " << c.elevation;
         EXPECT_EQ(out[onSlope] > 128 + 20, c.direction > 0) << c.azimuth << " " << c.elevation;
         EXPECT_EQ(out[onSlope] < 128 - 20, c.direction < 0) << c.azimuth << " " << c.elevation;
     }
     // Depth 0: no slopes, one level everywhere (colour aside).
-    embossRGB24(step.data(), rgb.data(), out.data(), w, h, 0.f, float(M_PI / 4), 0);
+    embossRGB24(asGrey(step, w, h), asRGB(rgb, w, h), asRGB(out, w, h), 0.f, float(M_PI / 4), 0);
     for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], 128);
 }
 
@@ -142,7 +147,7 @@ TEST(CannyEdgesTest, OutlinesASquareAboveTheThreshold) {
         for (int32_t y = 10; y < 30; ++y)
             for (int32_t x = 10; x < 30; ++x) grey[size_t(y) * w + x] = level;
         // High threshold 0.3 of a black-to-mid-grey step: the bright square passes, the faint not.
-        cannyEdges(grey.data(), edges.data(), w, h, 1.0f, 0.3f, 0.1f);
+        cannyEdges(asGrey(grey, w, h), asGrey(edges, w, h), 1.0f, 0.3f, 0.1f);
         size_t onBorder = 0, elsewhere = 0;
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
@@ -166,7 +171,7 @@ TEST(FingerprintTest, RidgesFillThePictureInBlackAndWhiteOrGreys) {
     const Bytes rgb = sampleRGB(w, h);
     Bytes grey(size_t(w) * h), ridges(grey.size());
     toGreyPlane(ConstBytePicture::packed(rgb.data(), w, h, 3), BytePicture::packed(grey.data(), w, h, 1));
-    fingerprint(grey.data(), ridges.data(), w, h, 20, 6, false);
+    fingerprint(asGrey(grey, w, h), asGrey(ridges, w, h), 20, 6, false);
     // Ridges everywhere, even over the flat sky: each quarter holds both dark and light.
     for (int32_t qy = 0; qy < 2; ++qy)
         for (int32_t qx = 0; qx < 2; ++qx) {
@@ -180,7 +185,7 @@ TEST(FingerprintTest, RidgesFillThePictureInBlackAndWhiteOrGreys) {
             EXPECT_GT(dark, n / 5) << qx << qy;
             EXPECT_LT(dark, n * 4 / 5) << qx << qy;
         }
-    fingerprint(grey.data(), ridges.data(), w, h, 20, 6, true);
+    fingerprint(asGrey(grey, w, h), asGrey(ridges, w, h), 20, 6, true);
     EXPECT_GT(std::count_if(ridges.begin(), ridges.end(), [](uint8_t v) { return v > 30 && v < 225; }), 100);
 }
 
@@ -188,18 +193,18 @@ TEST(GauzyTest, StrengthZeroKeepsThePictureAndGlowsNeverDarken) {
     const int32_t w = 64, h = 48;
     const Bytes in = sampleRGB(w, h);
     Bytes out(in.size());
-    gauzyRGB24(in.data(), out.data(), w, h, 0.7f, 0.f, 0.5f, 0);
+    gauzyRGB24(asRGB(in, w, h), asRGB(out, w, h), 0.7f, 0.f, 0.5f, 0);
     EXPECT_EQ(out, in);
     for (int32_t style : {0, 2, 99}) {  // screen, lighten, and an unknown style (screen)
-        gauzyRGB24(in.data(), out.data(), w, h, 0.7f, 1.f, 0.2f, style);
+        gauzyRGB24(asRGB(in, w, h), asRGB(out, w, h), 0.7f, 1.f, 0.2f, style);
         for (size_t i = 0; i < in.size(); ++i) ASSERT_GE(out[i], in[i]) << style;
         EXPECT_NE(out, in) << style;
     }
     // A plain mix at full strength and full haze is white; a flat picture blurs to itself.
-    gauzyRGB24(in.data(), out.data(), w, h, 0.7f, 1.f, 1.f, 1);
+    gauzyRGB24(asRGB(in, w, h), asRGB(out, w, h), 0.7f, 1.f, 1.f, 1);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint8_t v) { return v >= 254; }));
     const Bytes grey = flat(w, h, 90, 120, 150);
-    gauzyRGB24(grey.data(), out.data(), w, h, 1.f, 1.f, 0.f, 1);
+    gauzyRGB24(asRGB(grey, w, h), asRGB(out, w, h), 1.f, 1.f, 0.f, 1);
     EXPECT_EQ(out, grey);
 }
 
@@ -216,7 +221,7 @@ TEST(ScribbleTest, StrokesInThePicturesColoursOnPaperAndTheSameForASeed) {
         }
     {
         Bytes out(in.size());
-        scribbleRGB24(in.data(), out.data(), w, h, 0, false, 50, 3);
+        scribbleRGB24(asRGB(in, w, h), asRGB(out, w, h), 0, false, 50, 3);
         size_t inked = 0;
         for (size_t i = 0; i < out.size(); i += 3) {
             if (out[i] == 255 && out[i + 1] == 255 && out[i + 2] == 255) continue;
@@ -228,12 +233,12 @@ TEST(ScribbleTest, StrokesInThePicturesColoursOnPaperAndTheSameForASeed) {
     // Over the picture itself, a flat picture stays as it was.
     const Bytes grey = flat(w, h, 77, 77, 77);
     Bytes out(grey.size()), again(grey.size()), other(grey.size());
-    scribbleRGB24(grey.data(), out.data(), w, h, 2, false, 100, 1);
+    scribbleRGB24(asRGB(grey, w, h), asRGB(out, w, h), 2, false, 100, 1);
     EXPECT_EQ(out, grey);
     const Bytes picture = sampleRGB(w, h);
-    scribbleRGB24(picture.data(), out.data(), w, h, 1, false, 40, 11);
-    scribbleRGB24(picture.data(), again.data(), w, h, 1, false, 40, 11);
-    scribbleRGB24(picture.data(), other.data(), w, h, 1, false, 40, 12);
+    scribbleRGB24(asRGB(picture, w, h), asRGB(out, w, h), 1, false, 40, 11);
+    scribbleRGB24(asRGB(picture, w, h), asRGB(again, w, h), 1, false, 40, 11);
+    scribbleRGB24(asRGB(picture, w, h), asRGB(other, w, h), 1, false, 40, 12);
     EXPECT_EQ(out, again);
     EXPECT_NE(out, other);
 }
@@ -266,16 +271,16 @@ TEST(OilPaintTest, SlidingHistogramsMatchCountingEveryWindow) {
                          Case{19, 21, 1, 32, 1}, Case{1, 1, 3, 16, 0}}) {
         const Bytes in = noisy(c.w, c.h, uint32_t(c.w * 7 + c.radius), 5);
         Bytes out(in.size());
-        oilPaintRGB24(in.data(), out.data(), c.w, c.h, c.radius, c.levels, c.mode);
+        oilPaintRGB24(asRGB(in, c.w, c.h), asRGB(out, c.w, c.h), c.radius, c.levels, c.mode);
         EXPECT_EQ(out, oilByHand(in, c.w, c.h, std::min(c.radius, std::max(c.w, c.h)), c.levels, c.mode & 1))
             << c.w << "x" << c.h << " r" << c.radius << " levels " << c.levels;
     }
     // Levels are held to 2..32, radii to 1 and up.
     const Bytes in = noisy(20, 14, 4, 9);
     Bytes out(in.size());
-    oilPaintRGB24(in.data(), out.data(), 20, 14, 0, 255, 0);
+    oilPaintRGB24(asRGB(in, 20, 14), asRGB(out, 20, 14), 0, 255, 0);
     EXPECT_EQ(out, oilByHand(in, 20, 14, 1, 32, false));
-    oilPaintRGB24(in.data(), out.data(), 20, 14, 3, -5, 0);
+    oilPaintRGB24(asRGB(in, 20, 14), asRGB(out, 20, 14), 3, -5, 0);
     EXPECT_EQ(out, oilByHand(in, 20, 14, 3, 2, false));
 }
 
@@ -286,8 +291,8 @@ TEST(OilPaintTest, ReliefBrightensEdgesFacingTheTopLeft) {
     for (int32_t y = 10; y < 20; ++y)
         for (int32_t x = 10; x < 20; ++x) std::fill_n(&in[(size_t(y) * w + x) * 3], 3, uint8_t(200));
     Bytes plain(in.size()), relief(in.size());
-    oilPaintRGB24(in.data(), plain.data(), w, h, 2, 10, 0);
-    oilPaintRGB24(in.data(), relief.data(), w, h, 2, 10, 2);
+    oilPaintRGB24(asRGB(in, w, h), asRGB(plain, w, h), 2, 10, 0);
+    oilPaintRGB24(asRGB(in, w, h), asRGB(relief, w, h), 2, 10, 2);
     EXPECT_EQ(at(plain, w, 10, 15)[0], 200);  // straight edges survive the majority
     EXPECT_EQ(at(plain, w, 9, 15)[0], 50);
     EXPECT_GT(at(relief, w, 10, 15)[0], at(plain, w, 10, 15)[0]);
@@ -307,7 +312,7 @@ TEST(StippleTest, InkFollowsDarknessInEveryStyle) {
     for (const Case c :
          {Case{0, 0, 0, 255}, Case{0, 1, 40, 255}, Case{1, 2, 80, 255}, Case{2, 0, 20, 0}, Case{-1, 9, 100, 255}}) {
         Bytes out(in.size());
-        stippleRGB24(in.data(), out.data(), w, h, c.size, c.style, c.shape, 21);
+        stippleRGB24(asRGB(in, w, h), asRGB(out, w, h), c.size, c.style, c.shape, 21);
         size_t inkLeft = 0, inkRight = 0;
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
@@ -324,10 +329,10 @@ TEST(StippleTest, InkFollowsDarknessInEveryStyle) {
     }
     Bytes a(in.size()), b(in.size());
     const Bytes picture = sampleRGB(w, h);
-    stippleRGB24(picture.data(), a.data(), w, h, 10, 1, 0, 5);
-    stippleRGB24(picture.data(), b.data(), w, h, 10, 1, 0, 6);
+    stippleRGB24(asRGB(picture, w, h), asRGB(a, w, h), 10, 1, 0, 5);
+    stippleRGB24(asRGB(picture, w, h), asRGB(b, w, h), 10, 1, 0, 6);
     EXPECT_NE(a, b);
-    stippleRGB24(picture.data(), b.data(), w, h, 10, 1, 0, 5);
+    stippleRGB24(asRGB(picture, w, h), asRGB(b, w, h), 10, 1, 0, 5);
     EXPECT_EQ(a, b);
 }
 

@@ -395,7 +395,8 @@ TEST(FloodFlags, MatchesABreadthFirstWalk) {
         for (uint8_t& v : picture) v = uint8_t((random() % 3) * 5);
         const int32_t sx = int32_t(random() % uint32_t(w)), sy = int32_t(random() % uint32_t(h));
         std::vector<uint8_t> flags(size_t(w) * size_t(h), 0), model(flags.size(), 0);
-        ASSERT_TRUE(FloodFlags(picture.data(), w, h, stride, channels, sx, sy, tolerance, flags.data(), spans));
+        ASSERT_TRUE(FloodFlags(ConstBytePicture(picture.data(), w, h, channels, stride), sx, sy, tolerance,
+                               flags.data(), spans));
 
         auto px = [&](int32_t x, int32_t y) { return &picture[size_t(y) * size_t(stride) + size_t(x * channels)]; };
         const uint8_t* s = px(sx, sy);
@@ -433,7 +434,7 @@ TEST(FloodFlags, MatchesABreadthFirstWalk) {
             }
         const int32_t words = FloodBitWords(w);
         std::vector<uint64_t> bits(size_t(words) * size_t(h), 0);
-        ASSERT_TRUE(FloodBits64(wide.data(), w, h, stride64, sx, sy, tolerance, bits.data(), spans));
+        ASSERT_TRUE(FloodBits64({wide.data(), w, h, stride64}, sx, sy, tolerance, bits.data(), spans));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
                 ASSERT_EQ(floodBit(&bits[size_t(y * words)], x), model[size_t(y * w + x)] != 0)
@@ -446,7 +447,7 @@ TEST(FloodFlags, MatchesABreadthFirstWalk) {
         // hold (its bytes are multiples of 5); both paint exactly the model's region.
         for (FillColour how : {FillColour::MayBeHeld, FillColour::Absent}) {
             std::vector<uint8_t> painted = picture;
-            ASSERT_TRUE(FloodFillRGBA32(painted.data(), w, h, stride, sx, sy, 0x030201, tolerance, how));
+            ASSERT_TRUE(FloodFillRGBA32({painted.data(), w, h, 4, stride}, sx, sy, 0x030201, tolerance, how));
             for (int32_t y = 0; y < h; ++y)
                 for (int32_t x = 0; x < w; ++x) {
                     const size_t i = size_t(y) * size_t(stride) + size_t(x * 4);
@@ -459,7 +460,7 @@ TEST(FloodFlags, MatchesABreadthFirstWalk) {
     }
     // A seed off the picture marks nothing.
     std::vector<uint8_t> picture(12, 0), flags(3, 0);
-    EXPECT_FALSE(FloodFlags(picture.data(), 3, 1, 12, 4, -1, 0, 0, flags.data(), spans));
+    EXPECT_FALSE(FloodFlags(ConstBytePicture::packed(picture.data(), 3, 1, 4), -1, 0, 0, flags.data(), spans));
     EXPECT_EQ(flags, std::vector<uint8_t>(3, 0));
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/picture_view.h"
+
 namespace calv {
 namespace {
 
@@ -53,7 +55,7 @@ TEST(AddNoiseTest, EachKindHasItsShapeAtTheSpreadAskedAndKeepsAlpha) {
         SCOPED_TRACE(int(c.kind));
         // Mid grey: offsets of 10 levels of deviation stay clear of 0 and 255.
         Bytes p = flat(w, h, {128, 128, 128, 77});
-        addNoiseRGBA32(p.data(), w, h, c.kind, 10, false, 99);
+        addNoiseRGBA32(BytePicture::packed(p.data(), w, h, 4), c.kind, 10, false, 99);
         std::vector<double> offsets;
         for (std::size_t i = 0; i < p.size(); i += 4) {
             for (int k = 0; k < 3; ++k) offsets.push_back(p[i + std::size_t(k)] - 128.0);
@@ -75,7 +77,7 @@ TEST(AddNoiseTest, NoSpreadIsTheIdentityAndStrongNoiseClampsWithoutWrapping) {
     for (NoiseKind kind :
          {NoiseKind::Gaussian, NoiseKind::Uniform, NoiseKind::NegativeExponential, NoiseKind::Rayleigh}) {
         Bytes p = before;
-        addNoiseRGBA32(p.data(), 64, 32, kind, 0, false, 5);
+        addNoiseRGBA32(BytePicture::packed(p.data(), 64, 32, 4), kind, 0, false, 5);
         EXPECT_EQ(p, before);
     }
     // Flat noise of deviation 50 reaches 86 levels either way: black and white pictures
@@ -83,7 +85,7 @@ TEST(AddNoiseTest, NoSpreadIsTheIdentityAndStrongNoiseClampsWithoutWrapping) {
     // at the extreme); a wrap would land far on the other side.
     for (uint8_t v : {uint8_t(0), uint8_t(255)}) {
         Bytes q = flat(64, 32, {v, v, v, 255});
-        addNoiseRGBA32(q.data(), 64, 32, NoiseKind::Uniform, 50, false, 5);
+        addNoiseRGBA32(BytePicture::packed(q.data(), 64, 32, 4), NoiseKind::Uniform, 50, false, 5);
         int moved = 0;
         for (std::size_t i = 0; i < q.size(); i += 4) {
             for (int k = 0; k < 3; ++k) {
@@ -98,7 +100,7 @@ TEST(AddNoiseTest, NoSpreadIsTheIdentityAndStrongNoiseClampsWithoutWrapping) {
 
 TEST(AddNoiseTest, MonochromeNoiseMovesRedGreenAndBlueTogether) {
     Bytes p = flat(64, 64, {100, 120, 140, 255});
-    addNoiseRGBA32(p.data(), 64, 64, NoiseKind::Gaussian, 8, true, 3);
+    addNoiseRGBA32(BytePicture::packed(p.data(), 64, 64, 4), NoiseKind::Gaussian, 8, true, 3);
     int changed = 0;
     for (std::size_t i = 0; i < p.size(); i += 4) {
         ASSERT_EQ(p[i] - 100, p[i + 1] - 120);
@@ -111,9 +113,9 @@ TEST(AddNoiseTest, MonochromeNoiseMovesRedGreenAndBlueTogether) {
 TEST(AddNoiseTest, TheSeedDecidesThePicture) {
     const Bytes before = ramp(32, 32, 4);
     Bytes a = before, b = before, c = before;
-    addNoiseRGBA32(a.data(), 32, 32, NoiseKind::Rayleigh, 20, false, 7);
-    addNoiseRGBA32(b.data(), 32, 32, NoiseKind::Rayleigh, 20, false, 7);
-    addNoiseRGBA32(c.data(), 32, 32, NoiseKind::Rayleigh, 20, false, 8);
+    addNoiseRGBA32(BytePicture::packed(a.data(), 32, 32, 4), NoiseKind::Rayleigh, 20, false, 7);
+    addNoiseRGBA32(BytePicture::packed(b.data(), 32, 32, 4), NoiseKind::Rayleigh, 20, false, 7);
+    addNoiseRGBA32(BytePicture::packed(c.data(), 32, 32, 4), NoiseKind::Rayleigh, 20, false, 8);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
 }
@@ -130,7 +132,7 @@ TEST(ColourSpecklesTest, DensityGivesTheShareOfSpecklesAndTheModeTheirColour) {
                           Case{SpeckleMode::Blend, 60}, Case{SpeckleMode::Shaded, 60}}) {
         SCOPED_TRACE(int(c.mode) * 1000 + c.density);
         Bytes p = before;
-        colourSpecklesRGB24(p.data(), w, h, colour, c.density, c.mode, 11);
+        colourSpecklesRGB24(BytePicture::packed(p.data(), w, h, 3), colour, c.density, c.mode, 11);
         int speckles = 0;
         for (std::size_t i = 0; i < p.size(); i += 3) {
             const uint8_t* q = &p[i];
@@ -156,12 +158,12 @@ TEST(NoisePlaneTest, PlanesAreSmoothVariedAndDecidedByTheSeed) {
     const int32_t w = 160, h = 120;
     auto value = [&](uint32_t seed) {
         Bytes g(std::size_t(w * h));
-        valueNoisePlane(g.data(), w, h, 4, 5, 0.5, seed);
+        valueNoisePlane(BytePicture::packed(g.data(), w, h, 1), 4, 5, 0.5, seed);
         return g;
     };
     auto gradient = [&](uint32_t seed) {
         Bytes g(std::size_t(w * h));
-        gradientNoisePlane(g.data(), w, h, 0.5, seed);
+        gradientNoisePlane(BytePicture::packed(g.data(), w, h, 1), 0.5, seed);
         return g;
     };
     for (const auto& make : {std::function<Bytes(uint32_t)>(value), std::function<Bytes(uint32_t)>(gradient)}) {
@@ -183,9 +185,9 @@ TEST(NoisePlaneTest, PlanesAreSmoothVariedAndDecidedByTheSeed) {
 TEST(NoisePlaneTest, ValueNoiseWithoutPersistenceIsItsFirstOctave) {
     const int32_t w = 90, h = 70;
     Bytes one(std::size_t(w * h)), six(one.size()), rough(one.size());
-    valueNoisePlane(one.data(), w, h, 1, 3, 0, 4);
-    valueNoisePlane(six.data(), w, h, 6, 3, 0, 4);
-    valueNoisePlane(rough.data(), w, h, 6, 3, 1, 4);
+    valueNoisePlane(BytePicture::packed(one.data(), w, h, 1), 1, 3, 0, 4);
+    valueNoisePlane(BytePicture::packed(six.data(), w, h, 1), 6, 3, 0, 4);
+    valueNoisePlane(BytePicture::packed(rough.data(), w, h, 1), 6, 3, 1, 4);
     EXPECT_EQ(one, six);
     EXPECT_NE(one, rough);
 }
@@ -209,7 +211,7 @@ TEST(HalftoneTest, DotsOfInkKeepTheToneAndExtremesStay) {
         SCOPED_TRACE(colour);
         for (uint8_t v : {uint8_t(64), uint8_t(128), uint8_t(200)}) {
             Bytes p = flat(w, h, {v, v, v});
-            halftoneRGB24(p.data(), w, h, 8, colour);
+            halftoneRGB24(BytePicture::packed(p.data(), w, h, 3), 8, colour);
             for (int c = 0; c < 3; ++c) {
                 const Screened s = screened(p, c);
                 EXPECT_GT(s.solid, 0.6) << int(v);  // dots with crisp edges, not a grey
@@ -223,7 +225,7 @@ TEST(HalftoneTest, DotsOfInkKeepTheToneAndExtremesStay) {
         for (const std::vector<uint8_t>& pixel : {std::vector<uint8_t>{255, 255, 255}, {0, 0, 0}, {255, 0, 0}}) {
             if (!colour && pixel[1] != pixel[0]) continue;
             Bytes p = flat(w, h, pixel);
-            halftoneRGB24(p.data(), w, h, 8, colour);
+            halftoneRGB24(BytePicture::packed(p.data(), w, h, 3), 8, colour);
             EXPECT_EQ(p, flat(w, h, pixel));
         }
     }
@@ -235,7 +237,7 @@ TEST(HalftoneTest, DotsRepeatAtTheCellSize) {
     // axes and lands paper where there was ink.
     const int32_t w = 120, h = 120;
     Bytes p = flat(w, h, {128, 128, 128});
-    halftoneRGB24(p.data(), w, h, 10, false);
+    halftoneRGB24(BytePicture::packed(p.data(), w, h, 3), 10, false);
     auto at = [&](int32_t x, int32_t y) { return p[std::size_t(y * w + x) * 3]; };
     double period = 0, half = 0, n = 0;
     for (int32_t y = 10; y < 100; ++y)
@@ -252,7 +254,7 @@ TEST(MosaicTest, CellsTakeTheirAverageAndEdgeCellsAreCut) {
     Bytes p = {0, 10, 20, 30, 40,  //
                2, 12, 22, 32, 44,  //
                1, 3,  5,  7,  9};
-    mosaic(p.data(), 5, 3, 1, 2);
+    mosaic(BytePicture::packed(p.data(), 5, 3, 1), 2);
     const Bytes expected = {6, 6, 26, 26, 42,  //
                             6, 6, 26, 26, 42,  //
                             2, 2, 6,  6,  9};
@@ -260,10 +262,10 @@ TEST(MosaicTest, CellsTakeTheirAverageAndEdgeCellsAreCut) {
 
     const Bytes before = ramp(17, 9, 4);
     Bytes q = before;
-    mosaic(q.data(), 17, 9, 4, 1);
+    mosaic(BytePicture::packed(q.data(), 17, 9, 4), 1);
     EXPECT_EQ(q, before);
     // A cell larger than the picture makes one colour of the whole.
-    mosaic(q.data(), 17, 9, 4, 1 << 30);
+    mosaic(BytePicture::packed(q.data(), 17, 9, 4), 1 << 30);
     for (std::size_t i = 4; i < q.size(); ++i) ASSERT_EQ(q[i], q[i % 4]);
 }
 
