@@ -58,8 +58,8 @@ void BM_Effect(benchmark::State& state, std::string name) {
 void BM_OpenCVGaussianBlur(benchmark::State& state) {
     calv::openCVSingleThreaded();
     std::vector<uint8_t> source = samplePicture(), destination(source.size());
-    const cv::Mat s = calv::viewOf(source.data(), kSide, kSide, 4);
-    cv::Mat d = calv::viewOf(destination.data(), kSide, kSide, 4);
+    const cv::Mat s = calv::viewOf(calv::BytePicture::packed(source.data(), kSide, kSide, 4));
+    cv::Mat d = calv::viewOf(calv::BytePicture::packed(destination.data(), kSide, kSide, 4));
     for (auto _ : state) cv::GaussianBlur(s, d, cv::Size(0, 0), 20.6);
 }
 BENCHMARK(BM_OpenCVGaussianBlur)->Unit(benchmark::kMillisecond);

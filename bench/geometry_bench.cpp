@@ -32,8 +32,8 @@ void BM_OpenCVLanczos4Halve(benchmark::State& state) {
     calv::openCVSingleThreaded();
     std::vector<uint8_t>& source = const_cast<std::vector<uint8_t>&>(bigPicture());
     std::vector<uint8_t> dest(size_t(kSide / 2) * size_t(kSide / 2) * 4);
-    const cv::Mat in = calv::viewOf(source.data(), kSide, kSide, 4);
-    cv::Mat out = calv::viewOf(dest.data(), kSide / 2, kSide / 2, 4);
+    const cv::Mat in = calv::viewOf(calv::BytePicture::packed(source.data(), kSide, kSide, 4));
+    cv::Mat out = calv::viewOf(calv::BytePicture::packed(dest.data(), kSide / 2, kSide / 2, 4));
     for (auto _ : state) cv::resize(in, out, out.size(), 0, 0, cv::INTER_LANCZOS4);
 }
 BENCHMARK(BM_OpenCVLanczos4Halve)->Name("Resize/OpenCVLanczos4")->Unit(benchmark::kMillisecond);

@@ -40,8 +40,8 @@ BENCHMARK_CAPTURE(BM_Warp, Bilinear, kTriangle)->Name("Warp/Bilinear")->Unit(ben
 void BM_OpenCVPerspective(benchmark::State& state) {
     calv::openCVSingleThreaded();
     std::vector<uint8_t> source = samplePicture(), dest(source.size());
-    const cv::Mat s = calv::viewOf(source.data(), kSide, kSide, 4);
-    cv::Mat d = calv::viewOf(dest.data(), kSide, kSide, 4);
+    const cv::Mat s = calv::viewOf(calv::BytePicture::packed(source.data(), kSide, kSide, 4));
+    cv::Mat d = calv::viewOf(calv::BytePicture::packed(dest.data(), kSide, kSide, 4));
     const float e = float(kSide - 1);
     const cv::Point2f from[4] = {{0, 0}, {e, 0}, {e, e}, {0, e}};
     const cv::Point2f to[4] = {{100, 200}, {3800, 600}, {4000, 3500}, {300, 3900}};

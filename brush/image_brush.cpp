@@ -166,8 +166,10 @@ bool SaveImageBrush(const BrushState& brush, const char* path) {
     if (picture.empty() || !path) return false;
     std::vector<RGBA32> rgba(picture.pixelCount());
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = narrow(picture.data()[i]);
-    return writeImage(path, ImageFormat::PNG, reinterpret_cast<const uint8_t*>(rgba.data()), picture.width(),
-                      picture.height(), 4, 72, 0);
+    return writeImage(path, ImageFormat::PNG,
+                      ConstBytePicture::packed(reinterpret_cast<const uint8_t*>(rgba.data()), picture.width(),
+                                               picture.height(), 4),
+                      72, 0);
 }
 
 void SizeImageBrush(BrushState& brush) {
@@ -187,8 +189,7 @@ void SizeImageBrush(BrushState& brush) {
         std::copy_n(pic.data(), pic.pixelCount(), ib.sized.data());
         ib.sizedFresh = true;
     } else {
-        ib.sizedFresh = resamplePicture(reinterpret_cast<const uint16_t*>(pic.data()), pic.width(), pic.height(),
-                                        reinterpret_cast<uint16_t*>(ib.sized.data()), side, side, 4);
+        ib.sizedFresh = resamplePicture(ChannelsOf(pic), ChannelsOf(ib.sized));
     }
 }
 
@@ -217,7 +218,7 @@ void RotateImageBrush(BrushState& brush, int32_t degrees) {
     // Alpha turns with the colour: each channel is resampled on its own, so the turn of the
     // alpha channel is the same as turning it as a separate picture.
     if (degrees % 360 != 0)
-        rotatePicture(reinterpret_cast<uint8_t*>(ib.turned.data()), w, h, 4, double(degrees % 360));
+        rotatePicture(ChannelsOf(ib.turned), double(degrees % 360));
 }
 
 void CopyFromImageBrushRotate(BrushState& brush, int32_t percent) {

@@ -74,7 +74,7 @@ bool loadTipSource(TipSource& cache, const char* source, int32_t angle, bool scr
     cache.clear();
     DecodedImage image;
     if (!readPicture(source, scripts, image)) return false;
-    if (angle % 360 != 0) rotatePicture(image.rgba.data(), image.width, image.height, 4, angle);
+    if (angle % 360 != 0) rotatePicture(BytePicture::packed(image.rgba.data(), image.width, image.height, 4), angle);
     cache.rgba = std::move(image.rgba);
     cache.width = image.width, cache.height = image.height;
     cache.name = source;
@@ -90,15 +90,16 @@ bool buildImageTip(BrushState& brush, bool blur) {
     const int32_t size = b.size, n = brush.shapePlane.width();
     if (size <= 0 || size > n) return false;
     std::vector<uint8_t> scaled(std::size_t(size) * std::size_t(size) * 4);
+    const BytePicture sized = BytePicture::packed(scaled.data(), size, size, 4);
     bool ok;
     if (blur && b.shapeBlur > 0) {
         // The value blur pulls toward darker neighbours only, by (100 - blur) per mille x 10.
         std::vector<uint8_t> blurred = cache.rgba;
         const double darker = (100 - b.shapeBlur) * 10 * 0.001;
         valueBlur({reinterpret_cast<RGBA32*>(blurred.data()), cache.width, cache.height}, 0.0, darker);
-        ok = resamplePicture(blurred.data(), cache.width, cache.height, scaled.data(), size, size, 4);
+        ok = resamplePicture(ConstBytePicture::packed(blurred.data(), cache.width, cache.height, 4), sized);
     } else {
-        ok = resamplePicture(cache.rgba.data(), cache.width, cache.height, scaled.data(), size, size, 4);
+        ok = resamplePicture(ConstBytePicture::packed(cache.rgba.data(), cache.width, cache.height, 4), sized);
     }
     if (!ok) return false;
     for (int32_t r = 0; r < size; ++r) {

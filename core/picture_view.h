@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "core/host_buffer.h"
+#include "core/pixel.h"
 #include "core/plane.h"
 
 namespace calv {
@@ -110,5 +111,18 @@ struct ChannelView {
 // 8-bit pictures of interleaved channels, the common case.
 using BytePicture = ChannelView<uint8_t>;
 using ConstBytePicture = ChannelView<const uint8_t>;
+
+// A plane of RGBA32 or RGBA64 pixels seen as four interleaved channels, for the work that
+// goes channel by channel (scaling, turning).
+inline BytePicture ChannelsOf(Plane<RGBA32>& plane) {
+    return BytePicture::packed(reinterpret_cast<uint8_t*>(plane.data()), plane.width(), plane.height(), 4);
+}
+inline ChannelView<const uint16_t> ChannelsOf(const Plane<RGBA64>& plane) {
+    return ChannelView<const uint16_t>::packed(reinterpret_cast<const uint16_t*>(plane.data()), plane.width(),
+                                               plane.height(), 4);
+}
+inline ChannelView<uint16_t> ChannelsOf(Plane<RGBA64>& plane) {
+    return ChannelView<uint16_t>::packed(reinterpret_cast<uint16_t*>(plane.data()), plane.width(), plane.height(), 4);
+}
 
 }  // namespace calv

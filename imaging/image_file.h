@@ -51,11 +51,6 @@ bool readFileBytes(const char* path, std::vector<uint8_t>& out);
 // where the format keeps a resolution (none when 0); `quality` is JPEG's. Formats without
 // a writer for the channel count give false.
 bool writeImage(const char* path, ImageFormat format, ConstBytePicture pixels, int32_t dpi, int32_t quality);
-// The same for a packed width x height picture of `channels` bytes a pixel given by address.
-inline bool writeImage(const char* path, ImageFormat format, const uint8_t* pixels, int32_t width, int32_t height,
-                       int32_t channels, int32_t dpi, int32_t quality) {
-    return writeImage(path, format, ConstBytePicture::packed(pixels, width, height, channels), dpi, quality);
-}
 
 // Writes a picture one row at a time: bottom row first when bottomUp(), else top row first.
 class LineWriter {

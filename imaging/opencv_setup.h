@@ -14,10 +14,6 @@ inline void openCVSingleThreaded() {
     (void)once;
 }
 
-// A w x h picture of `channels` bytes a pixel, rows packed, as an OpenCV matrix.
-inline cv::Mat viewOf(uint8_t* pixels, int32_t w, int32_t h, int32_t channels) {
-    return cv::Mat(h, w, CV_8UC(channels), pixels);
-}
 // A picture of 8-bit channels as an OpenCV matrix over the same rows (OpenCV keeps the
 // stride in bytes, as the view does). OpenCV writes through a matrix of a read-only view
 // only when the caller passes it as an output, which no caller does.

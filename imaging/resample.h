@@ -11,27 +11,12 @@ namespace calv {
 bool resamplePicture(ConstBytePicture src, BytePicture dst);
 // The same for pictures of 16-bit channels (image brushes keep their pictures so).
 bool resamplePicture(ChannelView<const uint16_t> src, ChannelView<uint16_t> dst);
-// Packed pictures given by address and sides: the w x h picture `src` into the tw x th
-// picture `dst`, `channels` values a pixel.
-inline bool resamplePicture(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t tw, int32_t th,
-                            int32_t channels) {
-    return resamplePicture(ConstBytePicture::packed(src, w, h, channels), BytePicture::packed(dst, tw, th, channels));
-}
-inline bool resamplePicture(const uint16_t* src, int32_t w, int32_t h, uint16_t* dst, int32_t tw, int32_t th,
-                            int32_t channels) {
-    return resamplePicture(ChannelView<const uint16_t>::packed(src, w, h, channels),
-                           ChannelView<uint16_t>::packed(dst, tw, th, channels));
-}
 
 // Turns a picture of 1 to 4 channels about its centre by `degrees` (counter-clockwise) and
 // scales it there by `scale`, keeping its size; what comes from outside is zero. False,
 // the picture unchanged, when there is no room for the turn. Image tips and the numbered
 // rotate effect both turn with this.
 bool rotatePicture(BytePicture pixels, double degrees, double scale = 1.0);
-// The same for a packed w x h picture of `channels` bytes a pixel given by address.
-inline bool rotatePicture(uint8_t* pixels, int32_t w, int32_t h, int32_t channels, double degrees, double scale = 1.0) {
-    return rotatePicture(BytePicture::packed(pixels, w, h, channels), degrees, scale);
-}
 
 // The size of the box that holds a w x h picture turned by `degrees`.
 void rotatedSize(double degrees, int32_t w, int32_t h, int32_t& rw, int32_t& rh);

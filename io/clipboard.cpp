@@ -201,11 +201,13 @@ bool ToClipboardRect(const CanvasState& canvas, MaskState& mask, const Layer* la
     return offer(cut.data(), w, h);
 }
 
-bool RGBA32ToClipboardRect(MaskState& mask, const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
-                           int32_t height) {
-    if (!pixels || width <= 0 || height <= 0) return false;
+bool RGBA32ToClipboardRect(MaskState& mask, ConstBytePicture pixels, int32_t x, int32_t y) {
+    if (pixels.empty() || pixels.channels != 4) return false;
+    const int32_t width = pixels.width, height = pixels.height;
     // The host's pixels are weighted in a copy of our own: the host lent them to be read.
-    std::vector<uint8_t> copy(pixels, pixels + std::size_t(width) * std::size_t(height) * 4);
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    std::vector<uint8_t> copy(rowBytes * std::size_t(height));
+    for (int32_t r = 0; r < height; ++r) std::memcpy(copy.data() + rowBytes * std::size_t(r), pixels.row(r), rowBytes);
     if (mask.gating())
         ApplyMaskToAlphaRect(mask, copy.data(), width * 4, x, y, int32_t(int64_t(x) + width - 1),
                              int32_t(int64_t(y) + height - 1));

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/canvas_state.h"
+#include "core/picture_view.h"
 #include "io/io_state.h"
 #include "layers/layer_state.h"
 #include "mask/mask_state.h"
@@ -19,8 +20,7 @@ enum class DeviceRead { noDisplay, nothing, read };
 bool ToClipboard(const CanvasState& canvas, MaskState& mask, const Layer* layer);
 bool ToClipboardRect(const CanvasState& canvas, MaskState& mask, const Layer* layer, int32_t x1, int32_t y1,
                      int32_t x2, int32_t y2);
-bool RGBA32ToClipboardRect(MaskState& mask, const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
-                           int32_t height);
+bool RGBA32ToClipboardRect(MaskState& mask, ConstBytePicture pixels, int32_t x, int32_t y);
 
 // Reads the clipboard's picture into the transfer image with alpha 255; the transfer
 // image is unchanged unless a picture was read. Throws std::bad_alloc.

@@ -33,8 +33,9 @@ bool contrastMask(BytePicture rgba, bool strong, double radius) {
     openCVSingleThreaded();
     const int32_t width = rgba.width, height = rgba.height;
     std::vector<uint8_t> mask(size_t(width) * size_t(height));
-    toGreyPlane(rgba, BytePicture::packed(mask.data(), width, height, 1));
-    cv::Mat m = viewOf(mask.data(), width, height, 1);
+    const BytePicture grey = BytePicture::packed(mask.data(), width, height, 1);
+    toGreyPlane(rgba, grey);
+    cv::Mat m = viewOf(grey);
     cv::bitwise_not(m, m);
     // A radius beyond the picture blurs no further.
     const double sigma = std::clamp(radius, 0.5, double(std::max(width, height)));

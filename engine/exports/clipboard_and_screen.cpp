@@ -56,9 +56,10 @@ int32_t CVX_ToClipboardRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 int32_t CVX_RGBA32ToClipboardRect(const uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height) {
     Engine& e = globalEngine();
-    if (!usable(e, packedBuffer(pixels, width, height, 4), "RGBA32ToClipBoardRect Excpt")) return 0;
+    const HostBuffer host = packedBuffer(pixels, width, height, 4);
+    if (!usable(e, host, "RGBA32ToClipBoardRect Excpt")) return 0;
     return guarded(e, "RGBA32ToClipBoardRect Excpt", 0, [&] {
-        if (RGBA32ToClipboardRect(e.mask, pixels, x, y, width, height)) return 1;
+        if (RGBA32ToClipboardRect(e.mask, ConstBytePicture(host), x, y)) return 1;
         setLastError(e.process, "RGBA32ToClipBoardRect Excpt");
         return 0;
     });
