@@ -13,6 +13,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "core/host_buffer.h"
@@ -111,6 +112,19 @@ struct ChannelView {
 // 8-bit pictures of interleaved channels, the common case.
 using BytePicture = ChannelView<uint8_t>;
 using ConstBytePicture = ChannelView<const uint8_t>;
+
+// Copies the pixels of `src` into `dst`, which has its sides and channels (the caller has
+// checked), row by row unless both are packed; the bytes between rows stay as they are.
+// A picture copied onto itself is left alone.
+inline void CopyPicture(ConstBytePicture src, BytePicture dst) {
+    if (src.data == dst.data) return;
+    if (src.isPacked() && dst.isPacked()) {
+        std::memmove(dst.data, src.data, src.valueCount());
+        return;
+    }
+    const std::size_t rowBytes = std::size_t(src.rowValues());
+    for (int32_t y = 0; y < src.height; ++y) std::memmove(dst.row(y), src.row(y), rowBytes);
+}
 
 // A plane of RGBA32 or RGBA64 pixels seen as four interleaved channels, for the work that
 // goes channel by channel (scaling, turning).

@@ -21,15 +21,6 @@ bool usablePair(ConstBytePicture src, ConstBytePicture dst) {
     return usablePicture(src) && !dst.empty() && dst.width == src.width && dst.height == src.height &&
            dst.channels == src.channels;
 }
-void copyPicture(ConstBytePicture src, BytePicture dst) {
-    if (src.data == dst.data) return;
-    if (src.isPacked() && dst.isPacked()) {
-        std::memcpy(dst.data, src.data, src.valueCount());
-        return;
-    }
-    const std::size_t rowBytes = std::size_t(src.rowValues());
-    for (int32_t y = 0; y < src.height; ++y) std::memcpy(dst.row(y), src.row(y), rowBytes);
-}
 // A radius no larger than the picture can use.
 int32_t heldRadius(int32_t radius, int32_t w, int32_t h) { return std::clamp(radius, 0, std::max(w, h)); }
 
@@ -55,7 +46,7 @@ cv::Mat rectKernel(int32_t radius) {
 void BoxBlur(ConstBytePicture src, BytePicture dst, int32_t radius) {
     if (!usablePair(src, dst)) return;
     radius = heldRadius(radius, src.width, src.height);
-    if (radius == 0) return copyPicture(src, dst);
+    if (radius == 0) return CopyPicture(src, dst);
     openCVSingleThreaded();
     cv::Mat out = viewOf(dst);
     cv::blur(viewOf(src), out, {2 * radius + 1, 2 * radius + 1}, {-1, -1}, cv::BORDER_REPLICATE);
@@ -63,7 +54,7 @@ void BoxBlur(ConstBytePicture src, BytePicture dst, int32_t radius) {
 
 void GaussianBlur(ConstBytePicture src, BytePicture dst, double sigma) {
     if (!usablePair(src, dst)) return;
-    if (!(sigma >= 0.05)) return copyPicture(src, dst);
+    if (!(sigma >= 0.05)) return CopyPicture(src, dst);
     sigma = std::min(sigma, double(std::max(src.width, src.height)));
     openCVSingleThreaded();
     cv::Mat in = viewOf(src), out = viewOf(dst);
@@ -94,7 +85,7 @@ void GaussianBlur(ConstBytePicture src, BytePicture dst, double sigma) {
 void BlurMore(ConstBytePicture src, BytePicture dst, int32_t radius, float fraction) {
     if (!usablePair(src, dst)) return;
     const double f = std::isnan(fraction) ? 0.0 : std::clamp(double(fraction), 0.0, 1.0);
-    if (f == 0) return copyPicture(src, dst);
+    if (f == 0) return CopyPicture(src, dst);
     const int32_t r = std::max(1, heldRadius(radius, src.width, src.height));
     GaussianBlur(src, dst, (r + 1) * 0.5);
     if (f < 1) {
@@ -165,7 +156,7 @@ void MotionBlur(ConstBytePicture src, BytePicture dst, float angleDegrees, float
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const double along = xMajor ? std::abs(dx) : std::abs(dy);  // major-axis steps per unit of length
     const int32_t n = 1 + int32_t(std::lround(L * along));
-    if (n <= 1) return copyPicture(src, dst);
+    if (n <= 1) return CopyPicture(src, dst);
     const double slope = xMajor ? dy / dx : dx / dy;
     std::vector<int32_t> offset(size_t(xMajor ? w : h));
     for (size_t s = 0; s < offset.size(); ++s) offset[s] = int32_t(std::lround(double(s) * slope));
@@ -221,7 +212,7 @@ void SpinBlur(ConstBytePicture src, BytePicture dst, float degrees, int32_t maxP
     const double a = std::isfinite(degrees) ? std::clamp(double(degrees), -360.0, 360.0) : 0.0;
     const double farthest = std::hypot(w, h) / 2;
     const double arc = std::abs(a) * std::numbers::pi / 180 * farthest;
-    if (arc < 0.5) return copyPicture(src, dst);
+    if (arc < 0.5) return CopyPicture(src, dst);
     const cv::Point2f centre(float(w - 1) * 0.5f, float(h - 1) * 0.5f);
     const int32_t passes = passesFor(arc, maxPasses);
     // Samples over [-a/2, a/2): the first at -a/2.
@@ -235,7 +226,7 @@ void ZoomBlur(ConstBytePicture src, BytePicture dst, float percent, int32_t maxP
     const double nearest = 1 - p / 100;  // the scale of the innermost sample
     const double farthest = std::hypot(w, h) / 2;
     const double move = farthest * (1 - nearest);
-    if (move < 0.5) return copyPicture(src, dst);
+    if (move < 0.5) return CopyPicture(src, dst);
     const int32_t passes = passesFor(move, maxPasses);
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
     // Sampling at the scale nearest^t about the centre; scales multiply, so the samples are
@@ -450,7 +441,7 @@ void histogramMedian(ConstBytePicture src, BytePicture dst, int32_t r) {
 void MedianFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
     if (!usablePair(src, dst)) return;
     radius = std::min(heldRadius(radius, src.width, src.height), 127);  // column counts stay within 16 bits
-    if (radius == 0) return copyPicture(src, dst);
+    if (radius == 0) return CopyPicture(src, dst);
     if (radius <= 2 && src.channels != 2) {
         openCVSingleThreaded();
         cv::Mat out = viewOf(dst);
@@ -492,7 +483,7 @@ void DustAndScratches(ConstBytePicture src, BytePicture dst, int32_t radius, int
 void MinimumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
     if (!usablePair(src, dst)) return;
     radius = heldRadius(radius, src.width, src.height);
-    if (radius == 0) return copyPicture(src, dst);
+    if (radius == 0) return CopyPicture(src, dst);
     openCVSingleThreaded();
     cv::Mat out = viewOf(dst);
     cv::erode(viewOf(src), out, rectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
@@ -501,7 +492,7 @@ void MinimumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
 void MaximumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
     if (!usablePair(src, dst)) return;
     radius = heldRadius(radius, src.width, src.height);
-    if (radius == 0) return copyPicture(src, dst);
+    if (radius == 0) return CopyPicture(src, dst);
     openCVSingleThreaded();
     cv::Mat out = viewOf(dst);
     cv::dilate(viewOf(src), out, rectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
@@ -510,7 +501,7 @@ void MaximumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
 void MidpointFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
     if (!usablePair(src, dst)) return;
     radius = heldRadius(radius, src.width, src.height);
-    if (radius == 0) return copyPicture(src, dst);
+    if (radius == 0) return CopyPicture(src, dst);
     ScratchPicture highest(src);
     MinimumFilter(src, dst, radius);
     MaximumFilter(src, highest.view, radius);
@@ -532,7 +523,7 @@ void transformedMean(ConstBytePicture src, BytePicture dst, int32_t radius, cons
                      Back&& back) {
     const int32_t w = src.width, h = src.height, channels = src.channels;
     radius = heldRadius(radius, w, h);
-    if (radius == 0) return copyPicture(src, dst);
+    if (radius == 0) return CopyPicture(src, dst);
     openCVSingleThreaded();
     constexpr int32_t kBand = 128;
     const int32_t tallest = std::min(h, kBand + 2 * radius);

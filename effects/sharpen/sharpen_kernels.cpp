@@ -17,21 +17,12 @@ bool validPictures(ConstBytePicture source, ConstBytePicture dest) {
            dest.height == source.height && dest.channels == source.channels;
 }
 
-void copyPicture(ConstBytePicture source, BytePicture dest) {
-    if (source.data == dest.data) return;
-    if (source.isPacked() && dest.isPacked()) {
-        std::memmove(dest.data, source.data, source.valueCount());
-        return;
-    }
-    const std::size_t rowBytes = std::size_t(source.rowValues());
-    for (int32_t y = 0; y < source.height; ++y) std::memmove(dest.row(y), source.row(y), rowBytes);
-}
 
 }  // namespace
 
 void sharpen(ConstBytePicture source, BytePicture dest, int32_t amount) {
     if (!validPictures(source, dest)) return;
-    if (amount <= 0) return copyPicture(source, dest);
+    if (amount <= 0) return CopyPicture(source, dest);
     openCVSingleThreaded();
     const float k = float(std::min(amount, 1000)) / 100;
     const cv::Mat kernel = (cv::Mat_<float>(3, 3) << 0, -k, 0, -k, 1 + 4 * k, -k, 0, -k, 0);
@@ -42,7 +33,7 @@ void sharpen(ConstBytePicture source, BytePicture dest, int32_t amount) {
 void sharpenMore(ConstBytePicture source, BytePicture dest, int32_t radius, double blend) {
     if (!validPictures(source, dest)) return;
     blend = std::isfinite(blend) ? std::clamp(blend, 0.0, 1.0) : 0.0;
-    if (blend == 0) return copyPicture(source, dest);
+    if (blend == 0) return CopyPicture(source, dest);
     openCVSingleThreaded();
     const int32_t r = std::clamp(radius, 1, std::max(1, std::min(std::max(source.width, source.height), 100)));
     const cv::Mat in = viewOf(source);
@@ -57,7 +48,7 @@ void unsharpMask(ConstBytePicture source, BytePicture dest, int32_t amountPercen
     if (!validPictures(source, dest) || source.data == dest.data) return;
     const int32_t width = source.width, height = source.height, channels = source.channels;
     radius = std::isfinite(radius) ? std::min(radius, 100.0) : 0.0;
-    if (amountPercent <= 0 || !(radius > 0)) return copyPicture(source, dest);
+    if (amountPercent <= 0 || !(radius > 0)) return CopyPicture(source, dest);
     openCVSingleThreaded();
     // The blur goes into the destination; a strip of rows at a time, each byte then becomes
     // its sharpened value in + amount / 100 (in - blur), rounded and held to 0..255, where

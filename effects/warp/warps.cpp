@@ -23,16 +23,6 @@ bool usablePair(ConstBytePicture source, ConstBytePicture dest) {
            dest.width == source.width && dest.height == source.height;
 }
 
-// The neutral settings: the destination is the source.
-void copyPicture(ConstBytePicture source, BytePicture dest) {
-    if (source.isPacked() && dest.isPacked()) {
-        std::memcpy(dest.data, source.data, source.valueCount());
-        return;
-    }
-    const std::size_t rowBytes = std::size_t(source.rowValues());
-    for (int32_t y = 0; y < source.height; ++y) std::memcpy(dest.row(y), source.row(y), rowBytes);
-}
-
 // Pixels the resampling left transparent black (uncovered, or covered by transparent black)
 // take the fill colour, still with alpha 0.
 void fillUncovered(BytePicture rows, RGBA32 fill) {
@@ -315,7 +305,7 @@ void ellipticalDistort(ConstBytePicture source, BytePicture dest, double a, doub
     if (!usablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     if (a <= 0 || b <= 0) {
-        copyPicture(source, dest);
+        CopyPicture(source, dest);
         return;
     }
     const bool bowl = option == 1;
@@ -347,7 +337,7 @@ void lensDistort(ConstBytePicture source, BytePicture dest, double radius, RGBA3
     const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0) {
-        copyPicture(source, dest);
+        CopyPicture(source, dest);
         return;
     }
     // Seen through a glass half-sphere: distance d shows r x (2 / pi) x asin(d / r).
@@ -407,7 +397,7 @@ void pinchDistort(ConstBytePicture source, BytePicture dest, double radius, doub
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     const double k = std::clamp(amount, 0.0, 100.0) / 100;
     if (r <= 0 || k <= 0) {
-        copyPicture(source, dest);
+        CopyPicture(source, dest);
         return;
     }
     const double e = 1 / (1 + k);
@@ -423,7 +413,7 @@ void rippleDistort(ConstBytePicture source, BytePicture dest, double radius, dou
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     const double a = std::clamp(amplitude, 0.0, 1000.0) / 4, length = std::max(wavelength, 4.0);
     if (r <= 0 || a <= 0) {
-        copyPicture(source, dest);
+        CopyPicture(source, dest);
         return;
     }
     const bool fade = option != 1;
@@ -441,7 +431,7 @@ void spinDistort(ConstBytePicture source, BytePicture dest, double radius, doubl
     const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0 || degrees == 0) {
-        copyPicture(source, dest);
+        CopyPicture(source, dest);
         return;
     }
     const double turn = degrees * kPi / 180;
@@ -457,7 +447,7 @@ void spinWaveDistort(ConstBytePicture source, BytePicture dest, double radius, d
     const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0 || degrees == 0 || waves <= 0) {
-        copyPicture(source, dest);
+        CopyPicture(source, dest);
         return;
     }
     const double turn = degrees * kPi / 180;
@@ -494,7 +484,7 @@ void wowDistort(ConstBytePicture source, BytePicture dest, double radius, int32_
     const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0) {
-        copyPicture(source, dest);
+        CopyPicture(source, dest);
         return;
     }
     const int lobes = option == 1 ? 6 : option == 2 ? 8 : 4;
@@ -529,7 +519,7 @@ void zigZagDistort(ConstBytePicture source, BytePicture dest, double amplitude, 
     const int32_t width = source.width, height = source.height;
     const float a = float(std::clamp(amplitude, -1000.0, 1000.0));
     if (a == 0 || count <= 0) {
-        copyPicture(source, dest);
+        CopyPicture(source, dest);
         return;
     }
     const int mode = option == 1 || option == 2 ? option : 0;
@@ -566,7 +556,7 @@ void frostedGlassDistort(ConstBytePicture source, BytePicture dest, int32_t spre
     const int32_t width = source.width, height = source.height;
     const int32_t s = std::clamp(spread, 0, std::max(width, height));
     if (s <= 0) {
-        copyPicture(source, dest);
+        CopyPicture(source, dest);
         return;
     }
     RandomGenerator random(seed);
