@@ -39,6 +39,10 @@ protected:
     }
     void TearDown() override {
         CVX_SetMessageCallback(nullptr, nullptr);
+        // The test's folder goes with it, so runs leave nothing behind in the temporary folder.
+        OwnFolder& own = ownFolderState();
+        if (own.madeFor) std::filesystem::remove_all(own.path);
+        own = {};
         EffectTest::TearDown();
     }
     static std::vector<HostMessage>& messages() {
@@ -47,20 +51,27 @@ protected:
     }
     // A folder of this test's own (tests run side by side in separate processes), ending in
     // '/': made empty on the test's first call, the same folder after.
+    struct OwnFolder {
+        const ::testing::TestInfo* madeFor = nullptr;
+        std::string path;
+    };
+    static OwnFolder& ownFolderState() {
+        static OwnFolder own;
+        return own;
+    }
     static std::string ownFolder() {
-        static const ::testing::TestInfo* madeFor = nullptr;
-        static std::string folder;
+        OwnFolder& own = ownFolderState();
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        if (madeFor != test) {
+        if (own.madeFor != test) {
             std::string name = std::string(test->test_suite_name()) + "." + test->name() + "." + std::to_string(getpid());
             for (char& c : name)
                 if (c == '/') c = '_';
-            folder = ::testing::TempDir() + name + "/";
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
-            madeFor = test;
+            own.path = ::testing::TempDir() + name + "/";
+            std::filesystem::remove_all(own.path);
+            std::filesystem::create_directories(own.path);
+            own.madeFor = test;
         }
-        return folder;
+        return own.path;
     }
     // The script text written to `name` in this test's own folder; its path.
     static std::string writeScript(const std::string& code, const std::string& name = "filter.lua") {
