@@ -12,7 +12,7 @@ constexpr int32_t kSide = 2048;
 
 enum class Kind { Direct, DirectSoft, GritAndVariation, BlendRemix, MixMode };
 
-void setUp(int32_t size, Kind kind) {
+void SetUp(int32_t size, Kind kind) {
     CVX_SetRandomSeed(5);
     CVX_CreateImage(nullptr, kSide, kSide, 256, 0);
     CVX_CreateLayer(1, kSide, kSide);
@@ -35,7 +35,7 @@ void setUp(int32_t size, Kind kind) {
 
 void BM_DabStroke(benchmark::State& state, Kind kind) {
     const int32_t size = int32_t(state.range(0));
-    setUp(size, kind);
+    SetUp(size, kind);
     const int32_t step = std::max(size / 2, 1);
     int32_t x = 0, y = 0;
     for (auto _ : state) {

@@ -16,13 +16,13 @@ namespace {
 
 constexpr int32_t kSide = 4096;
 
-const std::vector<uint8_t>& samplePicture() {
-    static const std::vector<uint8_t> p = calv::sample::picture(kSide, kSide);
+const std::vector<uint8_t>& SamplePicture() {
+    static const std::vector<uint8_t> p = calv::sample::SamplePicture(kSide, kSide);
     return p;
 }
 
 // The canvas is made once and kept: every effect benchmark starts from the sample picture.
-void prepareCanvas() {
+void PrepareCanvas() {
     static bool made = false;
     if (!made) {
         CVX_SetRandomSeed(5);
@@ -34,7 +34,7 @@ void prepareCanvas() {
         CVX_IPLAllocDstBuffer32();
         made = true;
     }
-    CVX_LoadRGBA32Layer(samplePicture().data(), kSide * 4, 2, 0, 0, kSide, kSide, 0);
+    CVX_LoadRGBA32Layer(SamplePicture().data(), kSide * 4, 2, 0, 0, kSide, kSide, 0);
     CVX_ClearMask(0, 0, 0);
     CVX_IPLUpdateSrcBuffer32();
 }
@@ -42,7 +42,7 @@ void prepareCanvas() {
 // The displacements, patterns, backgrounds and textures read a sample script (run from the
 // repository's top folder, as scripts/bench.sh does).
 void BM_Effect(benchmark::State& state, std::string name) {
-    prepareCanvas();
+    PrepareCanvas();
     const char* path = name.rfind("Displacement Bump", 0) == 0 ? "data/scripts/maps/ripples.script"
                        : name == "Pattern Explorer"            ? "data/scripts/patterns/material/bricks.script"
                        : name.rfind("Backgrounds", 0) == 0     ? "data/scripts/backgrounds/nature/sky.script"
@@ -56,10 +56,10 @@ void BM_Effect(benchmark::State& state, std::string name) {
 // The yardstick for "Gaussian Blur": OpenCV's own blur of the same RGBA32 picture at the
 // sigma the effect uses for slider 1 at 50 % (radius 20.6).
 void BM_OpenCVGaussianBlur(benchmark::State& state) {
-    calv::openCVSingleThreaded();
-    std::vector<uint8_t> source = samplePicture(), destination(source.size());
-    const cv::Mat s = calv::viewOf(calv::BytePicture::packed(source.data(), kSide, kSide, 4));
-    cv::Mat d = calv::viewOf(calv::BytePicture::packed(destination.data(), kSide, kSide, 4));
+    calv::OpenCvSingleThreaded();
+    std::vector<uint8_t> source = SamplePicture(), destination(source.size());
+    const cv::Mat s = calv::ViewOf(calv::BytePicture::packed(source.data(), kSide, kSide, 4));
+    cv::Mat d = calv::ViewOf(calv::BytePicture::packed(destination.data(), kSide, kSide, 4));
     for (auto _ : state) cv::GaussianBlur(s, d, cv::Size(0, 0), 20.6);
 }
 BENCHMARK(BM_OpenCVGaussianBlur)->Unit(benchmark::kMillisecond);
@@ -67,7 +67,7 @@ BENCHMARK(BM_OpenCVGaussianBlur)->Unit(benchmark::kMillisecond);
 // "Patternizer" at its heaviest: a tile the size of the canvas through every distortion of
 // the tile chain (turn, waves, sine, twirl, tilt, kaleidoscope).
 void BM_PatternizerWholeChain(benchmark::State& state) {
-    prepareCanvas();
+    PrepareCanvas();
     for (auto _ : state)
         CVX_IPLImageProcess(0, "Patternizer", 4321, 300, 300, 300, 700, 700, 1000, 0, 0, 0, 1, 0, 0, 0, 0, 200, 80, 40,
                             "");
@@ -75,7 +75,7 @@ void BM_PatternizerWholeChain(benchmark::State& state) {
 BENCHMARK(BM_PatternizerWholeChain)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
-    for (const calv::EffectRow& row : calv::effectTable())
+    for (const calv::EffectRow& row : calv::EffectTable())
         if (row.step)
             benchmark::RegisterBenchmark((std::string("Effect/") + row.name).c_str(), BM_Effect, std::string(row.name))
                 ->Unit(benchmark::kMillisecond);

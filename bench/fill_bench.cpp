@@ -17,7 +17,7 @@ constexpr int32_t kSide = 4096;
 constexpr int32_t kTolerance = 2100;
 
 // A gentle gradient, so that every pixel is compared and every one joins the region.
-std::vector<uint8_t> gradient() {
+std::vector<uint8_t> GradientPicture() {
     std::vector<uint8_t> p(size_t(kSide) * kSide * 4);
     for (int32_t y = 0; y < kSide; ++y)
         for (int32_t x = 0; x < kSide; ++x) {
@@ -27,7 +27,7 @@ std::vector<uint8_t> gradient() {
     return p;
 }
 
-void makeCanvas(const std::vector<uint8_t>& picture) {
+void MakeCanvas(const std::vector<uint8_t>& picture) {
     CVX_CreateImage(nullptr, kSide, kSide, 16, 0);
     CVX_CreateLayer(1, kSide, kSide);
     CVX_CreateLayer(2, kSide, kSide);
@@ -36,8 +36,8 @@ void makeCanvas(const std::vector<uint8_t>& picture) {
 }
 
 void BM_FillConnected(benchmark::State& state) {
-    const std::vector<uint8_t> picture = gradient();
-    makeCanvas(picture);
+    const std::vector<uint8_t> picture = GradientPicture();
+    MakeCanvas(picture);
     for (auto _ : state) {
         state.PauseTiming();
         CVX_LoadRGBA32Layer(picture.data(), kSide * 4, 2, 0, 0, kSide, kSide, 0);
@@ -50,7 +50,7 @@ void BM_FillConnected(benchmark::State& state) {
 BENCHMARK(BM_FillConnected)->Unit(benchmark::kMillisecond);
 
 void BM_WandConnected(benchmark::State& state) {
-    makeCanvas(gradient());
+    MakeCanvas(GradientPicture());
     for (auto _ : state) CVX_IPLMaskWand(0, 0, kTolerance, 100, "Connected");
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
     CVX_DeleteImage();
@@ -58,7 +58,7 @@ void BM_WandConnected(benchmark::State& state) {
 BENCHMARK(BM_WandConnected)->Unit(benchmark::kMillisecond);
 
 void BM_ScanlineFlood(benchmark::State& state) {
-    const std::vector<uint8_t> picture = gradient();
+    const std::vector<uint8_t> picture = GradientPicture();
     std::vector<uint8_t> flags(size_t(kSide) * kSide);
     std::vector<calv::FillSpan> spans;
     for (auto _ : state) {

@@ -16,32 +16,32 @@ namespace {
 
 constexpr int32_t kSide = 4096;
 
-const std::vector<uint8_t>& bigPicture() {
-    static const std::vector<uint8_t> p = calv::sample::picture(kSide, kSide);
+const std::vector<uint8_t>& BigPicture() {
+    static const std::vector<uint8_t> p = calv::sample::SamplePicture(kSide, kSide);
     return p;
 }
 
 void BM_Lanczos3Halve(benchmark::State& state) {
-    const std::vector<uint8_t>& source = bigPicture();
+    const std::vector<uint8_t>& source = BigPicture();
     std::vector<uint8_t> dest(size_t(kSide / 2) * size_t(kSide / 2) * 4);
-    for (auto _ : state) calv::resizeByName(calv::ConstBytePicture::packed(source.data(), kSide, kSide, 4), calv::BytePicture::packed(dest.data(), kSide / 2, kSide / 2, 4), "Lanczos3");
+    for (auto _ : state) calv::ResizeByName(calv::ConstBytePicture::packed(source.data(), kSide, kSide, 4), calv::BytePicture::packed(dest.data(), kSide / 2, kSide / 2, 4), "Lanczos3");
 }
 BENCHMARK(BM_Lanczos3Halve)->Name("Resize/Lanczos3")->Unit(benchmark::kMillisecond);
 
 void BM_OpenCVLanczos4Halve(benchmark::State& state) {
-    calv::openCVSingleThreaded();
-    std::vector<uint8_t>& source = const_cast<std::vector<uint8_t>&>(bigPicture());
+    calv::OpenCvSingleThreaded();
+    std::vector<uint8_t>& source = const_cast<std::vector<uint8_t>&>(BigPicture());
     std::vector<uint8_t> dest(size_t(kSide / 2) * size_t(kSide / 2) * 4);
-    const cv::Mat in = calv::viewOf(calv::BytePicture::packed(source.data(), kSide, kSide, 4));
-    cv::Mat out = calv::viewOf(calv::BytePicture::packed(dest.data(), kSide / 2, kSide / 2, 4));
+    const cv::Mat in = calv::ViewOf(calv::BytePicture::packed(source.data(), kSide, kSide, 4));
+    cv::Mat out = calv::ViewOf(calv::BytePicture::packed(dest.data(), kSide / 2, kSide / 2, 4));
     for (auto _ : state) cv::resize(in, out, out.size(), 0, 0, cv::INTER_LANCZOS4);
 }
 BENCHMARK(BM_OpenCVLanczos4Halve)->Name("Resize/OpenCVLanczos4")->Unit(benchmark::kMillisecond);
 
 void BM_SeamCarve100(benchmark::State& state) {
-    const std::vector<uint8_t> source = calv::sample::picture(1024, 768);
+    const std::vector<uint8_t> source = calv::sample::SamplePicture(1024, 768);
     std::vector<uint8_t> dest(size_t(924) * 768 * 4);
-    for (auto _ : state) calv::seamCarveWidth(calv::ConstBytePicture::packed(source.data(), 1024, 768, 4), {}, calv::BytePicture::packed(dest.data(), 924, 768, 4));
+    for (auto _ : state) calv::SeamCarveWidth(calv::ConstBytePicture::packed(source.data(), 1024, 768, 4), {}, calv::BytePicture::packed(dest.data(), 924, 768, 4));
 }
 BENCHMARK(BM_SeamCarve100)->Name("SeamCarve/Remove100")->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kSide = 2048;
 
 // A side x side picture: colour by position, alpha falling off toward the corners.
-std::vector<uint8_t> picture(int32_t side, int32_t width, int32_t shift) {
+std::vector<uint8_t> SamplePicture(int32_t side, int32_t width, int32_t shift) {
     std::vector<uint8_t> px(size_t(width) * side * 4);
     for (int32_t y = 0; y < side; ++y)
         for (int32_t x = 0; x < width; ++x) {
@@ -30,7 +30,7 @@ std::vector<uint8_t> picture(int32_t side, int32_t width, int32_t shift) {
     return px;
 }
 
-void setUp(int32_t size) {
+void SetUp(int32_t size) {
     CVX_SetRandomSeed(5);
     CVX_CreateImage(nullptr, kSide, kSide, 256, 0);
     CVX_CreateLayer(1, kSide, kSide);
@@ -45,7 +45,7 @@ void setUp(int32_t size) {
 }
 
 template <class BeforeDab>
-void stroke(benchmark::State& state, int32_t size, BeforeDab&& beforeDab) {
+void Stroke(benchmark::State& state, int32_t size, BeforeDab&& beforeDab) {
     const int32_t step = std::max(size / 2, 1);
     int32_t x = 0, y = 0;
     for (auto _ : state) {
@@ -62,25 +62,25 @@ void stroke(benchmark::State& state, int32_t size, BeforeDab&& beforeDab) {
 
 void BM_ImageBrushDab(benchmark::State& state) {
     const int32_t size = int32_t(state.range(0));
-    setUp(size);
-    const std::vector<uint8_t> px = picture(size, size, 0);
+    SetUp(size);
+    const std::vector<uint8_t> px = SamplePicture(size, size, 0);
     CVX_LoadImageBrushFromRGBA32(px.data(), size, size);
     CVX_CopyFromImageBrush(0);
-    stroke(state, size, [] {});
+    Stroke(state, size, [] {});
 }
 BENCHMARK(BM_ImageBrushDab)->Arg(16)->Arg(64)->Arg(256);
 
 // Eight frames of 1.5 times the brush side, scaled down for every dab.
 void BM_ImageBrushAnimatedDab(benchmark::State& state) {
     const int32_t size = int32_t(state.range(0)), side = size * 3 / 2, frames = 8;
-    setUp(size);
+    SetUp(size);
     const std::string file = "/tmp/calv_bench_strip_" + std::to_string(::getpid()) + ".png";
-    const std::vector<uint8_t> px = picture(side, side * frames, 40);
+    const std::vector<uint8_t> px = SamplePicture(side, side * frames, 40);
     CVX_WriteToFileRGBA32(px.data(), side * frames, side, file.c_str(), ".png", 72);
     CVX_LoadImageBrushArray(file.c_str());
     std::remove(file.c_str());
     int32_t frame = 0;
-    stroke(state, size, [&] {
+    Stroke(state, size, [&] {
         CVX_CopyFromImageBrushArray((float(frame) + 0.5f) / frames);
         CVX_CopyFromImageBrush(0);
         frame = (frame + 1) % frames;

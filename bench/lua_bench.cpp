@@ -16,10 +16,10 @@ namespace {
 
 constexpr int32_t kSide = 4096;
 
-void prepareCanvas() {
+void PrepareCanvas() {
     static bool made = false;
     if (!made) {
-        const std::vector<uint8_t> picture = calv::sample::picture(kSide, kSide);
+        const std::vector<uint8_t> picture = calv::sample::SamplePicture(kSide, kSide);
         CVX_CreateImage(nullptr, kSide, kSide, 16, 0);
         CVX_CreateLayer(1, kSide, kSide);
         CVX_CreateLayer(2, kSide, kSide);
@@ -32,18 +32,18 @@ void prepareCanvas() {
 }
 
 void BM_LuaScript(benchmark::State& state, std::string script, bool compiled) {
-    prepareCanvas();
-    calv::globalEngine().script.compiledPixels = compiled;
+    PrepareCanvas();
+    calv::GlobalEngine().script.compiledPixels = compiled;
     const std::string path = "data/lua/" + script + ".lua";
     for (auto _ : state) CVX_LuaFilterRun(path.c_str(), 250, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    calv::globalEngine().script.compiledPixels = true;
+    calv::GlobalEngine().script.compiledPixels = true;
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
 }
 
 // The run's own work around a script that does nothing: copying the source picture and
 // laying the result into the layer through the mask.
 void BM_LuaEmptyScript(benchmark::State& state) {
-    prepareCanvas();
+    PrepareCanvas();
     const std::string path = "build-bench/empty.lua";
     std::ofstream(path) << "-- nothing\n";
     for (auto _ : state) CVX_LuaFilterRun(path.c_str(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kSide = 4096;
 
 // Gradients and partial alpha, so that range tests and the filters split pixels both ways.
-std::vector<uint8_t> picture() {
+std::vector<uint8_t> SamplePicture() {
     std::vector<uint8_t> p(size_t(kSide) * kSide * 4);
     for (int32_t y = 0; y < kSide; ++y)
         for (int32_t x = 0; x < kSide; ++x) {
@@ -21,12 +21,12 @@ std::vector<uint8_t> picture() {
     return p;
 }
 
-void colourRange(const uint8_t* p) { CVX_CreateMaskFromRGBAImageColorRange(p, 128, 100, 60, 20, 0); }
-void hueRange(const uint8_t* p) { CVX_CreateMaskFromRGBAImageHueRange(p, 255, 0, 0, 10, 0); }
+void ColourRange(const uint8_t* p) { CVX_CreateMaskFromRGBAImageColorRange(p, 128, 100, 60, 20, 0); }
+void HueRange(const uint8_t* p) { CVX_CreateMaskFromRGBAImageHueRange(p, 255, 0, 0, 10, 0); }
 
 void BM_RangeMask(benchmark::State& state, void (*build)(const uint8_t*)) {
     CVX_CreateImage(nullptr, kSide, kSide, 16, 0);
-    const std::vector<uint8_t> p = picture();
+    const std::vector<uint8_t> p = SamplePicture();
     for (auto _ : state) {
         build(p.data());
         benchmark::ClobberMemory();
@@ -34,11 +34,11 @@ void BM_RangeMask(benchmark::State& state, void (*build)(const uint8_t*)) {
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
     CVX_DeleteImage();
 }
-BENCHMARK_CAPTURE(BM_RangeMask, colour_range, colourRange)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RangeMask, hue_range, hueRange)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RangeMask, colour_range, ColourRange)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RangeMask, hue_range, HueRange)->Unit(benchmark::kMillisecond);
 
 void BM_PreAndPostFilter(benchmark::State& state) {
-    std::vector<uint8_t> p = picture();
+    std::vector<uint8_t> p = SamplePicture();
     for (auto _ : state) {
         CVX_AdjustRGBA32PreFilter(p.data(), kSide, kSide);
         CVX_AdjustRGBA32PostFilter(p.data(), kSide, kSide);

@@ -14,13 +14,13 @@ namespace {
 constexpr int32_t kSide = 4096;
 
 // Source: opaque, or a soft paint whose alpha varies across the whole range.
-void setUp(const char* mode, int32_t opacity, bool opaque) {
+void SetUp(const char* mode, int32_t opacity, bool opaque) {
     CVX_CreateImage(nullptr, kSide, kSide, 64, 0);
     CVX_CreateLayer(1, kSide, kSide);
     CVX_CreateLayer(2, kSide, kSide);
     CVX_SetLayerOptions(1, 1, 0, 100, "Normal");
     CVX_SetLayerOptions(2, 1, 0, opacity, mode);
-    calv::Plane<calv::RGBA64>& src = calv::globalEngine().layers.table[2].writableAll();
+    calv::Plane<calv::RGBA64>& src = calv::GlobalEngine().layers.table[2].writableAll();
     for (int32_t y = 0; y < kSide; ++y)
         for (int32_t x = 0; x < kSide; ++x)
             src.at(x, y) = {uint16_t(x * 16), uint16_t(y * 16), uint16_t((x ^ y) * 16),
@@ -28,7 +28,7 @@ void setUp(const char* mode, int32_t opacity, bool opaque) {
 }
 
 void BM_MergeLayer(benchmark::State& state, const char* mode, int32_t opacity, bool opaque) {
-    setUp(mode, opacity, opaque);
+    SetUp(mode, opacity, opaque);
     for (auto _ : state) {
         CVX_MergeLayer(2, 1);
         benchmark::ClobberMemory();

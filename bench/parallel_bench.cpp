@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kSide = 10000;
 
 // A picture whose colours vary and whose alpha is about half everywhere.
-const std::vector<uint8_t>& halfTransparentPicture() {
+const std::vector<uint8_t>& HalfTransparentPicture() {
     static const std::vector<uint8_t> picture = [] {
         std::vector<uint8_t> p(std::size_t(kSide) * kSide * 4);
         for (int32_t y = 0; y < kSide; ++y)
@@ -29,7 +29,7 @@ const std::vector<uint8_t>& halfTransparentPicture() {
 
 // A canvas with `layers` slots from 1 up, slot 1 opaque white, the others the picture,
 // made once for as many repetitions as ask for the same.
-void canvasWith(int32_t layers) {
+void CanvasWith(int32_t layers) {
     static int32_t made = 0;
     if (made == layers) return;
     CVX_DeleteImage();
@@ -37,13 +37,13 @@ void canvasWith(int32_t layers) {
     for (int32_t slot = 1; slot <= layers; ++slot) {
         CVX_CreateLayer(slot, kSide, kSide);
         CVX_SetLayerOptions(slot, 1, 0, 100, "Normal");
-        if (slot > 1) CVX_LoadRGBA32Layer(halfTransparentPicture().data(), kSide * 4, slot, 0, 0, kSide, kSide, 0);
+        if (slot > 1) CVX_LoadRGBA32Layer(HalfTransparentPicture().data(), kSide * 4, slot, 0, 0, kSide, kSide, 0);
     }
     made = layers;
 }
 
 void BM_MergeLayer10k(benchmark::State& state) {
-    canvasWith(2);
+    CanvasWith(2);
     CVX_SetWorkerCount(int32_t(state.range(0)));
     for (auto _ : state) {
         CVX_MergeLayer(2, 1);
@@ -62,7 +62,7 @@ BENCHMARK(BM_MergeLayer10k)
     ->Unit(benchmark::kMillisecond);
 
 void BM_Flatten10Layers10k(benchmark::State& state) {
-    canvasWith(10);
+    CanvasWith(10);
     static std::vector<uint16_t> merged(std::size_t(kSide) * kSide * 4);
     CVX_SetWorkerCount(int32_t(state.range(0)));
     for (auto _ : state) {

@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kW = 1920, kH = 1080;
 
 // A vertical band a third of the width, shifted per layer.
-void layBand(int32_t slot) {
+void LayBand(int32_t slot) {
     const int32_t from = (slot * 211) % (kW - kW / 3), bandWidth = kW / 3;
     std::vector<uint8_t> band(size_t(bandWidth) * kH * 4);
     for (int32_t y = 0; y < kH; ++y)
@@ -25,14 +25,14 @@ void layBand(int32_t slot) {
     CVX_LoadRGBA32Layer(band.data(), bandWidth * 4, slot, from, 0, bandWidth, kH, 0);
 }
 
-void setUp() {
+void SetUp() {
     CVX_CreateImage(nullptr, kW, kH, 64, 0);
     CVX_CreateLayer(1, kW, kH);
     CVX_SetLayerOptions(1, 1, 0, 100, "Normal");
     for (int32_t slot = 2; slot <= 10; ++slot) {
         CVX_CreateLayer(slot, kW, kH);
         CVX_SetLayerOptions(slot, 1, 0, 100, "Normal");
-        layBand(slot);
+        LayBand(slot);
     }
     CVX_SetLayer(2);
     CVX_SetViewSize(kW, kH);
@@ -40,7 +40,7 @@ void setUp() {
 
 // The argument is the worker count.
 void BM_Render(benchmark::State& state, int32_t scale, float zoom) {
-    setUp();
+    SetUp();
     CVX_SetWorkerCount(int32_t(state.range(0)));
     CVX_SetScale(scale, zoom);
     std::vector<uint8_t> view(size_t(kW) * kH * 3);
@@ -59,7 +59,7 @@ BENCHMARK_CAPTURE(BM_Render, magnified_scale_3, 3, 1.0f)->ArgName("workers")->Ar
 // render of the 96 x 96 rectangle around it, as a host does for every pen event. Reported
 // as the median and the 99th percentile of single dabs (milliseconds).
 void BM_StrokeLatency(benchmark::State& state) {
-    setUp();
+    SetUp();
     CVX_SetWorkerCount(int32_t(state.range(0)));
     CVX_SetLayer(5);
     CVX_SetSize(64);

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kRow = 4096;
 
 // Smooth gradients broken by blocks of noise: runs from 1 to a few dozen pixels.
-std::vector<calv::RGBA64> paintedRow() {
+std::vector<calv::RGBA64> PaintedRow() {
     std::vector<calv::RGBA64> row(kRow);
     uint32_t noise = 12345;
     for (int32_t x = 0; x < kRow; ++x) {
@@ -24,7 +24,7 @@ std::vector<calv::RGBA64> paintedRow() {
 }
 
 void BM_RowEncode(benchmark::State& state) {
-    const auto row = paintedRow();
+    const auto row = PaintedRow();
     std::vector<uint8_t> stream(kRow * calv::kColourRunBytes);
     for (auto _ : state) benchmark::DoNotOptimize(calv::EncodeColourRuns(row.data(), kRow, stream.data()));
     state.SetItemsProcessed(state.iterations() * kRow);
@@ -33,7 +33,7 @@ void BM_RowEncode(benchmark::State& state) {
 BENCHMARK(BM_RowEncode);
 
 void BM_RowDecode(benchmark::State& state) {
-    const auto row = paintedRow();
+    const auto row = PaintedRow();
     std::vector<uint8_t> stream(kRow * calv::kColourRunBytes);
     const std::size_t n = calv::EncodeColourRuns(row.data(), kRow, stream.data());
     std::vector<calv::RGBA64> out(kRow);

@@ -16,8 +16,8 @@ namespace {
 
 constexpr int32_t kSide = 4096;
 
-const std::vector<uint8_t>& samplePicture() {
-    static const std::vector<uint8_t> p = calv::sample::picture(kSide, kSide);
+const std::vector<uint8_t>& SamplePicture() {
+    static const std::vector<uint8_t> p = calv::sample::SamplePicture(kSide, kSide);
     return p;
 }
 
@@ -51,14 +51,14 @@ const ScriptCase kCases[] = {
     {56, "scratch", {{3, 4321}, {4, 50}, {5, 200}, {6, 180}, {7, 0}, {9, 0}}},
 };
 
-void runScript(benchmark::State& state, const ScriptCase& c) {
-    std::vector<uint8_t> picture(samplePicture().size());
+void RunScript(benchmark::State& state, const ScriptCase& c) {
+    std::vector<uint8_t> picture(SamplePicture().size());
     calv::ScriptRun run;
     run.add(c.number);
     for (auto [slot, value] : c.slots) run.set(slot, value);
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(picture.data(), samplePicture().data(), picture.size());
+        std::memcpy(picture.data(), SamplePicture().data(), picture.size());
         state.ResumeTiming();
         if (!run.execute(calv::BytePicture::packed(picture.data(), kSide, kSide, 4)))
             state.SkipWithError("the effect did not run");
@@ -69,7 +69,7 @@ void runScript(benchmark::State& state, const ScriptCase& c) {
 const bool registered = [] {
     for (const ScriptCase& c : kCases) {
         const std::string name = "Script/" + std::to_string(c.number) + "-" + c.name;
-        benchmark::RegisterBenchmark(name.c_str(), runScript, c)->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark(name.c_str(), RunScript, c)->Unit(benchmark::kMillisecond)->Iterations(3);
     }
     return true;
 }();

@@ -14,16 +14,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void renderSample(benchmark::State& state, const std::string& path) {
+void RenderSample(benchmark::State& state, const std::string& path) {
     calv::Script script;
     calv::ScriptError error;
-    if (!calv::loadScriptFile(path.c_str(), script, error)) {
+    if (!calv::LoadScriptFile(path.c_str(), script, error)) {
         state.SkipWithError(error.text().c_str());
         return;
     }
     std::vector<uint8_t> picture(size_t(script.width) * size_t(script.height) * 4);
     for (auto _ : state) {
-        if (!calv::renderScript(script, calv::BytePicture::packed(picture.data(), script.width, script.height, 4))) {
+        if (!calv::RenderScript(script, calv::BytePicture::packed(picture.data(), script.width, script.height, 4))) {
             state.SkipWithError("render failed");
             break;
         }
@@ -41,7 +41,7 @@ const bool registered = [] {
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files)
         benchmark::RegisterBenchmark(("ScriptFile/" + f.lexically_relative(root).string()).c_str(),
-                                     [p = f.string()](benchmark::State& s) { renderSample(s, p); })
+                                     [p = f.string()](benchmark::State& s) { RenderSample(s, p); })
             ->Unit(benchmark::kMillisecond);
     return true;
 }();

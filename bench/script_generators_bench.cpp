@@ -31,8 +31,8 @@ struct Generator {
     void (*slots)(calv::ScriptRun&, const Call&);
 };
 
-int32_t trunc(double v) { return int32_t(v); }
-void colour(calv::ScriptRun& run, const Call& c, int32_t first) {
+int32_t Trunc(double v) { return int32_t(v); }
+void PutColour(calv::ScriptRun& run, const Call& c, int32_t first) {
     run.set(first, c.red), run.set(first + 1, c.green), run.set(first + 2, c.blue);
 }
 
@@ -40,82 +40,82 @@ void colour(calv::ScriptRun& run, const Call& c, int32_t first) {
 const Generator kGenerators[] = {
     {1, "lines",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(14, 12), r.set(3, c.seed), r.set(4, trunc(c.u10000 * c.p)), r.set(5, trunc(c.p * 10)),
-             r.set(18, trunc(c.p)), r.set(6, trunc(c.p * 0.01 * 360)), r.set(7, trunc(c.p * 0.25)),
-             r.set(17, trunc(c.p)), colour(r, c, 8);
+         r.set(14, 12), r.set(3, c.seed), r.set(4, Trunc(c.u10000 * c.p)), r.set(5, Trunc(c.p * 10)),
+             r.set(18, Trunc(c.p)), r.set(6, Trunc(c.p * 0.01 * 360)), r.set(7, Trunc(c.p * 0.25)),
+             r.set(17, Trunc(c.p)), PutColour(r, c, 8);
      }},
     {2, "circles",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(14, 12), r.set(3, c.seed), r.set(4, trunc(c.u10000 * c.p)), r.set(5, trunc(c.p * 10)),
-             r.set(18, trunc(c.p)), r.set(7, trunc(c.p * 0.25)), r.set(17, trunc(c.p)), colour(r, c, 8);
+         r.set(14, 12), r.set(3, c.seed), r.set(4, Trunc(c.u10000 * c.p)), r.set(5, Trunc(c.p * 10)),
+             r.set(18, Trunc(c.p)), r.set(7, Trunc(c.p * 0.25)), r.set(17, Trunc(c.p)), PutColour(r, c, 8);
      }},
     {3, "rectangles",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(14, 12), r.set(3, c.seed), r.set(4, trunc(c.u10000 * c.p)), r.set(5, trunc(c.p * 10)),
-             r.set(6, trunc(c.p * 10)), r.set(18, trunc(c.p)), r.set(7, trunc(c.p * 0.25)), r.set(17, trunc(c.p)),
-             colour(r, c, 8);
+         r.set(14, 12), r.set(3, c.seed), r.set(4, Trunc(c.u10000 * c.p)), r.set(5, Trunc(c.p * 10)),
+             r.set(6, Trunc(c.p * 10)), r.set(18, Trunc(c.p)), r.set(7, Trunc(c.p * 0.25)), r.set(17, Trunc(c.p)),
+             PutColour(r, c, 8);
      }},
     {4, "splines",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(15, 12), r.set(3, c.seed), r.set(4, trunc(c.u10000 * c.p)), r.set(5, trunc(c.p * 0.64)),
-             r.set(7, trunc(c.p * 10)), r.set(18, trunc(c.p)), r.set(8, trunc(c.p * 0.25)), r.set(17, trunc(c.p)),
-             colour(r, c, 9);
+         r.set(15, 12), r.set(3, c.seed), r.set(4, Trunc(c.u10000 * c.p)), r.set(5, Trunc(c.p * 0.64)),
+             r.set(7, Trunc(c.p * 10)), r.set(18, Trunc(c.p)), r.set(8, Trunc(c.p * 0.25)), r.set(17, Trunc(c.p)),
+             PutColour(r, c, 9);
      }},
     {5, "plasma",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(11, 12), r.set(3, c.seed), r.set(4, trunc(c.p * 5)), colour(r, c, 5);
+         r.set(11, 12), r.set(3, c.seed), r.set(4, Trunc(c.p * 5)), PutColour(r, c, 5);
      }},
     {11, "perlin-noise",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(12, 12), r.set(3, c.seed), r.set(4, trunc(c.p + 1)), r.set(5, trunc(c.p + 1)), colour(r, c, 6);
+         r.set(12, 12), r.set(3, c.seed), r.set(4, Trunc(c.p + 1)), r.set(5, Trunc(c.p + 1)), PutColour(r, c, 6);
      }},
     {20, "blobs",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(13, 12), r.set(3, c.seed), r.set(4, trunc(c.u10000 * c.p)), r.set(5, trunc(c.p * 10)), colour(r, c, 7);
+         r.set(13, 12), r.set(3, c.seed), r.set(4, Trunc(c.u10000 * c.p)), r.set(5, Trunc(c.p * 10)), PutColour(r, c, 7);
      }},
     {21, "noise",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(13, 12), r.set(3, c.seed), r.set(4, trunc(c.p + 1)), r.set(5, trunc(c.p + 1)), r.set(6, trunc(c.p)),
-             colour(r, c, 7);
+         r.set(13, 12), r.set(3, c.seed), r.set(4, Trunc(c.p + 1)), r.set(5, Trunc(c.p + 1)), r.set(6, Trunc(c.p)),
+             PutColour(r, c, 7);
      }},
     {24, "sine-plasma",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(13, 12), r.set(3, trunc(c.p * 0.33333334f)), r.set(4, trunc(c.p * 0.33333334f)),
-             r.set(5, trunc(c.p * 2.5)), r.set(6, trunc(c.p * 2.5)), colour(r, c, 7);
+         r.set(13, 12), r.set(3, Trunc(c.p * 0.33333334f)), r.set(4, Trunc(c.p * 0.33333334f)),
+             r.set(5, Trunc(c.p * 2.5)), r.set(6, Trunc(c.p * 2.5)), PutColour(r, c, 7);
      }},
     {37, "worms",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(14, 12), r.set(3, c.seed), r.set(4, trunc(c.u10000 * c.p)), r.set(5, trunc(c.p * 10)),
-             r.set(6, trunc(c.p * 10)), r.set(7, trunc(c.p * 0.25)), r.set(16, trunc(c.p)), colour(r, c, 8);
+         r.set(14, 12), r.set(3, c.seed), r.set(4, Trunc(c.u10000 * c.p)), r.set(5, Trunc(c.p * 10)),
+             r.set(6, Trunc(c.p * 10)), r.set(7, Trunc(c.p * 0.25)), r.set(16, Trunc(c.p)), PutColour(r, c, 8);
      }},
     {42, "pattern",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(10, 12), r.set(3, trunc(c.p)), r.set(4, trunc(c.p)), r.set(12, trunc(c.p)), r.set(5, trunc(c.p * 0.25)),
-             r.set(11, trunc(c.p)), r.set(6, 0);
+         r.set(10, 12), r.set(3, Trunc(c.p)), r.set(4, Trunc(c.p)), r.set(12, Trunc(c.p)), r.set(5, Trunc(c.p * 0.25)),
+             r.set(11, Trunc(c.p)), r.set(6, 0);
      }},
     {43, "points",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(12, 12), r.set(3, c.seed), r.set(4, trunc(c.u1000 * c.p)), r.set(5, trunc(c.p * 0.25)),
-             r.set(14, trunc(c.p)), colour(r, c, 6);
+         r.set(12, 12), r.set(3, c.seed), r.set(4, Trunc(c.u1000 * c.p)), r.set(5, Trunc(c.p * 0.25)),
+             r.set(14, Trunc(c.p)), PutColour(r, c, 6);
      }},
-    {55, "fractal-plasma", [](calv::ScriptRun& r, const Call& c) { r.set(10, 12), r.set(3, c.seed), colour(r, c, 4); }},
+    {55, "fractal-plasma", [](calv::ScriptRun& r, const Call& c) { r.set(10, 12), r.set(3, c.seed), PutColour(r, c, 4); }},
     {58, "trees",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(15, 12), r.set(3, c.seed), r.set(4, trunc(c.u10000 * c.p)), r.set(19, trunc(c.p)),
-             r.set(5, trunc(c.p * 10)), r.set(6, trunc(c.p * 0.1)), r.set(8, trunc(c.p * 0.25)), r.set(17, trunc(c.p)),
-             colour(r, c, 9);
+         r.set(15, 12), r.set(3, c.seed), r.set(4, Trunc(c.u10000 * c.p)), r.set(19, Trunc(c.p)),
+             r.set(5, Trunc(c.p * 10)), r.set(6, Trunc(c.p * 0.1)), r.set(8, Trunc(c.p * 0.25)), r.set(17, Trunc(c.p)),
+             PutColour(r, c, 9);
      }},
     {59, "fibers",
      [](calv::ScriptRun& r, const Call& c) {
-         r.set(16, 12), r.set(3, c.seed), r.set(4, trunc(c.p + 4)), r.set(5, trunc(c.p * 10)),
-             r.set(6, trunc(c.p * 0.25)), r.set(12, trunc(c.p)), r.set(7, trunc(c.p * 0.25)), r.set(11, trunc(c.p)),
-             colour(r, c, 8);
+         r.set(16, 12), r.set(3, c.seed), r.set(4, Trunc(c.p + 4)), r.set(5, Trunc(c.p * 10)),
+             r.set(6, Trunc(c.p * 0.25)), r.set(12, Trunc(c.p)), r.set(7, Trunc(c.p * 0.25)), r.set(11, Trunc(c.p)),
+             PutColour(r, c, 8);
      }},
 };
 
 void BM_ScriptGenerator(benchmark::State& state, const Generator* g) {
-    calv::openCVSingleThreaded();
-    static const std::vector<uint8_t> sample = calv::sample::picture(kSide, kSide);
+    calv::OpenCvSingleThreaded();
+    static const std::vector<uint8_t> sample = calv::sample::SamplePicture(kSide, kSide);
     std::vector<uint8_t> picture = sample;
     Call call;
     const double area = double(kSide) * kSide;

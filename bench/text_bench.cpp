@@ -18,7 +18,7 @@ const std::string kLine =
 void BM_TextLine(benchmark::State& state, bool smooth) {
     calv::TextFont font;
     const calv::platform::FontFile file =
-        calv::platform::findFontFile("DejaVu Sans", 400, calv::platform::FontSlant::Roman);
+        calv::platform::FindFontFile("DejaVu Sans", 400, calv::platform::FontSlant::Roman);
     if (file.path.empty() || !font.load(file.path, file.faceIndex, 20)) {
         state.SkipWithError("no font");
         return;
@@ -27,7 +27,7 @@ void BM_TextLine(benchmark::State& state, bool smooth) {
     std::vector<uint8_t> pixels(size_t(w) * h * 4, 255);
     const calv::TextCanvas canvas{pixels.data(), w, h, w * 4};
     for (auto _ : state) {
-        calv::drawTextRGBA32(font, canvas, 4, 6, kLine.data(), kLine.size(), {20, 40, 160}, smooth);
+        calv::DrawTextRgbA32(font, canvas, 4, 6, kLine.data(), kLine.size(), {20, 40, 160}, smooth);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kLine.size()));

@@ -16,7 +16,7 @@ void BM_SaveAndUndoStroke(benchmark::State& state) {
     CVX_SetLayer(2);
     CVX_SetUndoMB(automaticBudget ? 0 : 4096);
     CVX_SetUndoLevels(100);
-    calv::HistoryState& h = calv::globalEngine().history;
+    calv::HistoryState& h = calv::GlobalEngine().history;
     int32_t k = 0;
     for (auto _ : state) {
         // The area a stroke's dabs leave: 64 x 64 pixels once read inclusively.

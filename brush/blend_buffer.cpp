@@ -22,37 +22,37 @@ struct BrushWindow {
 };
 
 // The window of the current brush, or nothing (size 0) when the buffer cannot hold it.
-BrushWindow brushWindow(const BrushTarget& scene, int32_t x, int32_t y, int32_t planeWidth, int32_t planeHeight) {
+BrushWindow BrushWindowAt(const BrushTarget& scene, int32_t x, int32_t y, int32_t planeWidth, int32_t planeHeight) {
     BrushWindow w;
     const int32_t size = scene.brush.settings.size;
     if (size < 1 || size > scene.brush.blendBuffer.width()) return w;
     w.size = size;
     w.x0 = x - size / 2, w.y0 = y - size / 2;
     const int32_t width = std::min(scene.canvas.width, planeWidth), height = std::min(scene.canvas.height, planeHeight);
-    w.onCanvas = clipRect(w.x0, w.y0, size, size, width, height);
+    w.onCanvas = ClipRect(w.x0, w.y0, size, size, width, height);
     w.clipped = w.onCanvas.width != size || w.onCanvas.height != size;
     return w;
 }
 
 // The mask values from (x, y) on that scale picked-up alpha, or null without a gating mask.
-const G16* maskRow(const BrushTarget& scene, int32_t x, int32_t y) {
+const G16* MaskRow(const BrushTarget& scene, int32_t x, int32_t y) {
     return scene.mask.gating() ? scene.mask.plane.row(y) + x : nullptr;
 }
 
 // Calls fn(sourcePixel, sourceAlpha, bufferPixel) for every canvas pixel of the window,
 // the source alpha weighted by a gating mask.
 template <class Fn>
-void forWindowPixels(const BrushTarget& scene, const BrushWindow& w, PlaneView source, Fn&& fn) {
+void ForWindowPixels(const BrushTarget& scene, const BrushWindow& w, PlaneView source, Fn&& fn) {
     const ClippedRect& r = w.onCanvas;
     for (int32_t j = 0; j < r.height; ++j) {
         const RGBA64* s = source.pixels + std::size_t(r.y + j) * std::size_t(source.width) + r.x;
-        const G16* m = maskRow(scene, r.x, r.y + j);
+        const G16* m = MaskRow(scene, r.x, r.y + j);
         RGBA64* b = scene.brush.blendBuffer.row(r.srcY + j) + r.srcX;
-        for (int32_t i = 0; i < r.width; ++i) fn(s[i], m ? maskedSourceAlpha(s[i].a, m[i]) : s[i].a, b[i]);
+        for (int32_t i = 0; i < r.width; ++i) fn(s[i], m ? MaskedSourceAlpha(s[i].a, m[i]) : s[i].a, b[i]);
     }
 }
 
-bool blendActive(const BrushTarget& scene) {
+bool BlendActive(const BrushTarget& scene) {
     return scene.brush.settings.blendStrength != 0 && !scene.brush.blendBuffer.empty();
 }
 
@@ -60,8 +60,8 @@ bool blendActive(const BrushTarget& scene) {
 
 void CopyBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView source, int32_t amount,
                      bool opaqueFill) {
-    if (!blendActive(scene) || !source.pixels) return;
-    const BrushWindow w = brushWindow(scene, x, y, source.width, source.height);
+    if (!BlendActive(scene) || !source.pixels) return;
+    const BrushWindow w = BrushWindowAt(scene, x, y, source.width, source.height);
     if (w.size == 0) return;
     BrushState& brush = scene.brush;
     const RGBA64 col = brush.settings.colour;
@@ -79,7 +79,7 @@ void CopyBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView s
     }
     const uint16_t emptyAlpha = uint16_t(((opaqueFill ? ci : c) & 255) << 8);
     auto tint = [&](uint32_t s, uint32_t v) { return uint16_t(std::min(((s * ci + c * v) >> 8) + 1, kWhite)); };
-    forWindowPixels(scene, w, source, [&](const RGBA64& s, uint32_t sa, RGBA64& b) {
+    ForWindowPixels(scene, w, source, [&](const RGBA64& s, uint32_t sa, RGBA64& b) {
         if (sa == 0)
             b = {col.r, col.g, col.b, emptyAlpha};
         else
@@ -89,32 +89,32 @@ void CopyBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView s
 
 void CopyBlendBufferMask(const BrushTarget& scene, int32_t x, int32_t y, int32_t amount) {
     const Plane<G16>& mask = scene.mask.plane;
-    if (!blendActive(scene) || mask.empty()) return;
-    const BrushWindow w = brushWindow(scene, x, y, mask.width(), mask.height());
+    if (!BlendActive(scene) || mask.empty()) return;
+    const BrushWindow w = BrushWindowAt(scene, x, y, mask.width(), mask.height());
     if (w.size == 0) return;
     BrushState& brush = scene.brush;
     const RGBA64 col = brush.settings.colour;
-    const uint32_t M = maskFromColour(col.r, col.g, col.b);
+    const uint32_t M = MaskFromColour(col.r, col.g, col.b);
     const uint32_t a = uint32_t(std::clamp(amount, 0, 256));
     if (w.clipped)
-        for (int32_t t = 0; t < w.size; ++t) std::fill_n(blendChannelRow(brush, t), w.size, uint16_t(M));
+        for (int32_t t = 0; t < w.size; ++t) std::fill_n(BlendChannelRow(brush, t), w.size, uint16_t(M));
     const ClippedRect& r = w.onCanvas;
     for (int32_t j = 0; j < r.height; ++j) {
         const G16* m = mask.row(r.y + j) + r.x;
-        uint16_t* v = blendChannelRow(brush, r.srcY + j) + r.srcX;
+        uint16_t* v = BlendChannelRow(brush, r.srcY + j) + r.srcX;
         for (int32_t i = 0; i < r.width; ++i) v[i] = uint16_t(std::min(((m[i] * (256 - a) + M * a) >> 8) + 1, kWhite));
     }
 }
 
 void MixBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView source, int32_t amount) {
     // Mixing nothing in leaves the buffer as it is.
-    if (!blendActive(scene) || !source.pixels || amount <= 0) return;
-    const BrushWindow w = brushWindow(scene, x, y, source.width, source.height);
+    if (!BlendActive(scene) || !source.pixels || amount <= 0) return;
+    const BrushWindow w = BrushWindowAt(scene, x, y, source.width, source.height);
     if (w.size == 0) return;
     BrushState& brush = scene.brush;
     const BrushSettings& s = brush.settings;
     const uint32_t N = uint32_t(std::min<int64_t>(int64_t(amount) * 256, kMax)), Ni = 65536 - N;
-    forWindowPixels(scene, w, source, [&](const RGBA64& src, uint32_t sa, RGBA64& B) {
+    ForWindowPixels(scene, w, source, [&](const RGBA64& src, uint32_t sa, RGBA64& B) {
         if (sa == 0) {  // the buffer fades where the source is empty
             B.a = uint16_t((Ni * B.a) >> 16);
             return;
@@ -147,8 +147,8 @@ void MixBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, PlaneView so
 }
 
 void ColourBlendBuffer(const BrushTarget& scene, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t amount) {
-    if (!blendActive(scene)) return;
-    const BrushWindow w = brushWindow(scene, x, y, scene.canvas.width, scene.canvas.height);
+    if (!BlendActive(scene)) return;
+    const BrushWindow w = BrushWindowAt(scene, x, y, scene.canvas.width, scene.canvas.height);
     if (w.size == 0) return;
     const uint32_t F = uint32_t(std::clamp<int64_t>(int64_t(amount) * 256, 0, kMax)), Fi = 65536 - F;
     const uint32_t C[3] = {uint32_t(r & 255) << 8, uint32_t(g & 255) << 8, uint32_t(b & 255) << 8};

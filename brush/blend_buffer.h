@@ -10,7 +10,7 @@ namespace calv {
 
 // The buffer as a plane of single 16-bit values with the same row length (4 a pixel),
 // as the mask-maker dab and the mask pick-up use it.
-inline uint16_t* blendChannelRow(BrushState& brush, int32_t t) {
+inline uint16_t* BlendChannelRow(BrushState& brush, int32_t t) {
     return reinterpret_cast<uint16_t*>(brush.blendBuffer.row(t));
 }
 

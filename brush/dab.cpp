@@ -18,10 +18,10 @@ constexpr uint32_t kBlobFloor = 9215;   // the least alpha an erase leaves under
 
 
 // Per-pixel luminance variation: the factor a table byte gives at amount p ...
-double luminanceFactor(uint32_t p, uint8_t byte) { return (128.0 - double(p >> 1) + double(byte % p)) * (1.0 / 256); }
+double LuminanceFactor(uint32_t p, uint8_t byte) { return (128.0 - double(p >> 1) + double(byte % p)) * (1.0 / 256); }
 
 // ... moves each channel towards white (f above one half) or black.
-void luminanceStep(double f, uint32_t& r, uint32_t& g, uint32_t& b) {
+void LuminanceStep(double f, uint32_t& r, uint32_t& g, uint32_t& b) {
     auto one = [&](uint32_t v) -> uint32_t {
         if (f > 0.5) return uint32_t((kMax - v) * ((f - 0.5) * 2) + v);
         return uint32_t(v - v * ((0.5 - f) * 2));
@@ -30,19 +30,19 @@ void luminanceStep(double f, uint32_t& r, uint32_t& g, uint32_t& b) {
 }
 
 // Per-pixel colour variation: the offset the table byte gives, centred on 0.
-int64_t colourVaryOffset(uint32_t vary, uint8_t byte) {
+int64_t ColourVaryOffset(uint32_t vary, uint8_t byte) {
     return (int64_t(vary & ~1u) - 2 * int64_t(byte % vary)) * 128;
 }
 
 // The lookups for these amounts (0 for an amount not in use).
-const VariationLookups& variationLookups(BrushState& brush, uint32_t colourVary, uint32_t lumVary) {
+const VariationLookups& VariationLookupsFor(BrushState& brush, uint32_t colourVary, uint32_t lumVary) {
     VariationLookups& v = brush.variation;
     if (colourVary > 0 && v.colourVary != colourVary) {
-        for (uint32_t k = 0; k < 256; ++k) v.colourOffset[k] = colourVaryOffset(colourVary, uint8_t(k));
+        for (uint32_t k = 0; k < 256; ++k) v.colourOffset[k] = ColourVaryOffset(colourVary, uint8_t(k));
         v.colourVary = colourVary;
     }
     if (lumVary > 0 && v.lumVary != lumVary) {
-        for (uint32_t k = 0; k < 256; ++k) v.lumFactor[k] = luminanceFactor(lumVary, uint8_t(k));
+        for (uint32_t k = 0; k < 256; ++k) v.lumFactor[k] = LuminanceFactor(lumVary, uint8_t(k));
         v.lumVary = lumVary;
     }
     return v;
@@ -78,7 +78,7 @@ struct PixelVariation {
         const uint32_t lumVary = uint32_t(std::max(brush.settings.pixLumVary, 0));
         colour = colourVary > 0 && colourCursor.active();
         lum = lumVary > 0 && lumCursor.active();
-        lookups = &variationLookups(brush, colour ? colourVary : 0, lum ? lumVary : 0);
+        lookups = &VariationLookupsFor(brush, colour ? colourVary : 0, lum ? lumVary : 0);
     }
     bool any() const { return colour || lum; }
     void startRow(RandomGenerator& random, int32_t n, int32_t scaleSize) {
@@ -90,16 +90,16 @@ struct PixelVariation {
 };
 
 // The random shift of a whole dab's colour under colour variation (colourVary > 0).
-int64_t drawColourShift(BrushState& brush) {
+int64_t DrawColourShift(BrushState& brush) {
     const int32_t v = brush.settings.colourVary;
     return int64_t(v / 2 - brush.random.draw() % v) * 256;
 }
 
 // The one-dab controls a dab laid into a layer consumes.
-void finishDab(BrushSettings& s) { s.blendDisabledOnce = s.maskMakerOn = s.eraseModeOn = false; }
+void FinishDab(BrushSettings& s) { s.blendDisabledOnce = s.maskMakerOn = s.eraseModeOn = false; }
 
 // A new grit window once the drawing length is used up.
-void takeGritWindow(BrushState& brush, int32_t n) {
+void TakeGritWindow(BrushState& brush, int32_t n) {
     BrushSettings& s = brush.settings;
     if (s.gritSize == 0 || s.drawingLengthLeft >= 1) return;
     RandomGenerator& random = brush.random;
@@ -116,7 +116,7 @@ void takeGritWindow(BrushState& brush, int32_t n) {
 // The dab's square centred on (x, y), clipped to the canvas: (x, y) its first canvas column
 // and row, (srcX, srcY) the dab column and row they are. A dab that misses the canvas keeps
 // the edges the clip gives it, with a width or height of 0 or less.
-ClippedRect placeDab(const BrushSettings& s, const CanvasState& canvas, int32_t x, int32_t y) {
+ClippedRect PlaceDab(const BrushSettings& s, const CanvasState& canvas, int32_t x, int32_t y) {
     const int32_t half = s.scaleSize / 2;
     const int32_t x0 = x - half, y0 = y - half;
     const int32_t xs = std::max(x0, 0), ys = std::max(y0, 0);
@@ -130,14 +130,14 @@ ClippedRect placeDab(const BrushSettings& s, const CanvasState& canvas, int32_t 
 }
 
 // The placed dab cut at the right and bottom edges of a layer smaller than the canvas.
-ClippedRect clipToLayer(ClippedRect d, const Layer& layer) {
+ClippedRect ClipToLayer(ClippedRect d, const Layer& layer) {
     d.width = int32_t(std::min<int64_t>(int64_t(d.x) + d.width, layer.width()) - d.x);
     d.height = int32_t(std::min<int64_t>(int64_t(d.y) + d.height, layer.height()) - d.y);
     return d;
 }
 
 // Takes the placed dab into the paint layer's stroke rectangle, edges as they are.
-void growStroke(DirtyRect& r, const ClippedRect& d) {
+void GrowStroke(DirtyRect& r, const ClippedRect& d) {
     r.left = std::min(r.left, d.x);
     r.top = std::min(r.top, d.y);
     r.right = std::max(r.right, d.x + d.width);
@@ -145,7 +145,7 @@ void growStroke(DirtyRect& r, const ClippedRect& d) {
 }
 
 // The tip, the scale map and the grit window lie inside their planes.
-bool tipFits(const BrushState& brush) {
+bool TipFits(const BrushState& brush) {
     const BrushSettings& s = brush.settings;
     bool fits = s.size > 0 && s.size <= brush.shapePlane.width() && s.scaleSize <= kMaxTipSide &&
                 !brush.workBuffers[0].empty();
@@ -176,7 +176,7 @@ struct DabRow {
 };
 
 // Fills the tip sampling and coverage of canvas row y into `r` (whose width is above 0).
-void coverageRow(const BrushTarget& scene, const ClippedRect& d, int32_t y, DabRow& r) {
+void CoverageRow(const BrushTarget& scene, const ClippedRect& d, int32_t y, DabRow& r) {
     const BrushState& brush = scene.brush;
     const BrushSettings& s = brush.settings;
     const size_t n = size_t(scene.canvas.maxBrushSize);
@@ -228,7 +228,7 @@ void coverageRow(const BrushTarget& scene, const ClippedRect& d, int32_t y, DabR
 // each row, then a row with pixels on the canvas gets its coverage, weighed by `gate` (a
 // gating mask, or null) and made all-or-nothing by the solid mode, and goes to layRow.
 template <class LayRow>
-void walkRows(const BrushTarget& scene, const ClippedRect& d, PixelVariation& vary, const Plane<G16>* gate,
+void WalkRows(const BrushTarget& scene, const ClippedRect& d, PixelVariation& vary, const Plane<G16>* gate,
               LayRow&& layRow) {
     BrushState& brush = scene.brush;
     const BrushSettings& s = brush.settings;
@@ -240,11 +240,11 @@ void walkRows(const BrushTarget& scene, const ClippedRect& d, PixelVariation& va
     for (int32_t y = d.y; y < d.y + d.height; ++y) {
         vary.startRow(brush.random, n, s.scaleSize);  // even for a row with nothing on the canvas
         if (r.width <= 0) continue;
-        coverageRow(scene, d, y, r);
+        CoverageRow(scene, d, y, r);
         uint32_t* cov = r.coverage;
         if (gate) {
             const G16* m = gate->row(y) + d.x;
-            for (int32_t i = 0; i < r.width; ++i) cov[i] = maskWeight16(cov[i], m[i]);
+            for (int32_t i = 0; i < r.width; ++i) cov[i] = MaskWeight16(cov[i], m[i]);
         }
         if (solid)
             for (int32_t i = 0; i < r.width; ++i) cov[i] = cov[i] != 0 ? kMax : 0;
@@ -267,13 +267,13 @@ struct LayerDab {
 };
 
 // The dab's colour, shifted as a whole under colour variation (one random draw).
-LayerDab dabPaint(BrushState& brush, RGBA64 colour) {
+LayerDab DabPaint(BrushState& brush, RGBA64 colour) {
     const BrushSettings& s = brush.settings;
     LayerDab p;
     int64_t c[4] = {colour.r, colour.g, colour.b, kMax};
     if (s.colourVary > 0) {
-        const int64_t o = drawColourShift(brush);
-        for (auto& v : c) v = clampTo16(v + o);
+        const int64_t o = DrawColourShift(brush);
+        for (auto& v : c) v = ClampTo16(v + o);
     }
     p.erase = s.eraseModeOn;
     if (p.erase) c[0] = c[1] = c[2] = kMax, c[3] = 0;
@@ -285,9 +285,9 @@ LayerDab dabPaint(BrushState& brush, RGBA64 colour) {
 }
 
 // Paint carried in the blend buffer, laid normally and not written back (image brushes):
-// each pixel from the buffer pixel its tip pixel samples. The arithmetic of layMixedRow for
+// each pixel from the buffer pixel its tip pixel samples. The arithmetic of LayMixedRow for
 // these settings, without its per-pixel choices.
-void layBufferRow(const BrushState& brush, bool alphaFixed, const DabRow& r, RGBA64* out) {
+void LayBufferRow(const BrushState& brush, bool alphaFixed, const DabRow& r, RGBA64* out) {
     const BrushSettings& s = brush.settings;
     const bool imageMode = s.imageBrushMode != 0, levelled = s.alphaLevel > 0;
     const uint32_t level = uint32_t(s.alphaLevel);
@@ -325,7 +325,7 @@ void layBufferRow(const BrushState& brush, bool alphaFixed, const DabRow& r, RGB
 
 // Any paint, pixel by pixel: from the blend buffer or the dab's colour, varied per pixel,
 // laid by the mix mode, erased, written back into the buffer (remix) and held by the locks.
-void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, const DabRow& r, RGBA64* row) {
+void LayMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, const DabRow& r, RGBA64* row) {
     // The settings each pixel reads, held in registers for the row: the pixel writes below
     // leave the compiler unsure whether they change.
     const BrushSettings& s = brush.settings;
@@ -353,20 +353,20 @@ void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, c
             }
             if (varyColour) {
                 const int64_t o = vary.nextColourOffset();
-                for (int c = 0; c < 3; ++c) P[c] = clampTo16(int64_t(P[c]) + o);
+                for (int c = 0; c < 3; ++c) P[c] = ClampTo16(int64_t(P[c]) + o);
             }
-            if (varyLum) luminanceStep(vary.nextLumFactor(), P[0], P[1], P[2]);
+            if (varyLum) LuminanceStep(vary.nextLumFactor(), P[0], P[1], P[2]);
             if (pcs > 0)
                 for (int c = 0; c < 4; ++c) P[c] = (P[c] * (256 - pcs) + dab.pcsPaint[c]) >> 8;
         } else {
             P[0] = R0, P[1] = G0, P[2] = B0, P[3] = A0;
             if (varyColour) {
                 const int64_t o = vary.nextColourOffset();
-                for (int c = 0; c < 4; ++c) P[c] = clampTo16(int64_t(P[c]) + o);
+                for (int c = 0; c < 4; ++c) P[c] = ClampTo16(int64_t(P[c]) + o);
             }
             if (varyLum) {
                 P[0] = R0, P[1] = G0, P[2] = B0;
-                luminanceStep(vary.nextLumFactor(), P[0], P[1], P[2]);
+                LuminanceStep(vary.nextLumFactor(), P[0], P[1], P[2]);
             }
         }
 
@@ -388,7 +388,7 @@ void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, c
             Na = ((kMax - w) * Da) >> 16;
             colour[0] = D[0], colour[1] = D[1], colour[2] = D[2];
         } else {
-            Na = layOver(P, w, D, mixMode == kMixNormal, colour);
+            Na = LayOver(P, w, D, mixMode == kMixNormal, colour);
         }
 
         if (blendPixel && blendRemix) {
@@ -422,7 +422,7 @@ void layMixedRow(BrushState& brush, const LayerDab& dab, PixelVariation& vary, c
 // Lays the placed dab `d` (clipped to the target) into `target`, each row by the simplest
 // of three ways that suits the paint: the row kernel for paint of one colour laid normally
 // or multiplied, the buffer row for image brushes, the mixed row for everything else.
-void layIntoLayer(const BrushTarget& scene, Layer& target, bool toPaintLayer, const ClippedRect& d, LayerDab dab) {
+void LayIntoLayer(const BrushTarget& scene, Layer& target, bool toPaintLayer, const ClippedRect& d, LayerDab dab) {
     BrushState& brush = scene.brush;
     const BrushSettings& s = brush.settings;
     dab.blendActive = s.blendStrength != 0 && !s.blendDisabledOnce && !brush.blendBuffer.empty();
@@ -438,7 +438,7 @@ void layIntoLayer(const BrushTarget& scene, Layer& target, bool toPaintLayer, co
     const bool bufferRows = dab.blendActive && !vary.any() && dab.pcs == 0 && !dab.erase && s.mixMode == kMixNormal &&
                             !s.colourLocked && !s.blobLocked && !s.blendRemix && s.rotateBrushMode != 1;
     if (plainRows) {
-        const LayOverRowFn layOverRow = dabRowKernels().layOver;
+        const LayOverRowFn layOverRow = ActiveDabRowKernels().layOver;
         OverRowPaint paint;
         paint.colour[0] = dab.paint[0], paint.colour[1] = dab.paint[1], paint.colour[2] = dab.paint[2];
         paint.alpha = dab.paint[3];  // below 65535 when the dab's colour shift lowered it
@@ -446,11 +446,11 @@ void layIntoLayer(const BrushTarget& scene, Layer& target, bool toPaintLayer, co
         paint.alphaFixed = dab.alphaFixed;
         paint.alphaLevelled = s.alphaLevel > 0;
         paint.alphaLevel = uint16_t(s.alphaLevel);
-        walkRows(scene, d, vary, gate, [&](const DabRow& r) { layOverRow(outRow(r), r.coverage, r.width, paint); });
+        WalkRows(scene, d, vary, gate, [&](const DabRow& r) { layOverRow(outRow(r), r.coverage, r.width, paint); });
     } else if (bufferRows) {
-        walkRows(scene, d, vary, gate, [&](const DabRow& r) { layBufferRow(brush, dab.alphaFixed, r, outRow(r)); });
+        WalkRows(scene, d, vary, gate, [&](const DabRow& r) { LayBufferRow(brush, dab.alphaFixed, r, outRow(r)); });
     } else {
-        walkRows(scene, d, vary, gate, [&](const DabRow& r) { layMixedRow(brush, dab, vary, r, outRow(r)); });
+        WalkRows(scene, d, vary, gate, [&](const DabRow& r) { LayMixedRow(brush, dab, vary, r, outRow(r)); });
     }
 }
 
@@ -467,10 +467,10 @@ struct MaskDab {
 
 // The mask value of `colour` (dark opens, light protects), shifted as a whole under colour
 // variation (one random draw); an erase opens fully.
-MaskDab maskDabOf(BrushState& brush, RGBA64 colour) {
+MaskDab MaskDabOf(BrushState& brush, RGBA64 colour) {
     const BrushSettings& s = brush.settings;
-    int64_t value = maskFromColour(colour.r, colour.g, colour.b);
-    if (s.colourVary > 0) value = clampTo16(value + drawColourShift(brush));
+    int64_t value = MaskFromColour(colour.r, colour.g, colour.b);
+    if (s.colourVary > 0) value = ClampTo16(value + DrawColourShift(brush));
     if (s.eraseModeOn) value = kMax;
     MaskDab m;
     m.value = uint32_t(value);
@@ -483,12 +483,12 @@ MaskDab maskDabOf(BrushState& brush, RGBA64 colour) {
 
 // The dab's value (or the one from the blend buffer), varied per pixel and laid at the
 // pixel's coverage.
-void layMaskRow(BrushState& brush, const MaskDab& dab, PixelVariation& vary, const DabRow& r, G16* row) {
+void LayMaskRow(BrushState& brush, const MaskDab& dab, PixelVariation& vary, const DabRow& r, G16* row) {
     const bool remix = brush.settings.blendRemix;
     const uint32_t M0 = dab.value, pcs = dab.pcs, bs = dab.bs;
     auto lumStep = [&](uint32_t v) {
         uint32_t g = v, b = v;
-        luminanceStep(vary.nextLumFactor(), v, g, b);
+        LuminanceStep(vary.nextLumFactor(), v, g, b);
         return v;
     };
     for (int32_t i = 0; i < r.width; ++i) {
@@ -499,14 +499,14 @@ void layMaskRow(BrushState& brush, const MaskDab& dab, PixelVariation& vary, con
         uint16_t* blend = nullptr;
         if (dab.blendActive) {
             const TipSample sample = r.sample(i);
-            blend = blendChannelRow(brush, sample.row) + sample.col;
+            blend = BlendChannelRow(brush, sample.row) + sample.col;
             I = *blend;
-            if (vary.colour) I = clampTo16(int64_t(I) + vary.nextColourOffset());
+            if (vary.colour) I = ClampTo16(int64_t(I) + vary.nextColourOffset());
             if (vary.lum) I = lumStep(I);
             if (pcs > 0) I = ((256 - pcs) * I + dab.pcsValue) >> 8;
         } else {
             I = M0;
-            if (vary.colour) I = clampTo16(int64_t(I) + vary.nextColourOffset());
+            if (vary.colour) I = ClampTo16(int64_t(I) + vary.nextColourOffset());
             if (vary.lum) I = lumStep(M0);
         }
         if (blend && remix) *blend = uint16_t(std::min((((256 - bs) * m + bs * I) >> 8) + 1, kMax));
@@ -521,28 +521,28 @@ ClippedRect DrawDabGrit(const BrushTarget& scene, int32_t x, int32_t y, RGBA64 c
     BrushState& brush = scene.brush;
     BrushSettings& s = brush.settings;
     if (s.maskMakerOn) return DrawDabGritMask(scene, x, y, colour);  // dabs paint the mask until the next tool
-    const LayerDab dab = dabPaint(brush, colour);
-    takeGritWindow(brush, scene.canvas.maxBrushSize);
-    const ClippedRect area = placeDab(s, scene.canvas, x, y);
+    const LayerDab dab = DabPaint(brush, colour);
+    TakeGritWindow(brush, scene.canvas.maxBrushSize);
+    const ClippedRect area = PlaceDab(s, scene.canvas, x, y);
     Layer& paint = scene.layers.paint;
-    if (paint.hasPixels()) growStroke(paint.dirty, area);
+    if (paint.hasPixels()) GrowStroke(paint.dirty, area);
     Layer* target = paint.hasPixels() ? &paint : scene.layers.currentWithPixels();
-    if (target && tipFits(brush)) layIntoLayer(scene, *target, target == &paint, clipToLayer(area, *target), dab);
-    finishDab(s);
+    if (target && TipFits(brush)) LayIntoLayer(scene, *target, target == &paint, ClipToLayer(area, *target), dab);
+    FinishDab(s);
     return area;
 }
 
 ClippedRect DrawDabGritMask(const BrushTarget& scene, int32_t x, int32_t y, RGBA64 colour) {
     BrushState& brush = scene.brush;
-    const MaskDab dab = maskDabOf(brush, colour);
-    takeGritWindow(brush, scene.canvas.maxBrushSize);
-    const ClippedRect area = placeDab(brush.settings, scene.canvas, x, y);
+    const MaskDab dab = MaskDabOf(brush, colour);
+    TakeGritWindow(brush, scene.canvas.maxBrushSize);
+    const ClippedRect area = PlaceDab(brush.settings, scene.canvas, x, y);
     Plane<G16>& mask = scene.mask.plane;
-    if (!mask.empty() && tipFits(brush)) {
+    if (!mask.empty() && TipFits(brush)) {
         PixelVariation vary(brush);
         // The mask does not gate its own dab.
-        walkRows(scene, area, vary, nullptr,
-                 [&](const DabRow& r) { layMaskRow(brush, dab, vary, r, mask.row(r.y) + area.x); });
+        WalkRows(scene, area, vary, nullptr,
+                 [&](const DabRow& r) { LayMaskRow(brush, dab, vary, r, mask.row(r.y) + area.x); });
     }
     brush.settings.blendDisabledOnce = false;
     return area;

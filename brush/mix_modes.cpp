@@ -11,25 +11,25 @@ constexpr uint32_t kMax = 65535;
 
 
 // The mode's value f for one channel of adjusted pixel d and paint p, modes 34..48.
-uint32_t blendValue(int32_t mode, uint32_t d, uint32_t p) {
+uint32_t BlendValue(int32_t mode, uint32_t d, uint32_t p) {
     switch (mode) {
     case 34: return kMax - (((kMax - d) * (kMax - p)) >> 16);  // Screen
     case 35: return std::min(d, p);                             // Darken
     case 36: return std::max(d, p);                             // Lighten
     case 37: return uint32_t(std::abs(int32_t(d) - int32_t(p)));  // Difference
-    case 38: return clampTo16(int64_t(kMax) - std::abs(int64_t(kMax) - d - p));  // Negation
-    case 39: return clampTo16(int64_t(d) + p - ((d * p) >> 15));  // Exclusion
+    case 38: return ClampTo16(int64_t(kMax) - std::abs(int64_t(kMax) - d - p));  // Negation
+    case 39: return ClampTo16(int64_t(d) + p - ((d * p) >> 15));  // Exclusion
     case 40:                                                    // Overlay
-        return d < 32767 ? clampTo16((d * p) >> 15) : clampTo16(int64_t(kMax) - (((kMax - d) * (kMax - p)) >> 15));
+        return d < 32767 ? ClampTo16((d * p) >> 15) : ClampTo16(int64_t(kMax) - (((kMax - d) * (kMax - p)) >> 15));
     case 41:  // Hard Light
-        return p < 32767 ? clampTo16((d * p) >> 15) : clampTo16(int64_t(kMax) - (((kMax - d) * (kMax - p)) >> 15));
+        return p < 32767 ? ClampTo16((d * p) >> 15) : ClampTo16(int64_t(kMax) - (((kMax - d) * (kMax - p)) >> 15));
     case 42: {  // Soft Light
         const float fp = float(p) / 65535.0f, fd = float(d) / 65535.0f;
         const float r = fp < 0.5f ? fd * (2 * fp + (1 - 2 * fp) * fd) : std::sqrt(fd) * (2 * fp - 1) + 2 * fd * (1 - fp);
-        return clampTo16(int64_t(r * 65535.0f));
+        return ClampTo16(int64_t(r * 65535.0f));
     }
     case 43: return p == kMax ? kMax : std::min((d * 65536u) / (kMax - p), kMax);  // Dodge
-    case 44: return p == 0 ? 0 : clampTo16(int64_t(kMax) - int64_t(((kMax - d) * 65536u) / p));  // Burn
+    case 44: return p == 0 ? 0 : ClampTo16(int64_t(kMax) - int64_t(((kMax - d) * 65536u) / p));  // Burn
     case 45: return p == kMax ? kMax : std::min(d * d / (kMax - p), kMax);  // Reflect
     case 46: return d == kMax ? kMax : std::min(p * p / (kMax - d), kMax);  // Glow
     case 47: return std::min(d + p, kMax);  // Add
@@ -105,7 +105,7 @@ ModeValue MixModeValue(const BrushSettings& b, int32_t mode, const uint32_t P[3]
     }
     default:
         if (mode >= 34 && mode <= 48) {
-            for (int c = 0; c < 3; ++c) v.f[c] = blendValue(mode, D[c], P[c]);
+            for (int c = 0; c < 3; ++c) v.f[c] = BlendValue(mode, D[c], P[c]);
         } else {
             set(P);  // modes without a rule lay the plain paint
             v.kind = ModeValue::Unmixed;

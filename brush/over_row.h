@@ -21,7 +21,7 @@ struct OverRowPaint {
 // Straight-alpha "over" of paint P (r g b a) at coverage w on a pixel D with some alpha: a is the
 // paint's effective alpha, Dp and Pp the premultiplied channels; multiply adds the product term.
 // Writes the colour and returns the new alpha.
-inline uint32_t layOver(const uint32_t P[4], uint32_t w, const uint32_t D[4], bool normal, uint32_t colour[3]) {
+inline uint32_t LayOver(const uint32_t P[4], uint32_t w, const uint32_t D[4], bool normal, uint32_t colour[3]) {
     constexpr uint32_t kMax = 65535;
     const uint32_t Da = D[3], a = (w * P[3]) / kMax;
     const uint32_t Na = ((kMax - Da) * a) / kMax + Da;
@@ -36,7 +36,7 @@ inline uint32_t layOver(const uint32_t P[4], uint32_t w, const uint32_t D[4], bo
 }
 
 // Lays `paint` over out[0 .. count) at coverage[i] (0 leaves the pixel as it is): over a
-// transparent pixel the paint lays as it is, at alpha (w x Pa) >> 16, otherwise by layOver.
+// transparent pixel the paint lays as it is, at alpha (w x Pa) >> 16, otherwise by LayOver.
 using LayOverRowFn = void (*)(RGBA64* out, const uint32_t* coverage, int32_t count, const OverRowPaint& paint);
 
 // The dab's row kernels (chosen as core/kernels.h describes).
@@ -45,9 +45,9 @@ struct DabRowKernels {
 };
 
 // This process's kernels.
-const DabRowKernels& dabRowKernels();
+const DabRowKernels& ActiveDabRowKernels();
 // The reference kernels, and the AVX2 ones (null where the processor has no AVX2).
-const DabRowKernels& genericDabRowKernels();
-const DabRowKernels* avx2DabRowKernels();
+const DabRowKernels& GenericDabRowKernels();
+const DabRowKernels* Avx2DabRowKernels();
 
 }  // namespace calv

@@ -14,7 +14,7 @@ bool MakeRandArrayByte(RandomGenerator& random, uint32_t randomSeed, RandomByteT
     if (length < 0 || limit <= 0) return true;
     random.seed(randomSeed);
     try {
-        table.data = allocateBlock<uint8_t>(std::size_t(length));
+        table.data = AllocateBlock<uint8_t>(std::size_t(length));
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -9,12 +9,12 @@
 namespace calv {
 namespace {
 
-uint16_t byteChannel(int32_t v) { return widen8(uint8_t(v)); }
+uint16_t ByteChannel(int32_t v) { return Widen8(uint8_t(v)); }
 
 }  // namespace
 
 void SetColour(BrushSettings& b, int32_t r, int32_t g, int32_t bl) {
-    b.colour = {byteChannel(r), byteChannel(g), byteChannel(bl), kFullAlpha16};
+    b.colour = {ByteChannel(r), ByteChannel(g), ByteChannel(bl), kFullAlpha16};
 }
 
 void SetColour16(BrushSettings& b, int32_t r, int32_t g, int32_t bl) {
@@ -23,7 +23,7 @@ void SetColour16(BrushSettings& b, int32_t r, int32_t g, int32_t bl) {
 
 void SetColourBanks(BrushSettings& b, const int32_t rgb[12]) {
     for (int k = 0; k < 4; ++k)
-        b.banks[size_t(k)] = {byteChannel(rgb[k * 3]), byteChannel(rgb[k * 3 + 1]), byteChannel(rgb[k * 3 + 2]),
+        b.banks[size_t(k)] = {ByteChannel(rgb[k * 3]), ByteChannel(rgb[k * 3 + 1]), ByteChannel(rgb[k * 3 + 2]),
                               kFullAlpha16};
 }
 

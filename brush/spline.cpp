@@ -21,7 +21,7 @@ struct Parabola {
     double y(double t) const { return y0 + (ay + by * t) * t; }
 };
 
-Parabola through(const std::array<double, 3>& px, const std::array<double, 3>& py) {
+Parabola Through(const std::array<double, 3>& px, const std::array<double, 3>& py) {
     const double d1 = std::hypot(px[1] - px[0], py[1] - py[0]);
     const double d2 = std::hypot(px[2] - px[1], py[2] - py[1]);
     Parabola p{px[0], py[0], px[2] - px[0], py[2] - py[0], 0, 0};
@@ -40,7 +40,7 @@ Parabola through(const std::array<double, 3>& px, const std::array<double, 3>& p
 
 // A coordinate back to the host: truncated toward zero and kept to 32 bits, so that a host
 // reading them as signed gets back the bits it passed in.
-int32_t truncated(double v) {
+int32_t Truncated(double v) {
     if (!(std::abs(v) < 9e18)) return 0;
     return int32_t(uint32_t(int64_t(v)));
 }
@@ -50,7 +50,7 @@ int32_t truncated(double v) {
 void CalcSpline3(SplineState& spline, const std::array<double, 3>& px, const std::array<double, 3>& py) {
     spline.controlX = px;
     spline.controlY = py;
-    const Parabola p = through(px, py);
+    const Parabola p = Through(px, py);
 
     // Length along the curve at each parameter step.
     std::array<double, kLengthSteps + 1> length;
@@ -82,12 +82,12 @@ void CalcSpline3(SplineState& spline, const std::array<double, 3>& px, const std
 
 int32_t SplinePointX(const SplineState& spline, uint32_t index) {
     if (spline.count <= 0) return 0;
-    return truncated(spline.x[std::min<size_t>(index, size_t(spline.count) - 1)]);
+    return Truncated(spline.x[std::min<size_t>(index, size_t(spline.count) - 1)]);
 }
 
 int32_t SplinePointY(const SplineState& spline, uint32_t index) {
     if (spline.count <= 0) return 0;
-    return truncated(spline.y[std::min<size_t>(index, size_t(spline.count) - 1)]);
+    return Truncated(spline.y[std::min<size_t>(index, size_t(spline.count) - 1)]);
 }
 
 }  // namespace calv

@@ -9,18 +9,18 @@ namespace {
 
 // Truncates toward zero; a product beyond int32 (a pressure range of 0 makes the scale
 // infinite) saturates, and NaN reads as 0.
-int32_t truncated(float v) {
+int32_t Truncated(float v) {
     if (std::isnan(v)) return 0;
     if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
     if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
 }
 
-int32_t scaled(const TabletState& tablet, const platform::PenPacket& p) {
-    return truncated(static_cast<float>(p.pressure) * tablet.pressureScale);
+int32_t Scaled(const TabletState& tablet, const platform::PenPacket& p) {
+    return Truncated(static_cast<float>(p.pressure) * tablet.pressureScale);
 }
 
-const platform::PenPacket* fetched(const TabletState& tablet, uint32_t index) {
+const platform::PenPacket* Fetched(const TabletState& tablet, uint32_t index) {
     if (!tablet.open || index >= static_cast<uint32_t>(tablet.packetCount)) return nullptr;
     return &tablet.packets[index];
 }
@@ -67,8 +67,8 @@ void ResetTabletPressure(TabletState& tablet, platform::TabletSource& source) {
 
 int32_t ReadTabletPressure(TabletState& tablet, uint32_t index) {
     if (!tablet.open) return tablet.lastPressure;
-    if (const platform::PenPacket* p = fetched(tablet, index)) {
-        tablet.lastPressure = std::max(scaled(tablet, *p), 1);
+    if (const platform::PenPacket* p = Fetched(tablet, index)) {
+        tablet.lastPressure = std::max(Scaled(tablet, *p), 1);
         return tablet.lastPressure;
     }
     const int32_t pressure = tablet.lastPressure;
@@ -79,27 +79,27 @@ int32_t ReadTabletPressure(TabletState& tablet, uint32_t index) {
 
 int32_t ReadRawTabletPressure(const TabletState& tablet, uint32_t index) {
     if (!tablet.open || index >= tablet.packets.size()) return 0;
-    return scaled(tablet, tablet.packets[index]);
+    return Scaled(tablet, tablet.packets[index]);
 }
 
 int32_t IsPacketInvert(const TabletState& tablet, uint32_t index) {
-    const platform::PenPacket* p = fetched(tablet, index);
+    const platform::PenPacket* p = Fetched(tablet, index);
     return p && (p->status & platform::kPenEraser) ? 1 : 0;
 }
 
 uint32_t PacketStatus(const TabletState& tablet, uint32_t index) {
-    const platform::PenPacket* p = fetched(tablet, index);
+    const platform::PenPacket* p = Fetched(tablet, index);
     return p ? p->status : 0;
 }
 
 // Positions wrap as the host's 32-bit arithmetic would rather than overflow.
 int32_t ReadTabletX(const TabletState& tablet, uint32_t index) {
-    const platform::PenPacket* p = fetched(tablet, index);
+    const platform::PenPacket* p = Fetched(tablet, index);
     return p ? static_cast<int32_t>(static_cast<uint32_t>(p->x) - static_cast<uint32_t>(tablet.origin.x)) : 0;
 }
 
 int32_t ReadTabletY(const TabletState& tablet, uint32_t index) {
-    const platform::PenPacket* p = fetched(tablet, index);
+    const platform::PenPacket* p = Fetched(tablet, index);
     return p ? static_cast<int32_t>(static_cast<uint32_t>(p->y) - static_cast<uint32_t>(tablet.origin.y)) : 0;
 }
 

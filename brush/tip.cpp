@@ -54,27 +54,27 @@ namespace {
 
 // A picture from a file: rendered when `scripts` allows and the file is a script (then it
 // is never read as an image, even when it does not render), else decoded as an image.
-bool readPicture(const char* source, bool scripts, DecodedImage& image) {
+bool ReadPicture(const char* source, bool scripts, DecodedImage& image) {
     if (scripts) {
         Script script;
         ScriptError error;
-        if (loadScriptFile(source, script, error)) {
+        if (LoadScriptFile(source, script, error)) {
             image.rgba.assign(std::size_t(script.width) * std::size_t(script.height) * 4, 0);
             image.width = script.width, image.height = script.height;
-            return renderScript(script, BytePicture::packed(image.rgba.data(), script.width, script.height, 4));
+            return RenderScript(script, BytePicture::packed(image.rgba.data(), script.width, script.height, 4));
         }
     }
     std::vector<uint8_t> bytes;
-    return readFileBytes(source, bytes) && decodeImage(bytes.data(), bytes.size(), image);
+    return ReadFileBytes(source, bytes) && DecodeImage(bytes.data(), bytes.size(), image);
 }
 
 // Reads the tip picture into the cache unless it already holds this source at this angle.
-bool loadTipSource(TipSource& cache, const char* source, int32_t angle, bool scripts) {
+bool LoadTipSource(TipSource& cache, const char* source, int32_t angle, bool scripts) {
     if (!cache.empty() && cache.name == source && cache.angle == angle) return true;
     cache.clear();
     DecodedImage image;
-    if (!readPicture(source, scripts, image)) return false;
-    if (angle % 360 != 0) rotatePicture(BytePicture::packed(image.rgba.data(), image.width, image.height, 4), angle);
+    if (!ReadPicture(source, scripts, image)) return false;
+    if (angle % 360 != 0) RotatePicture(BytePicture::packed(image.rgba.data(), image.width, image.height, 4), angle);
     cache.rgba = std::move(image.rgba);
     cache.width = image.width, cache.height = image.height;
     cache.name = source;
@@ -84,7 +84,7 @@ bool loadTipSource(TipSource& cache, const char* source, int32_t angle, bool scr
 
 // The tip from the cached picture: scaled to the tip size (after a "Value Blur" when the
 // brush asks for one), its grey times 256 times the tip scale.
-bool buildImageTip(BrushState& brush, bool blur) {
+bool BuildImageTip(BrushState& brush, bool blur) {
     const BrushSettings& b = brush.settings;
     const TipSource& cache = brush.tipSource;
     const int32_t size = b.size, n = brush.shapePlane.width();
@@ -96,17 +96,17 @@ bool buildImageTip(BrushState& brush, bool blur) {
         // The value blur pulls toward darker neighbours only, by (100 - blur) per mille x 10.
         std::vector<uint8_t> blurred = cache.rgba;
         const double darker = (100 - b.shapeBlur) * 10 * 0.001;
-        valueBlur({reinterpret_cast<RGBA32*>(blurred.data()), cache.width, cache.height}, 0.0, darker);
-        ok = resamplePicture(ConstBytePicture::packed(blurred.data(), cache.width, cache.height, 4), sized);
+        ValueBlur({reinterpret_cast<RGBA32*>(blurred.data()), cache.width, cache.height}, 0.0, darker);
+        ok = ResamplePicture(ConstBytePicture::packed(blurred.data(), cache.width, cache.height, 4), sized);
     } else {
-        ok = resamplePicture(ConstBytePicture::packed(cache.rgba.data(), cache.width, cache.height, 4), sized);
+        ok = ResamplePicture(ConstBytePicture::packed(cache.rgba.data(), cache.width, cache.height, 4), sized);
     }
     if (!ok) return false;
     for (int32_t r = 0; r < size; ++r) {
         G16* row = brush.shapePlane.row(r);
         for (int32_t c = 0; c < size; ++c) {
             const uint8_t* p = &scaled[(std::size_t(r) * std::size_t(size) + std::size_t(c)) * 4];
-            row[c] = uint16_t(std::clamp(greyOf(p[0], p[1], p[2]) * 256.0 * b.tipScale, 0.0, 65535.0));
+            row[c] = uint16_t(std::clamp(GreyOf(p[0], p[1], p[2]) * 256.0 * b.tipScale, 0.0, 65535.0));
         }
     }
     return true;
@@ -122,7 +122,7 @@ void SetBrushShape(BrushState& brush, const char* source, int32_t angle, bool fu
     bool built = false;
     if (source && std::strlen(source) > 1) {
         try {
-            built = loadTipSource(brush.tipSource, source, angle, fullForm) && buildImageTip(brush, fullForm);
+            built = LoadTipSource(brush.tipSource, source, angle, fullForm) && BuildImageTip(brush, fullForm);
         } catch (const std::bad_alloc&) {
             built = false;
         }
@@ -168,7 +168,7 @@ namespace {
 
 // Twenty grit windows of side x side from a grey picture w x h at random places, each
 // starting at (draw mod xRange, draw mod yRange).
-void layGritWindows(BrushState& brush, int32_t n, int32_t side, const uint8_t* grey, int32_t w, int32_t xRange,
+void LayGritWindows(BrushState& brush, int32_t n, int32_t side, const uint8_t* grey, int32_t w, int32_t xRange,
                     int32_t yRange) {
     BrushSettings& b = brush.settings;
     for (int32_t k = 0; k < kBrushWorkBuffers; ++k) {
@@ -195,34 +195,34 @@ bool LoadGritSource(BrushState& brush, const CanvasState& canvas, const char* so
     if (brush.workBuffers[0].empty()) return false;
     Script script;
     ScriptError error;
-    if (loadScriptFile(source, script, error)) {
+    if (LoadScriptFile(source, script, error)) {
         // A script: its picture repeated over 600 x 600, windows from anywhere in it that
         // leaves room (the tip must stay below 575).
         const int32_t range = kGritScriptSide - kBrushWorkMargin - b.size;
         if (range <= 0) return false;
         std::vector<uint8_t> rendered(std::size_t(script.width) * std::size_t(script.height) * 4);
-        if (!renderScript(script, BytePicture::packed(rendered.data(), script.width, script.height, 4))) return false;
+        if (!RenderScript(script, BytePicture::packed(rendered.data(), script.width, script.height, 4))) return false;
         std::vector<uint8_t> grey(std::size_t(kGritScriptSide) * kGritScriptSide);
         for (int32_t y = 0; y < kGritScriptSide; ++y)
             for (int32_t x = 0; x < kGritScriptSide; ++x) {
                 const uint8_t* p = &rendered[(std::size_t(y % script.height) * std::size_t(script.width) +
                                               std::size_t(x % script.width)) *
                                              4];
-                grey[std::size_t(y) * kGritScriptSide + std::size_t(x)] = greyOf(p[0], p[1], p[2]);
+                grey[std::size_t(y) * kGritScriptSide + std::size_t(x)] = GreyOf(p[0], p[1], p[2]);
             }
-        layGritWindows(brush, n, side, grey.data(), kGritScriptSide, range, range);
+        LayGritWindows(brush, n, side, grey.data(), kGritScriptSide, range, range);
         return true;
     }
     std::vector<uint8_t> bytes;
     DecodedImage image;
-    if (!readFileBytes(source, bytes) || !decodeImage(bytes.data(), bytes.size(), image)) return false;
+    if (!ReadFileBytes(source, bytes) || !DecodeImage(bytes.data(), bytes.size(), image)) return false;
     const int32_t w = image.width, h = image.height;
     // Every window of side x side must fit in the picture.
     if (w - side <= 0 || h - side <= 0) return false;
     std::vector<uint8_t> grey(std::size_t(w) * std::size_t(h));
     for (std::size_t i = 0; i < grey.size(); ++i)
-        grey[i] = greyOf(image.rgba[i * 4], image.rgba[i * 4 + 1], image.rgba[i * 4 + 2]);
-    layGritWindows(brush, n, side, grey.data(), w, w - side, h - side);
+        grey[i] = GreyOf(image.rgba[i * 4], image.rgba[i * 4 + 1], image.rgba[i * 4 + 2]);
+    LayGritWindows(brush, n, side, grey.data(), w, w - side, h - side);
     return true;
 }
 

@@ -23,7 +23,7 @@ int injectedFailures = 0;
 std::atomic<bool> injecting{false};
 
 // True when the block being admitted is one the test hook refuses.
-bool injectedFailure() {
+bool InjectedFailure() {
     std::lock_guard<std::mutex> hold(injectedLock);
     if (injectedFailures <= 0) return false;
     if (injectedSkip > 0) {
@@ -36,23 +36,23 @@ bool injectedFailure() {
 
 }  // namespace
 
-void failBlocksForTesting(int skip, int count) {
+void FailBlocksForTesting(int skip, int count) {
     std::lock_guard<std::mutex> hold(injectedLock);
     injectedSkip = skip;
     injectedFailures = count;
     injecting.store(count > 0, std::memory_order_relaxed);
 }
 
-void admitBlock(std::size_t bytes) {
-    if (injecting.load(std::memory_order_relaxed) && injectedFailure()) throw std::bad_alloc();
+void AdmitBlock(std::size_t bytes) {
+    if (injecting.load(std::memory_order_relaxed) && InjectedFailure()) throw std::bad_alloc();
     if (bytes >= kCheckedBlockBytes) {
-        uint64_t available = platform::availableMemoryBytes();
+        uint64_t available = platform::AvailableMemoryBytes();
         if (available != 0 && bytes > available) throw std::bad_alloc();
     }
 }
 
-void adviseBlock(void* block, std::size_t bytes) {
-    if (block && bytes >= kAdvisedBlockBytes) platform::adviseLargePages(block, bytes);
+void AdviseBlock(void* block, std::size_t bytes) {
+    if (block && bytes >= kAdvisedBlockBytes) platform::AdviseLargePages(block, bytes);
 }
 
 }  // namespace calv

@@ -9,20 +9,20 @@
 namespace calv {
 
 // Throws std::bad_alloc when a block of `bytes` must be refused.
-void admitBlock(std::size_t bytes);
+void AdmitBlock(std::size_t bytes);
 
 // Large blocks are backed by large pages where the system allows it.
-void adviseBlock(void* block, std::size_t bytes);
+void AdviseBlock(void* block, std::size_t bytes);
 
 // Test hook: the next `count` blocks admitted after `skip` further ones are refused.
-void failBlocksForTesting(int skip, int count);
+void FailBlocksForTesting(int skip, int count);
 
 template <class T>
-std::unique_ptr<T[]> allocateBlock(std::size_t count) {
+std::unique_ptr<T[]> AllocateBlock(std::size_t count) {
     if (count > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
-    admitBlock(count * sizeof(T));
+    AdmitBlock(count * sizeof(T));
     std::unique_ptr<T[]> block = std::make_unique_for_overwrite<T[]>(count);
-    adviseBlock(block.get(), count * sizeof(T));
+    AdviseBlock(block.get(), count * sizeof(T));
     return block;
 }
 

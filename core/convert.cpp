@@ -11,7 +11,7 @@ namespace calv {
 namespace {
 
 // Whether two areas of `height` rows, the given strides apart, share a byte.
-bool overlap(const void* a, std::ptrdiff_t aStride, int64_t aRow, const void* b, std::ptrdiff_t bStride, int64_t bRow,
+bool Overlap(const void* a, std::ptrdiff_t aStride, int64_t aRow, const void* b, std::ptrdiff_t bStride, int64_t bRow,
              int32_t height) {
     const auto extent = [&](const void* p, std::ptrdiff_t stride, int64_t row) {
         const uintptr_t first = reinterpret_cast<uintptr_t>(p);
@@ -24,7 +24,7 @@ bool overlap(const void* a, std::ptrdiff_t aStride, int64_t aRow, const void* b,
 }
 
 template <class Out, class Narrow>
-void narrowRows(RGBA64Picture src, BytePicture dst, Narrow narrowPixel) {
+void NarrowRows(RGBA64Picture src, BytePicture dst, Narrow narrowPixel) {
     if (src.empty() || dst.empty() || src.channels != 4 || dst.channels != int32_t(sizeof(Out))) return;
     if (src.width != dst.width || src.height != dst.height) return;
     const int32_t width = src.width, height = src.height;
@@ -37,18 +37,18 @@ void narrowRows(RGBA64Picture src, BytePicture dst, Narrow narrowPixel) {
     };
     // A caller may narrow in place, where a row's output lands on rows above it that were
     // read already: then the rows must go in order, on one thread.
-    if (overlap(src.data, src.strideBytes, int64_t(width) * 8, dst.data, dst.strideBytes,
+    if (Overlap(src.data, src.strideBytes, int64_t(width) * 8, dst.data, dst.strideBytes,
                 int64_t(width) * int64_t(sizeof(Out)), height))
         rows(0, height);
     else
-        parallelRows(height, rowsPerBandFor(int64_t(width) * 8), rows);
+        ParallelRows(height, RowsPerBandFor(int64_t(width) * 8), rows);
 }
 
 }  // namespace
 
-void RGBA64ToRGBA32(RGBA64Picture src, BytePicture dst) { narrowRows<RGBA32>(src, dst, narrow); }
+void RGBA64ToRGBA32(RGBA64Picture src, BytePicture dst) { NarrowRows<RGBA32>(src, dst, NarrowPixel); }
 
-void RGBA64ToRGB24(RGBA64Picture src, BytePicture dst) { narrowRows<RGB24>(src, dst, narrowRGB); }
+void RGBA64ToRGB24(RGBA64Picture src, BytePicture dst) { NarrowRows<RGB24>(src, dst, NarrowRgb); }
 
 void RGB24IntoRGBA32(const uint8_t* src, uint8_t* dst, int64_t count) {
     if (!src || !dst) return;
@@ -67,7 +67,7 @@ void RGBA32AlphaToGrey24(const uint8_t* src, uint8_t* dst, int64_t count) {
 
 void RGB24GreyIntoAlpha32(const uint8_t* src, uint8_t* dst, int64_t count) {
     if (!src || !dst) return;
-    for (int64_t i = 0; i < count; ++i, src += 3, dst += 4) dst[3] = greyOf(src[0], src[1], src[2]);
+    for (int64_t i = 0; i < count; ++i, src += 3, dst += 4) dst[3] = GreyOf(src[0], src[1], src[2]);
 }
 
 }  // namespace calv

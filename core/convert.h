@@ -9,11 +9,11 @@ namespace calv {
 
 // Packed colour words of the pick exports: R, G, B, A from the top byte down, and
 // A, R, G, B; each byte is the channel's high byte.
-constexpr uint32_t packRGBA(RGBA64 p) {
-    return uint32_t(narrow16(p.r)) << 24 | uint32_t(narrow16(p.g)) << 16 | uint32_t(narrow16(p.b)) << 8 | narrow16(p.a);
+constexpr uint32_t PackRgba(RGBA64 p) {
+    return uint32_t(Narrow16(p.r)) << 24 | uint32_t(Narrow16(p.g)) << 16 | uint32_t(Narrow16(p.b)) << 8 | Narrow16(p.a);
 }
-constexpr uint32_t packARGB(RGBA64 p) {
-    return uint32_t(narrow16(p.a)) << 24 | uint32_t(narrow16(p.r)) << 16 | uint32_t(narrow16(p.g)) << 8 | narrow16(p.b);
+constexpr uint32_t PackArgb(RGBA64 p) {
+    return uint32_t(Narrow16(p.a)) << 24 | uint32_t(Narrow16(p.r)) << 16 | uint32_t(Narrow16(p.g)) << 8 | Narrow16(p.b);
 }
 
 // RGBA64 pixels (a view of four 16-bit channels) to RGBA32 or RGB24 host rows (a view of

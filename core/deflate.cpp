@@ -6,7 +6,7 @@
 
 namespace calv {
 
-std::size_t deflateBuffer(const uint8_t* src, std::size_t size, uint8_t* dst, std::size_t capacity, int level) {
+std::size_t DeflateBuffer(const uint8_t* src, std::size_t size, uint8_t* dst, std::size_t capacity, int level) {
     if (!src || !dst) return 0;
     level = level < 0 ? Z_DEFAULT_COMPRESSION : std::min(level, 9);
     uLongf written = capacity;
@@ -14,7 +14,7 @@ std::size_t deflateBuffer(const uint8_t* src, std::size_t size, uint8_t* dst, st
     return written;
 }
 
-bool inflateBuffer(const uint8_t* src, std::size_t size, uint8_t* dst, std::size_t expected) {
+bool InflateBuffer(const uint8_t* src, std::size_t size, uint8_t* dst, std::size_t expected) {
     if (!src || !dst) return false;
     uLongf produced = expected;
     uLong consumed = size;
@@ -22,6 +22,6 @@ bool inflateBuffer(const uint8_t* src, std::size_t size, uint8_t* dst, std::size
     return uncompress2(dst, &produced, src, &consumed) == Z_OK && produced == expected;
 }
 
-std::size_t deflateBound(std::size_t size) { return compressBound(size); }
+std::size_t DeflateBound(std::size_t size) { return compressBound(size); }
 
 }  // namespace calv

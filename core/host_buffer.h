@@ -16,9 +16,9 @@ constexpr int64_t kMaxPixels = int64_t(kMaxCanvasSide) * kMaxCanvasSide;
 constexpr int64_t kMaxHostBytes = kMaxPixels * 8;
 
 // A side the engine can work with.
-constexpr bool validSide(int64_t side) { return side >= 1 && side <= kMaxCanvasSide; }
+constexpr bool ValidSide(int64_t side) { return side >= 1 && side <= kMaxCanvasSide; }
 // A count of pixels or values (a row, a plane) the engine can work with.
-constexpr bool validCount(int64_t count) { return count >= 1 && count <= kMaxPixels; }
+constexpr bool ValidCount(int64_t count) { return count >= 1 && count <= kMaxPixels; }
 
 // A host buffer borrowed for one call: width x height pixels of bytesPerPixel bytes, rows
 // strideBytes apart (top row first). channelBytes is the size of one channel (2 for 16-bit
@@ -37,7 +37,7 @@ struct HostBuffer {
     // shorter than a row; no more bytes than the largest picture takes.
     bool valid() const {
         if (!base || reinterpret_cast<uintptr_t>(base) % uintptr_t(channelBytes) != 0) return false;
-        if (width < 1 || width > widest || !validSide(height)) return false;
+        if (width < 1 || width > widest || !ValidSide(height)) return false;
         if (strideBytes < rowBytes() || strideBytes % channelBytes != 0) return false;
         return extentBytes() <= kMaxHostBytes;
     }
@@ -45,60 +45,60 @@ struct HostBuffer {
     bool wrong() const { return base && !valid(); }
 };
 
-inline HostBuffer hostBuffer(const void* base, int32_t strideBytes, int64_t width, int64_t height,
+inline HostBuffer MakeHostBuffer(const void* base, int32_t strideBytes, int64_t width, int64_t height,
                              int32_t bytesPerPixel, int32_t channelBytes = 1) {
     return {base, width, height, strideBytes, bytesPerPixel, channelBytes};
 }
 // Rows follow one another without gaps.
-inline HostBuffer packedBuffer(const void* base, int64_t width, int64_t height, int32_t bytesPerPixel,
+inline HostBuffer PackedBuffer(const void* base, int64_t width, int64_t height, int32_t bytesPerPixel,
                                int32_t channelBytes = 1) {
     return {base, width, height, width * bytesPerPixel, bytesPerPixel, channelBytes};
 }
 // count pixels (or values) of bytesPerPixel bytes in one run.
-inline HostBuffer countBuffer(const void* base, int64_t count, int32_t bytesPerPixel, int32_t channelBytes = 1) {
-    if (!validCount(count)) return {};
+inline HostBuffer CountBuffer(const void* base, int64_t count, int32_t bytesPerPixel, int32_t channelBytes = 1) {
+    if (!ValidCount(count)) return {};
     return {base, count, 1, count * bytesPerPixel, bytesPerPixel, channelBytes, kMaxPixels};
 }
 
 // Host buffers by pixel format.
-inline HostBuffer hostRGBA64(const void* base, int32_t strideBytes, int64_t width, int64_t height) {
-    return hostBuffer(base, strideBytes, width, height, 8, 2);
+inline HostBuffer HostRgbA64(const void* base, int32_t strideBytes, int64_t width, int64_t height) {
+    return MakeHostBuffer(base, strideBytes, width, height, 8, 2);
 }
-inline HostBuffer hostRGBA32(const void* base, int32_t strideBytes, int64_t width, int64_t height) {
-    return hostBuffer(base, strideBytes, width, height, 4);
+inline HostBuffer HostRgbA32(const void* base, int32_t strideBytes, int64_t width, int64_t height) {
+    return MakeHostBuffer(base, strideBytes, width, height, 4);
 }
-inline HostBuffer hostRGB24(const void* base, int32_t strideBytes, int64_t width, int64_t height) {
-    return hostBuffer(base, strideBytes, width, height, 3);
+inline HostBuffer HostRgB24(const void* base, int32_t strideBytes, int64_t width, int64_t height) {
+    return MakeHostBuffer(base, strideBytes, width, height, 3);
 }
 
 // A canvas-sized buffer: no canvas, no buffer.
-inline HostBuffer canvasBuffer(const CanvasState& canvas, const void* base, int32_t strideBytes, int32_t bytesPerPixel,
+inline HostBuffer CanvasBuffer(const CanvasState& canvas, const void* base, int32_t strideBytes, int32_t bytesPerPixel,
                                int32_t channelBytes = 1) {
-    return hostBuffer(base, strideBytes, canvas.width, canvas.height, bytesPerPixel, channelBytes);
+    return MakeHostBuffer(base, strideBytes, canvas.width, canvas.height, bytesPerPixel, channelBytes);
 }
-inline HostBuffer packedCanvasBuffer(const CanvasState& canvas, const void* base, int32_t bytesPerPixel,
+inline HostBuffer PackedCanvasBuffer(const CanvasState& canvas, const void* base, int32_t bytesPerPixel,
                                      int32_t channelBytes = 1) {
-    return packedBuffer(base, canvas.width, canvas.height, bytesPerPixel, channelBytes);
+    return PackedBuffer(base, canvas.width, canvas.height, bytesPerPixel, channelBytes);
 }
 
 // A width x height rectangle given by a caller: sides within the engine's limits.
-constexpr bool validRect(int64_t width, int64_t height) { return validSide(width) && validSide(height); }
+constexpr bool ValidRect(int64_t width, int64_t height) { return ValidSide(width) && ValidSide(height); }
 
 // The rectangle at (x, y) lies inside rows of rowPixels pixels (and rows 0..y + height - 1).
-constexpr bool rectInRows(int64_t x, int64_t y, int64_t width, int64_t height, int64_t rowPixels) {
-    return validRect(width, height) && validSide(rowPixels) && x >= 0 && y >= 0 && x + width <= rowPixels &&
+constexpr bool RectInRows(int64_t x, int64_t y, int64_t width, int64_t height, int64_t rowPixels) {
+    return ValidRect(width, height) && ValidSide(rowPixels) && x >= 0 && y >= 0 && x + width <= rowPixels &&
            y + height <= kMaxCanvasSide;
 }
 
 // The part of a caller's rectangle that lies on a w x h plane; nothing when the rectangle's
 // sides are out of range or nothing is left.
-inline ClippedRect clipCallerRect(int32_t x, int32_t y, int64_t width, int64_t height, int32_t planeWidth,
+inline ClippedRect ClipCallerRect(int32_t x, int32_t y, int64_t width, int64_t height, int32_t planeWidth,
                                   int32_t planeHeight) {
-    if (!validRect(width, height)) return {};
-    return clipRect(x, y, int32_t(width), int32_t(height), planeWidth, planeHeight);
+    if (!ValidRect(width, height)) return {};
+    return ClipRect(x, y, int32_t(width), int32_t(height), planeWidth, planeHeight);
 }
 
 // An integer the caller gives for a ranged setting, held to [lo, hi] before any arithmetic.
-constexpr int32_t bounded(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+constexpr int32_t Bounded(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace calv

@@ -5,12 +5,12 @@
 
 namespace calv {
 
-KernelSet kernelSetFor(const char* setting, bool processorHasAvx2) {
+KernelSet KernelSetFor(const char* setting, bool processorHasAvx2) {
     if (setting && std::strcmp(setting, "generic") == 0) return KernelSet::generic;
     return processorHasAvx2 ? KernelSet::avx2 : KernelSet::generic;
 }
 
-bool processorHasAvx2() {
+bool ProcessorHasAvx2() {
 #ifdef CALV_AVX2_KERNELS
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -19,8 +19,8 @@ bool processorHasAvx2() {
 #endif
 }
 
-KernelSet kernelSet() {
-    static const KernelSet set = kernelSetFor(std::getenv("CALV_KERNELS"), processorHasAvx2());
+KernelSet ActiveKernelSet() {
+    static const KernelSet set = KernelSetFor(std::getenv("CALV_KERNELS"), ProcessorHasAvx2());
     return set;
 }
 

@@ -5,7 +5,7 @@
 // beside the code that uses them. Every family has a reference table of plain C++ kernels and
 // may have faster tables of the same struct (AVX2 now, built from the same source or from
 // intrinsics with `CALV_TARGET_AVX2`). A family chooses its table once, at its first use, with
-// chooseKernels: the AVX2 table when the processor runs it, the reference table when it does
+// ChooseKernels: the AVX2 table when the processor runs it, the reference table when it does
 // not or when the environment sets CALV_KERNELS=generic. Callers fetch the table once per row
 // or per call, never per pixel.
 //
@@ -25,19 +25,19 @@ enum class KernelSet { generic, avx2 };
 // The set a process uses, given the CALV_KERNELS setting (null when unset) and whether the
 // processor runs AVX2: "generic" forces the reference kernels, anything else leaves the choice
 // to the processor.
-KernelSet kernelSetFor(const char* setting, bool processorHasAvx2);
+KernelSet KernelSetFor(const char* setting, bool processorHasAvx2);
 
 // True when this build has AVX2 kernels and this processor runs them, whatever CALV_KERNELS says.
-bool processorHasAvx2();
+bool ProcessorHasAvx2();
 
 // This process's set, read from the environment and the processor once.
-KernelSet kernelSet();
+KernelSet ActiveKernelSet();
 
 // A family's table for this process: `avx2` is null when the family has no AVX2 table or the
 // processor cannot run it.
 template <class Table>
-const Table& chooseKernels(const Table& generic, const Table* avx2) {
-    return avx2 && kernelSet() == KernelSet::avx2 ? *avx2 : generic;
+const Table& ChooseKernels(const Table& generic, const Table* avx2) {
+    return avx2 && ActiveKernelSet() == KernelSet::avx2 ? *avx2 : generic;
 }
 
 }  // namespace calv

@@ -20,7 +20,7 @@ public:
     void allocate(int32_t width, int32_t height) {
         release();
         int32_t w = std::max(width, 0), h = std::max(height, 0);
-        data_ = allocateBlock<Px>(std::size_t(w) * std::size_t(h));
+        data_ = AllocateBlock<Px>(std::size_t(w) * std::size_t(h));
         width_ = w;
         height_ = h;
     }
@@ -71,7 +71,7 @@ struct ClippedRect {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-inline ClippedRect clipRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t planeWidth,
+inline ClippedRect ClipRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t planeWidth,
                             int32_t planeHeight) {
     ClippedRect c;
     int64_t x0 = x, y0 = y, x1 = int64_t(x) + width, y1 = int64_t(y) + height;

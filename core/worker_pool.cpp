@@ -19,13 +19,13 @@ std::atomic<WorkerPool*> gInstalled{nullptr};
 // threads, and its copy of their lock may be held: a pool started before the fork is left
 // alone there and starts threads of its own.
 std::atomic<uint32_t> gForks{0};
-void countForkInChild() { gForks.fetch_add(1, std::memory_order_relaxed); }
+void CountForkInChild() { gForks.fetch_add(1, std::memory_order_relaxed); }
 
 // True on a pool's threads, and on a calling thread while it takes bands: a call made
 // there does all its rows at once.
 thread_local bool tInBand = false;
 
-int32_t bandBegin(int32_t rows, int32_t bands, int32_t b) { return int32_t(int64_t(rows) * b / bands); }
+int32_t BandBegin(int32_t rows, int32_t bands, int32_t b) { return int32_t(int64_t(rows) * b / bands); }
 
 // One call's bands, taken by the calling thread and the workers alike.
 struct Job {
@@ -43,7 +43,7 @@ struct Job {
             const int32_t b = next.fetch_add(1, std::memory_order_relaxed);
             if (b >= bands || failed.load(std::memory_order_relaxed)) return;
             try {
-                body(context, bandBegin(rows, bands, b), bandBegin(rows, bands, b + 1));
+                body(context, BandBegin(rows, bands, b), BandBegin(rows, bands, b + 1));
             } catch (...) {
                 std::lock_guard<std::mutex> hold(errorLock);
                 if (!error) error = std::current_exception();
@@ -76,7 +76,7 @@ struct WorkerPool::Threads {
     std::vector<std::thread> threads;
 
     explicit Threads(int32_t workers) {
-        static const int registered = pthread_atfork(nullptr, nullptr, countForkInChild);
+        static const int registered = pthread_atfork(nullptr, nullptr, CountForkInChild);
         (void)registered;
         threads.reserve(std::size_t(workers));
         try {
@@ -147,7 +147,7 @@ WorkerPool::WorkerPool() : count_(defaultWorkerCount()) {}
 
 // Threads lost to a fork are not joined (they do not exist in this process): their record
 // is let go.
-static void dropThreads(std::unique_ptr<WorkerPool::Threads>& threads) {
+static void DropThreads(std::unique_ptr<WorkerPool::Threads>& threads) {
     if (threads && threads->lostToFork())
         (void)threads.release();
     else
@@ -157,14 +157,14 @@ static void dropThreads(std::unique_ptr<WorkerPool::Threads>& threads) {
 WorkerPool::~WorkerPool() {
     WorkerPool* self = this;
     gInstalled.compare_exchange_strong(self, nullptr);
-    dropThreads(threads_);
+    DropThreads(threads_);
 }
 
 WorkerPool::WorkerPool(WorkerPool&& other) noexcept : count_(other.count_), threads_(std::move(other.threads_)) {}
 
 WorkerPool& WorkerPool::operator=(WorkerPool&& other) noexcept {
     if (this != &other) {
-        dropThreads(threads_);
+        DropThreads(threads_);
         count_ = other.count_;
         threads_ = std::move(other.threads_);
     }
@@ -174,16 +174,16 @@ WorkerPool& WorkerPool::operator=(WorkerPool&& other) noexcept {
 void WorkerPool::setWorkerCount(int32_t count) {
     const int32_t wanted = count <= 0 ? defaultWorkerCount() : std::min(count, kMaxWorkers);
     if (wanted == count_) return;
-    dropThreads(threads_);  // the next call starts as many as it needs
+    DropThreads(threads_);  // the next call starts as many as it needs
     count_ = wanted;
 }
 
 void WorkerPool::run(int32_t rows, int32_t minRowsPerBand, BandFn body, void* context) {
     if (rows <= 0) return;
-    const int32_t bands = bandCount(rows, minRowsPerBand);
+    const int32_t bands = BandCount(rows, minRowsPerBand);
     auto allAtOnce = [&] { body(context, 0, rows); };
     if (bands == 1 || count_ <= 1 || tInBand) return allAtOnce();
-    if (threads_ && threads_->lostToFork()) dropThreads(threads_);
+    if (threads_ && threads_->lostToFork()) DropThreads(threads_);
     if (!threads_) {
         try {
             threads_ = std::make_unique<Threads>(count_ - 1);
@@ -202,10 +202,10 @@ void WorkerPool::run(int32_t rows, int32_t minRowsPerBand, BandFn body, void* co
     if (job.error) std::rethrow_exception(job.error);
 }
 
-void installWorkerPool(WorkerPool* pool) { gInstalled.store(pool, std::memory_order_release); }
-WorkerPool* installedWorkerPool() { return gInstalled.load(std::memory_order_acquire); }
+void InstallWorkerPool(WorkerPool* pool) { gInstalled.store(pool, std::memory_order_release); }
+WorkerPool* InstalledWorkerPool() { return gInstalled.load(std::memory_order_acquire); }
 
-int32_t bandCount(int32_t rows, int32_t minRowsPerBand) {
+int32_t BandCount(int32_t rows, int32_t minRowsPerBand) {
     if (rows <= 0) return 0;
     return std::clamp(rows / std::max(minRowsPerBand, 1), 1, kMaxBands);
 }

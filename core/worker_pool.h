@@ -15,7 +15,7 @@
 // band stops the bands not yet started and reaches the caller once the others are done.
 // A call made from inside a band does all its rows at once on the band's thread.
 //
-// The engine owns a pool and installs it for parallelRows to use; with none installed
+// The engine owns a pool and installs it for ParallelRows to use; with none installed
 // (unit tests of kernels, tools that link the engine's internals) the body does all the
 // rows at once.
 #pragma once
@@ -56,26 +56,26 @@ private:
     std::unique_ptr<Threads> threads_;
 };
 
-// The pool parallelRows uses (null: none, the calling thread does the work). A pool
+// The pool ParallelRows uses (null: none, the calling thread does the work). A pool
 // being destroyed uninstalls itself.
-void installWorkerPool(WorkerPool* pool);
-WorkerPool* installedWorkerPool();
+void InstallWorkerPool(WorkerPool* pool);
+WorkerPool* InstalledWorkerPool();
 
 // The bands of `rows` rows when no band may have fewer than minRowsPerBand rows (a value
 // below 1 counts as 1), and never more than kMaxBands of them: band b of n covers rows
 // [rows * b / n, rows * (b + 1) / n).
 constexpr int32_t kMaxBands = 4096;
-int32_t bandCount(int32_t rows, int32_t minRowsPerBand);
+int32_t BandCount(int32_t rows, int32_t minRowsPerBand);
 
 // Runs body(rowBegin, rowEnd) over bands of `rows` rows on the installed pool.
 template <class F>
-void parallelRows(int32_t rows, int32_t minRowsPerBand, F&& body) {
+void ParallelRows(int32_t rows, int32_t minRowsPerBand, F&& body) {
     if (rows <= 0) return;
     auto call = [](void* context, int32_t rowBegin, int32_t rowEnd) {
         (*static_cast<std::remove_reference_t<F>*>(context))(rowBegin, rowEnd);
     };
     void* context = const_cast<void*>(static_cast<const void*>(&body));
-    if (WorkerPool* pool = installedWorkerPool())
+    if (WorkerPool* pool = InstalledWorkerPool())
         pool->run(rows, minRowsPerBand, call, context);
     else
         call(context, 0, rows);
@@ -83,7 +83,7 @@ void parallelRows(int32_t rows, int32_t minRowsPerBand, F&& body) {
 
 // The fewest rows worth a band for rows of `rowBytes` bytes of simple per-pixel work:
 // bands of at least about 64 KB, so that waking a thread is never the larger cost.
-constexpr int32_t rowsPerBandFor(int64_t rowBytes) {
+constexpr int32_t RowsPerBandFor(int64_t rowBytes) {
     constexpr int64_t kBandBytes = 64 * 1024;
     return rowBytes >= kBandBytes ? 1 : rowBytes <= 0 ? int32_t(kBandBytes) : int32_t(kBandBytes / rowBytes);
 }

@@ -15,7 +15,7 @@ namespace calv {
 
 // A recipe's formula, evaluated in floating point, truncated toward zero and held to the
 // int32 range (NaN gives 0): the integer arguments recipes pass on.
-inline int32_t truncated(double v) {
+inline int32_t Truncated(double v) {
     if (!(v == v)) return 0;
     return int32_t(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
 }

@@ -202,9 +202,9 @@ constexpr EffectRow kEffects[] = {
 
 }  // namespace
 
-std::span<const EffectRow> effectTable() { return kEffects; }
+std::span<const EffectRow> EffectTable() { return kEffects; }
 
-const EffectRow* findEffect(const char* name) {
+const EffectRow* FindEffect(const char* name) {
     // Built once; the first row of a name is the one kept.
     static const std::unordered_map<std::string_view, const EffectRow*> byName = [] {
         std::unordered_map<std::string_view, const EffectRow*> map;

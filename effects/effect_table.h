@@ -10,9 +10,9 @@
 namespace calv {
 
 // Every row, in matching order.
-std::span<const EffectRow> effectTable();
+std::span<const EffectRow> EffectTable();
 // The row whose name is exactly `name` (byte for byte, case and spaces included); the
 // earlier row wins should two share a name. Null for an unknown or null name.
-const EffectRow* findEffect(const char* name);
+const EffectRow* FindEffect(const char* name);
 
 }  // namespace calv

@@ -8,7 +8,7 @@ namespace calv {
 namespace {
 
 // Fills a canvas-sized RGBA32 image from the current layer; false without one.
-bool fillFromLayer(const CanvasState& canvas, const Layer* layer, Plane<RGBA32>& image) {
+bool FillFromLayer(const CanvasState& canvas, const Layer* layer, Plane<RGBA32>& image) {
     return layer && GetRGBA32(canvas, *layer, reinterpret_cast<uint8_t*>(image.data()), image.width() * 4);
 }
 
@@ -21,13 +21,13 @@ void AllocSrcBuffer32(EffectsState& effects, const CanvasState& canvas, const La
     // Where the layer leaves part of the canvas (or there is none) that part is transparent.
     const bool covered = current && current->width() >= canvas.width && current->height() >= canvas.height;
     if (!covered) image.fill({0, 0, 0, 0});
-    fillFromLayer(canvas, current, image);
+    FillFromLayer(canvas, current, image);
 }
 
 int32_t UpdateSrcBuffer32(EffectsState& effects, const CanvasState& canvas, const Layer* current) {
     Plane<RGBA32>& image = effects.source32;
     if (image.empty()) return 0;
-    return fillFromLayer(canvas, current, image) ? canvas.height : 0;
+    return FillFromLayer(canvas, current, image) ? canvas.height : 0;
 }
 
 void AllocDstBuffer32(EffectsState& effects, const CanvasState& canvas) {

@@ -15,11 +15,11 @@ constexpr int32_t kGritTableLength = 1'000'000;
 
 // Geometry shared by create and resize. A negative brush size counts as 0; the brush work
 // areas are sized for what a tip can use, so a larger one counts as the largest tip.
-void storeGeometry(Engine& engine, void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize) {
+void StoreGeometry(Engine& engine, void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize) {
     CanvasState& c = engine.canvas;
     c.hostWindow = hostWindow;
-    c.width = clampCanvasSide(width);
-    c.height = clampCanvasSide(height);
+    c.width = ClampCanvasSide(width);
+    c.height = ClampCanvasSide(height);
     c.stride = c.width * 4;
     c.maxBrushSize = std::clamp(maxBrushSize, 0, kMaxTipSide);
     c.brushStride = c.maxBrushSize * 4;
@@ -30,7 +30,7 @@ void storeGeometry(Engine& engine, void* hostWindow, int32_t width, int32_t heig
 
 // The brush work areas for the largest brush, all clean: until a tool is chosen the tip is
 // empty and dabs lay nothing, instead of whatever the new memory held.
-void allocateBrushAreas(Engine& engine) {
+void AllocateBrushAreas(Engine& engine) {
     BrushState& b = engine.brush;
     const int32_t n = engine.canvas.maxBrushSize;
     for (auto& buffer : b.workBuffers) {
@@ -44,7 +44,7 @@ void allocateBrushAreas(Engine& engine) {
 }
 
 // The mask (open everywhere, enabled) and the under-layer planes.
-void allocateCanvasPlanes(Engine& engine) {
+void AllocateCanvasPlanes(Engine& engine) {
     const CanvasState& c = engine.canvas;
     engine.mask.plane.allocate(c.width, c.height);
     engine.mask.plane.fill(kMaskOpen);
@@ -54,21 +54,21 @@ void allocateCanvasPlanes(Engine& engine) {
     engine.history.underMask.allocate(c.width, c.height);
 }
 
-void buildGritTables(Engine& engine) {
+void BuildGritTables(Engine& engine) {
     BrushState& b = engine.brush;
     const uint32_t seed = engine.process.randomSeed;
     if (!MakeRandArrayByte(b.random, seed, b.gritPlacementTable, 255, kGritTableLength) ||
         !MakeRandArrayByte(b.random, seed, b.gritValueTable, 254, kGritTableLength))
-        setLastError(engine.process, "MakeRandArrayByte Excpt");
+        SetLastError(engine.process, "MakeRandArrayByte Excpt");
 }
 
 // What resize and delete free alike: the canvas planes, the history and the brush areas.
-void releaseCanvasPlanes(Engine& engine) {
+void ReleaseCanvasPlanes(Engine& engine) {
     engine.mask.plane.release();
     DeleteTexture(engine.mask);
     engine.history.underLayer.release();
     engine.history.underMask.release();
-    ClearUndo(engine.history, undoTarget(engine));
+    ClearUndo(engine.history, UndoTargetOf(engine));
     engine.history.undoMemoryKB = 0;
     engine.brush.releaseWorkAreas();
     engine.layers.paint.release();
@@ -77,32 +77,32 @@ void releaseCanvasPlanes(Engine& engine) {
 
 }  // namespace
 
-int32_t clampCanvasSide(int32_t side) { return side < 0 || side > kMaxCanvasSide ? kOutOfRangeSide : side; }
+int32_t ClampCanvasSide(int32_t side) { return side < 0 || side > kMaxCanvasSide ? kOutOfRangeSide : side; }
 
 void CreateImage(Engine& engine, void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize) {
-    storeGeometry(engine, hostWindow, width, height, maxBrushSize);
+    StoreGeometry(engine, hostWindow, width, height, maxBrushSize);
     for (Layer& layer : engine.layers.table) layer.release();
     engine.layers.currentRecord = nullptr;
-    allocateBrushAreas(engine);
-    allocateCanvasPlanes(engine);
-    ClearUndo(engine.history, undoTarget(engine));
-    engine.history.undoMemoryKB = underLayerKB(engine.canvas);
-    buildGritTables(engine);
+    AllocateBrushAreas(engine);
+    AllocateCanvasPlanes(engine);
+    ClearUndo(engine.history, UndoTargetOf(engine));
+    engine.history.undoMemoryKB = UnderLayerKb(engine.canvas);
+    BuildGritTables(engine);
     engine.effects.releaseAll();
 }
 
 void NewSize(Engine& engine, void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize) {
-    releaseCanvasPlanes(engine);
-    storeGeometry(engine, hostWindow, width, height, maxBrushSize);
-    allocateBrushAreas(engine);
-    allocateCanvasPlanes(engine);
-    ClearUndo(engine.history, undoTarget(engine));
-    engine.history.undoMemoryKB = underLayerKB(engine.canvas);
-    buildGritTables(engine);
+    ReleaseCanvasPlanes(engine);
+    StoreGeometry(engine, hostWindow, width, height, maxBrushSize);
+    AllocateBrushAreas(engine);
+    AllocateCanvasPlanes(engine);
+    ClearUndo(engine.history, UndoTargetOf(engine));
+    engine.history.undoMemoryKB = UnderLayerKb(engine.canvas);
+    BuildGritTables(engine);
 }
 
 void DeleteImage(Engine& engine) {
-    releaseCanvasPlanes(engine);
+    ReleaseCanvasPlanes(engine);
     for (int32_t slot = 0; slot < kLayerSlots; ++slot) DeleteLayer(engine.layers, slot);
 }
 

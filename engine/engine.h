@@ -47,14 +47,14 @@ struct Engine {
 };
 
 // The instance the exports drive; its worker pool is the one installed for row work.
-Engine& globalEngine();
+Engine& GlobalEngine();
 
-void setLastError(ProcessState& process, const char* text);
+void SetLastError(ProcessState& process, const char* text);
 
 // The parts of the engine each subsystem works on.
-inline UndoTarget undoTarget(Engine& e) { return {e.canvas, e.layers, e.mask}; }
-inline BrushTarget brushTarget(Engine& e) { return {e.canvas, e.brush, e.layers, e.mask}; }
-inline EffectTarget effectTarget(Engine& e) {
+inline UndoTarget UndoTargetOf(Engine& e) { return {e.canvas, e.layers, e.mask}; }
+inline BrushTarget BrushTargetOf(Engine& e) { return {e.canvas, e.brush, e.layers, e.mask}; }
+inline EffectTarget EffectTargetOf(Engine& e) {
     return {e.canvas, e.effects, e.layers, e.mask, e.brush.settings.colour, e.process.randomSeed};
 }
 
@@ -73,20 +73,20 @@ void RunLuaFilterStep(Engine& engine, const LuaFilterArgs& args);
 // Runs `body`; any exception becomes the last-error text `failureText` and the result
 // `onFailure`. Nothing done before the failure is undone.
 template <class R, class F>
-R guarded(Engine& engine, const char* failureText, R onFailure, F&& body) noexcept {
+R Guarded(Engine& engine, const char* failureText, R onFailure, F&& body) noexcept {
     try {
         return body();
     } catch (...) {
-        setLastError(engine.process, failureText);
+        SetLastError(engine.process, failureText);
         return onFailure;
     }
 }
 template <class F>
-void guarded(Engine& engine, const char* failureText, F&& body) noexcept {
+void Guarded(Engine& engine, const char* failureText, F&& body) noexcept {
     try {
         body();
     } catch (...) {
-        setLastError(engine.process, failureText);
+        SetLastError(engine.process, failureText);
     }
 }
 

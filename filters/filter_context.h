@@ -41,7 +41,7 @@ struct FilterContext {
     }
     // Fractions 0..1, clamped, each written as trunc(v x 255).
     void setRGBAFractions(int32_t x, int32_t y, double r, double g, double b, double a) const {
-        setRGBA(x, y, fractionToByte(r), fractionToByte(g), fractionToByte(b), fractionToByte(a));
+        setRGBA(x, y, FractionToByte(r), FractionToByte(g), FractionToByte(b), FractionToByte(a));
     }
     // Hue clamped to 0..359, saturation and lightness to 0..1.
     void setHSL(int32_t x, int32_t y, double h, double s, double l) const {

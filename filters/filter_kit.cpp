@@ -11,7 +11,7 @@ namespace {
 using Filter = void (*)(const KitSurroundings&, FilterContext&);
 
 template <void (*F)(FilterContext&)>
-void contextOnly(const KitSurroundings&, FilterContext& c) {
+void ContextOnly(const KitSurroundings&, FilterContext& c) {
     F(c);
 }
 
@@ -20,25 +20,25 @@ constexpr struct {
     const char* name;
     Filter run;
 } kFilters[] = {
-    {"Anti Alias", contextOnly<kit::AntiAlias>},
-    {"Adaptive Blur", contextOnly<kit::AdaptiveBlur>},
+    {"Anti Alias", ContextOnly<kit::AntiAlias>},
+    {"Adaptive Blur", ContextOnly<kit::AdaptiveBlur>},
     {"Line Art Cleaner", kit::LineArtCleaner},
-    {"Basic Threshold", contextOnly<kit::BasicThreshold>},
-    {"Adjust Lab", contextOnly<kit::AdjustLab>},
-    {"Detail Blur", contextOnly<kit::DetailBlur>},
-    {"Value Blur", contextOnly<kit::ValueBlur>},
-    {"Noise Reduction", contextOnly<kit::NoiseReduction>},
-    {"Noise Reduction RGB", contextOnly<kit::NoiseReductionRGB>},
-    {"Hyper Contrast", contextOnly<kit::HyperContrast>},
-    {"Bas Relief", contextOnly<kit::BasRelief>},
-    {"Grayscale", contextOnly<kit::Grayscale>},
-    {"Invert", contextOnly<kit::Invert>},
+    {"Basic Threshold", ContextOnly<kit::BasicThreshold>},
+    {"Adjust Lab", ContextOnly<kit::AdjustLab>},
+    {"Detail Blur", ContextOnly<kit::DetailBlur>},
+    {"Value Blur", ContextOnly<kit::ValueBlur>},
+    {"Noise Reduction", ContextOnly<kit::NoiseReduction>},
+    {"Noise Reduction RGB", ContextOnly<kit::NoiseReductionRGB>},
+    {"Hyper Contrast", ContextOnly<kit::HyperContrast>},
+    {"Bas Relief", ContextOnly<kit::BasRelief>},
+    {"Grayscale", ContextOnly<kit::Grayscale>},
+    {"Invert", ContextOnly<kit::Invert>},
     {"Vignette", kit::Vignette},
-    {"Channel", contextOnly<kit::Channel>},
-    {"Reflection", contextOnly<kit::Reflection>},
+    {"Channel", ContextOnly<kit::Channel>},
+    {"Reflection", ContextOnly<kit::Reflection>},
     {"Fader", kit::Fader},
-    {"Borderize", contextOnly<kit::Borderize>},
-    {"Clamp", contextOnly<kit::Clamp>},
+    {"Borderize", ContextOnly<kit::Borderize>},
+    {"Clamp", ContextOnly<kit::Clamp>},
     {"Mask Detail", kit::MaskDetail},
 };
 

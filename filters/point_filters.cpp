@@ -11,7 +11,7 @@ namespace {
 // Calls fn(in, out, x, y) for every pixel of rows [first, end): the read picture's pixel
 // and the destination's.
 template <class Fn>
-void forPixelsOfRows(const FilterContext& c, int32_t first, int32_t end, Fn& fn) {
+void ForPixelsOfRows(const FilterContext& c, int32_t first, int32_t end, Fn& fn) {
     for (int32_t y = first; y < end; ++y) {
         const RGBA32* in = c.readRow(y);
         RGBA32* out = c.writeRow(y);
@@ -22,36 +22,36 @@ void forPixelsOfRows(const FilterContext& c, int32_t first, int32_t end, Fn& fn)
 // The same for every pixel, the rows split over the worker pool: fn may be called on
 // several threads at once and must write only its own pixel.
 template <class Fn>
-void forEachPixel(const FilterContext& c, Fn&& fn) {
-    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 4),
-                 [&](int32_t first, int32_t end) { forPixelsOfRows(c, first, end, fn); });
+void ForEachPixel(const FilterContext& c, Fn&& fn) {
+    ParallelRows(c.height, RowsPerBandFor(int64_t(c.width) * 4),
+                 [&](int32_t first, int32_t end) { ForPixelsOfRows(c, first, end, fn); });
 }
 
 }  // namespace
 
 void BasicThreshold(FilterContext& c) {
     const double limit = c.S[0] * 255;
-    forEachPixel(c, [limit](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
+    ForEachPixel(c, [limit](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
         const uint8_t v = FilterContext::valueOf(in) < limit ? 0 : 255;
         out.r = out.g = out.b = v;
     });
 }
 
 void Grayscale(FilterContext& c) {
-    forEachPixel(c, [](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
+    ForEachPixel(c, [](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
         out.r = out.g = out.b = uint8_t(FilterContext::valueOf(in));
     });
 }
 
 void Invert(FilterContext& c) {
-    forEachPixel(c, [](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
+    ForEachPixel(c, [](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
         out.r = uint8_t(255 - in.r), out.g = uint8_t(255 - in.g), out.b = uint8_t(255 - in.b);
     });
 }
 
 void Channel(FilterContext& c) {
     const bool red = c.F[0] == 1, green = c.F[1] == 1, blue = c.F[2] == 1;
-    forEachPixel(c, [&](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
+    ForEachPixel(c, [&](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
         // Each step sees the result of the one before.
         RGBA32 p = in;
         if (red) p = p.r > 0 ? RGBA32{255, 0, 0, p.r} : RGBA32{0, 0, 0, 0};
@@ -65,7 +65,7 @@ void Clamp(FilterContext& c) {
     const double low = c.S[0] * 255, high = c.S[2] * 255;
     const int32_t lowTo = int32_t(c.S[1] * 255), highTo = int32_t(c.S[3] * 255);
     const bool on[4] = {c.F[0] == 1, c.F[1] == 1, c.F[2] == 1, c.F[3] == 1};
-    forEachPixel(c, [&](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
+    ForEachPixel(c, [&](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
         int32_t v[4] = {in.r, in.g, in.b, in.a};
         for (int k = 0; k < 4; ++k) {
             if (!on[k]) continue;
@@ -98,7 +98,7 @@ void AdjustLab(FilterContext& c) {
         }
         c.setRGB(x, y, e.out.r, e.out.g, e.out.b);
     };
-    forPixelsOfRows(c, 0, c.height, shift);
+    ForPixelsOfRows(c, 0, c.height, shift);
 }
 
 void HyperContrast(FilterContext& c) {
@@ -107,7 +107,7 @@ void HyperContrast(FilterContext& c) {
     // The two curves depend on the channel alone: tabulate them once.
     double raise[256], lower[256];
     for (int32_t v = 0; v < 256; ++v) raise[v] = 255 - (255 - v) * (255 - v) / e, lower[v] = v * v / e;
-    forEachPixel(c, [&](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
+    ForEachPixel(c, [&](const RGBA32& in, RGBA32& out, int32_t, int32_t) {
         const double L = LightnessOf(in.r, in.g, in.b), Li = 1 - L;
         auto curve = [&](uint8_t v) { return FilterContext::clampByte(int32_t(raise[v] * Li + lower[v] * L)); };
         out.r = curve(in.r), out.g = curve(in.g), out.b = curve(in.b);

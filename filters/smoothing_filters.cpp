@@ -11,15 +11,15 @@ namespace calv::kit {
 namespace {
 
 // The sweeps run over the destination.
-SweepPicture destinationOf(const FilterContext& c) { return {c.destination, c.width, c.height}; }
+SweepPicture DestinationOf(const FilterContext& c) { return {c.destination, c.width, c.height}; }
 
-int32_t valueOf(const RGBA32& p) { return FilterContext::valueOf(p); }
+int32_t ValueOf(const RGBA32& p) { return FilterContext::valueOf(p); }
 
 }  // namespace
 
 void ValueBlur(FilterContext& c) {
     c.chained = true;
-    valueBlur(destinationOf(c), c.S[0], c.S[1]);
+    ValueBlur(DestinationOf(c), c.S[0], c.S[1]);
 }
 
 void NoiseReduction(FilterContext& c) {
@@ -27,8 +27,8 @@ void NoiseReduction(FilterContext& c) {
     c.chained = true;
     const double threshold = c.S[1] * 255;
     const MixTable mix(c.S[0]);
-    sweeps(destinationOf(c), [&](const RGBA32& P, RGBA32& Q, int32_t, int32_t, int32_t, int32_t) {
-        if (std::abs(valueOf(P) - valueOf(Q)) < threshold) mix.mixAll(Q, P);
+    Sweeps(DestinationOf(c), [&](const RGBA32& P, RGBA32& Q, int32_t, int32_t, int32_t, int32_t) {
+        if (std::abs(ValueOf(P) - ValueOf(Q)) < threshold) mix.mixAll(Q, P);
     });
 }
 
@@ -39,7 +39,7 @@ void NoiseReductionRGB(FilterContext& c) {
     c.chained = true;
     const MixTable mixR(c.S[0]), mixG(c.S[2]), mixB(c.S[4]);
     const double tR = c.S[1] * 255, tG = c.S[3] * 255, tB = c.S[5] * 255;
-    sweeps(destinationOf(c), [&](const RGBA32& P, RGBA32& Q, int32_t, int32_t, int32_t, int32_t) {
+    Sweeps(DestinationOf(c), [&](const RGBA32& P, RGBA32& Q, int32_t, int32_t, int32_t, int32_t) {
         if (std::abs(P.r - Q.r) < tR) Q.r = mixR(Q.r, P.r);
         if (std::abs(P.g - Q.g) < tG) Q.g = mixG(Q.g, P.g);
         if (std::abs(P.b - Q.b) < tB) Q.b = mixB(Q.b, P.b);
@@ -50,8 +50,8 @@ void AntiAlias(FilterContext& c) {
     c.chained = true;
     const double fall = (1 - c.S[2]) * 255, rise = (1 - c.S[3]) * 255;
     const MixTable mixFall(c.S[0]), mixRise(c.S[1]);
-    sweeps<true>(destinationOf(c), [&](const RGBA32& P, RGBA32& Q, int32_t x, int32_t y, int32_t dx, int32_t dy) {
-        const int32_t vP = valueOf(P), vQ = valueOf(Q);
+    Sweeps<true>(DestinationOf(c), [&](const RGBA32& P, RGBA32& Q, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+        const int32_t vP = ValueOf(P), vQ = ValueOf(Q);
         if (vP - vQ > fall) {
             if (c.value(x + dx, y + dy) >= vP) mixFall.mixAll(Q, P);
         } else if (vQ - vP > rise) {

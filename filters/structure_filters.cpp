@@ -12,7 +12,7 @@ namespace {
 
 // Calls fn(x, y) for the interior pixels (1 .. width - 2, 1 .. height - 2), row by row.
 template <class Fn>
-void forInterior(const FilterContext& c, Fn&& fn) {
+void ForInterior(const FilterContext& c, Fn&& fn) {
     for (int32_t y = 1; y <= c.height - 2; ++y)
         for (int32_t x = 1; x <= c.width - 2; ++x) fn(x, y);
 }
@@ -33,7 +33,7 @@ void LineArtCleaner(const KitSurroundings& around, FilterContext& c) {
     if (around.layThreshold) around.layThreshold(c.destination, c.width, c.height);
     std::memcpy(c.source, c.destination, std::size_t(c.width) * std::size_t(c.height) * sizeof(RGBA32));
     const double speck = c.S[1] * 255;
-    forInterior(c, [&](int32_t x, int32_t y) {
+    ForInterior(c, [&](int32_t x, int32_t y) {
         const int32_t v = c.value(x, y);
         if (v < ink && c.valueMean3x3(x, y) - speck > v) c.setRGB(x, y, 255, 255, 255);
     });
@@ -49,7 +49,7 @@ void BasRelief(FilterContext& c) {
     }
     const double k = c.S[0];
     auto push = [k](double v, double other) { return v > other ? v + k * (1 - v) : v < other ? v - k * v : v; };
-    forInterior(c, [&](int32_t x, int32_t y) {
+    ForInterior(c, [&](int32_t x, int32_t y) {
         const RGBA32 p = c.rgba(x, y), n = c.rgba(x + dx, y + dy);
         const HSL a = RGBToHSL(p.r, p.g, p.b), b = RGBToHSL(n.r, n.g, n.b);
         const double l = std::clamp(push(a.l, b.l), 0.0, 1.0), s = std::clamp(push(a.s, b.s), 0.0, 1.0);
@@ -63,7 +63,7 @@ void MaskDetail(const KitSurroundings& around, FilterContext& c) {
     if (mask.width() != c.width || mask.height() != c.height) return;
     const int32_t d = int32_t(c.S[0] * 255);
     const uint16_t mv = uint16_t(std::clamp(int32_t((1 - c.S[1]) * 65535), 0, 65535));
-    forInterior(c, [&](int32_t x, int32_t y) {
+    ForInterior(c, [&](int32_t x, int32_t y) {
         const RGBA32 p = c.rgba(x, y), up = c.rgba(x, y - 1), right = c.rgba(x + 1, y), down = c.rgba(x, y + 1),
                      left = c.rgba(x - 1, y);
         const uint8_t P[3] = {p.r, p.g, p.b}, U[3] = {up.r, up.g, up.b}, D[3] = {down.r, down.g, down.b},
@@ -100,19 +100,19 @@ void Vignette(const KitSurroundings& around, FilterContext& c) {
     if (c.F[3] != 0) {
         // Right edge width - A - 1 inclusive and bottom edge height - B exclusive: a
         // rectangle centred on the picture.
-        fillRect8(shape, A, B, w - A, h - B, value);
+        FillRect8(shape, A, B, w - A, h - B, value);
     } else {
-        fillEllipse8(shape, w / 2, h / 2, std::max(2, (w - 2 * A) / 2), std::max(2, (h - 2 * B) / 2), value);
+        FillEllipse8(shape, w / 2, h / 2, std::max(2, (w - 2 * A) / 2), std::max(2, (h - 2 * B) / 2), value);
     }
     double radius = std::max(w, h) * 0.1 * c.S[3];
     if (radius == 0) radius = 0.1;
-    gaussianBlur8(shape, blurred, radius);
+    GaussianBlur8(shape, blurred, radius);
     if (c.S[0] == 0) c.S[0] = 0.001;
 
     double tint[3] = {c.S[0], c.S[1], c.S[2]};
     if (c.F[5] != 0) {
         const RGBA64 col = around.brushColour;
-        tint[0] = narrow16(col.r) / 255.0, tint[1] = narrow16(col.g) / 255.0, tint[2] = narrow16(col.b) / 255.0;
+        tint[0] = Narrow16(col.r) / 255.0, tint[1] = Narrow16(col.g) / 255.0, tint[2] = Narrow16(col.b) / 255.0;
     }
     const double target = c.F[1] == 1 ? 0 : 1;
     const bool tinted = c.F[0] == 1, inside = c.F[2] == 1;

@@ -1,4 +1,4 @@
 // The GIF reader.
 #include "image_fuzz.h"
 
-CALV_IMAGE_FUZZ_TARGET((calv::codec::decodeGIF(data, size, image)))
+CALV_IMAGE_FUZZ_TARGET((calv::codec::DecodeGif(data, size, image)))

@@ -22,7 +22,7 @@ const std::string& scratchFolder() {
     return folder;
 }
 
-void prepare() {
+void Prepare() {
     static bool made = false;
     if (made) return;
     CVX_CreateImage(nullptr, 16, 12, 16, 0);
@@ -34,7 +34,7 @@ void prepare() {
     CVX_SetStartDir(scratchFolder().c_str());
     CVX_SetMessageCallback([](int32_t, const char*, const char*, void*) {}, nullptr);
     CVX_SetLuaSandbox(1);
-    calv::ScriptState& script = calv::globalEngine().script;
+    calv::ScriptState& script = calv::GlobalEngine().script;
     script.instructionBudget = 200000;
     script.memoryBudget = size_t(16) << 20;
     made = true;
@@ -43,7 +43,7 @@ void prepare() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    prepare();
+    Prepare();
     const std::string path = scratchFolder() + "filter.lua";
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);

@@ -1,4 +1,4 @@
 // The PNG reader and its resolution query.
 #include "image_fuzz.h"
 
-CALV_IMAGE_FUZZ_TARGET((calv::codec::resolutionPNG(data, size), calv::codec::decodePNG(data, size, image)))
+CALV_IMAGE_FUZZ_TARGET((calv::codec::ResolutionPng(data, size), calv::codec::DecodePng(data, size, image)))

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     calv::Script script;
     calv::ScriptError error;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (!calv::parseScript(text, script, error)) {
+    if (!calv::ParseScript(text, script, error)) {
         if (error.line < 0 || error.column < 0 || error.message.empty()) __builtin_trap();
         return 0;
     }
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Rendering is bounded by the reader's work limit; small pictures keep each run short.
     if (int64_t(script.width) * script.height <= 128 * 128) {
         std::vector<uint8_t> picture(size_t(script.width) * size_t(script.height) * 4);
-        calv::renderScript(script, calv::BytePicture::packed(picture.data(), script.width, script.height, 4));
+        calv::RenderScript(script, calv::BytePicture::packed(picture.data(), script.width, script.height, 4));
     }
     return 0;
 }

@@ -18,7 +18,7 @@ struct UndoTarget {
 };
 
 // Kilobytes the two under-layer planes of a canvas count for.
-int32_t underLayerKB(const CanvasState& canvas);
+int32_t UnderLayerKb(const CanvasState& canvas);
 
 // Copies layer `slot` and the mask plane into the under-layer planes, each only where
 // both exist; nothing while the history is paused.

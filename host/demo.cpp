@@ -14,20 +14,20 @@ namespace {
 
 constexpr int W = 640, H = 400;
 
-void step(const char* text) { std::printf("demo: %s\n", text); }
+void Announce(const char* text) { std::printf("demo: %s\n", text); }
 
-[[noreturn]] void fail(const char* text) {
+[[noreturn]] void Fail(const char* text) {
     std::fprintf(stderr, "demo: FAILED: %s (last error \"%s\")\n", text, CVX_GetLastError());
     std::exit(1);
 }
 
 // The engine writes the demo's pictures too.
-bool writePng(const char* path, const std::vector<uint8_t>& rgba, int w, int h) {
+bool WritePng(const char* path, const std::vector<uint8_t>& rgba, int w, int h) {
     return CVX_WriteToFileRGBA32(rgba.data(), w, h, path, ".png", 72) == 1;
 }
 
 // A colour wheel disc with soft edges: RGBA32, transparent outside.
-std::vector<uint8_t> colourDisc() {
+std::vector<uint8_t> ColourDisc() {
     std::vector<uint8_t> p(size_t(W) * H * 4, 0);
     const double cx = W * 0.38, cy = H * 0.5, radius = H * 0.42;
     for (int y = 0; y < H; ++y)
@@ -47,7 +47,7 @@ std::vector<uint8_t> colourDisc() {
 }
 
 // Woven paper: a grey pattern whose dark threads let less paint through.
-std::vector<uint8_t> paper() {
+std::vector<uint8_t> Paper() {
     std::vector<uint8_t> p(size_t(W) * H * 4);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -60,7 +60,7 @@ std::vector<uint8_t> paper() {
 }
 
 // A warm band whose alpha comes from a separate grey ramp.
-void band(std::vector<uint8_t>& rgba, std::vector<uint8_t>& ramp) {
+void FillBand(std::vector<uint8_t>& rgba, std::vector<uint8_t>& ramp) {
     rgba.assign(size_t(W) * H * 4, 0);
     ramp.assign(size_t(W) * H * 3, 0);
     for (int y = 0; y < H; ++y)
@@ -75,7 +75,7 @@ void band(std::vector<uint8_t>& rgba, std::vector<uint8_t>& ramp) {
         }
 }
 
-bool sameVisiblePixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+bool SameVisiblePixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     for (size_t i = 0; i < a.size(); i += 4) {
         if (a[i + 3] != b[i + 3]) return false;
         if (a[i + 3] != 0 && std::memcmp(&a[i], &b[i], 3) != 0) return false;
@@ -84,7 +84,7 @@ bool sameVisiblePixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 }
 
 // Vertical stripes of cool colour, for a "Multiply" layer.
-std::vector<uint8_t> stripes() {
+std::vector<uint8_t> Stripes() {
     std::vector<uint8_t> p(size_t(W) * H * 4, 0);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -97,7 +97,7 @@ std::vector<uint8_t> stripes() {
 
 // A bright "Difference" glow on the right, and the "Layer Mask" that fades it: black
 // (hiding) on the left of the glow, white (showing) on its right.
-std::vector<uint8_t> glow() {
+std::vector<uint8_t> Glow() {
     std::vector<uint8_t> p(size_t(W) * H * 4, 0);
     const double cx = W * 0.75, cy = H * 0.4, radius = H * 0.35;
     for (int y = 0; y < H; ++y)
@@ -111,7 +111,7 @@ std::vector<uint8_t> glow() {
     return p;
 }
 
-std::vector<uint8_t> fadeMask() {
+std::vector<uint8_t> FadeMask() {
     std::vector<uint8_t> p(size_t(W) * H * 4);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -124,7 +124,7 @@ std::vector<uint8_t> fadeMask() {
 }
 
 // Writes a B, G, R view as a PNG.
-bool writeViewPng(const char* path, const std::vector<uint8_t>& bgr, int w, int h) {
+bool WriteViewPng(const char* path, const std::vector<uint8_t>& bgr, int w, int h) {
     std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
     for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = bgr[i + 2], rgb[i + 1] = bgr[i + 1], rgb[i + 2] = bgr[i];
     return CVX_WriteToFileRGB24(rgb.data(), w, h, path, ".png", 72) == 1;
@@ -137,34 +137,34 @@ int main(int argc, char** argv) {
 
     CVX_SetRandomSeed(1234);
     CVX_CreateImage(nullptr, W, H, 64, 0);
-    step("created a 640 x 400 canvas");
+    Announce("created a 640 x 400 canvas");
 
-    if (!CVX_CreateLayer(1, W, H)) fail("background layer");
+    if (!CVX_CreateLayer(1, W, H)) Fail("background layer");
     CVX_SetLayerOptions(1, 1, 0, 100, "Normal");
-    step("white background in slot 1");
+    Announce("white background in slot 1");
 
-    if (!CVX_CreateLayer(2, W, H) || !CVX_CreateLayer(3, W, H) || !CVX_CreateLayer(4, W, H)) fail("layers");
+    if (!CVX_CreateLayer(2, W, H) || !CVX_CreateLayer(3, W, H) || !CVX_CreateLayer(4, W, H)) Fail("layers");
     CVX_SetLayerOptions(2, 1, 0, 100, "Normal");
     CVX_SetLayerOptions(3, 1, 0, 85, "Normal");
-    step("layers 2 (Normal, 100%) and 3 (Normal, 85%)");
+    Announce("layers 2 (Normal, 100%) and 3 (Normal, 85%)");
 
-    const auto paperPicture = paper();
+    const auto paperPicture = Paper();
     CVX_LoadRGBA32Layer(paperPicture.data(), W * 4, 4, 0, 0, W, H, 0);
     CVX_SetLayerOptions(4, 1, 0, 100, "Texturize3");
-    if (!CVX_CreateTexture(4)) fail("paper texture");
-    step("paper texture taken from the Texturize3 layer 4");
+    if (!CVX_CreateTexture(4)) Fail("paper texture");
+    Announce("paper texture taken from the Texturize3 layer 4");
 
     CVX_SetLayer(2);
-    const auto disc = colourDisc();
+    const auto disc = ColourDisc();
     CVX_LoadRGBA32Into(disc.data(), W * 4, 2, 0, 0, W, H);
-    step("colour disc loaded into layer 2 through the mask and the paper texture");
+    Announce("colour disc loaded into layer 2 through the mask and the paper texture");
 
     CVX_SetLayer(3);
     std::vector<uint8_t> bandPicture, ramp;
-    band(bandPicture, ramp);
+    FillBand(bandPicture, ramp);
     CVX_LoadRGBA32(bandPicture.data(), W * 4, 0);
     CVX_LoadRGB24ToAlpha(ramp.data(), W * 3, 0);
-    step("warm band in layer 3, its alpha faded by a grey ramp");
+    Announce("warm band in layer 3, its alpha faded by a grey ramp");
 
     // Store layer 2 as a deflated block and restore it into slot 5: the round trip must
     // give back every visible pixel (loading clears the colour of transparent ones).
@@ -172,9 +172,9 @@ int main(int argc, char** argv) {
     CVX_GetRGBA32Layer(original.data(), W * 4, 2);
     const int32_t length = CVX_GetRGBA32LayerCompressed(block.data(), 0, int32_t(block.size()), 2, 6);
     if (length <= 0 || !CVX_CreateLayer(5, W, H) || !CVX_LoadRGBA32LayerCompressed(block.data(), 0, length, 5))
-        fail("deflated layer block");
+        Fail("deflated layer block");
     CVX_GetRGBA32Layer(restored.data(), W * 4, 5);
-    if (!sameVisiblePixels(original, restored)) fail("deflated layer block round trip");
+    if (!SameVisiblePixels(original, restored)) Fail("deflated layer block round trip");
     std::printf("demo: layer 2 stored as a %d-byte deflated block and restored exactly\n", length);
     CVX_DeleteLayer(5);
 
@@ -182,37 +182,37 @@ int main(int argc, char** argv) {
     // into a fresh slot: the rows must come back as they were.
     std::vector<uint8_t> stream(size_t(W) * 5);
     size_t streamBytes = 0;
-    if (!CVX_CreateLayer(6, W, H)) fail("slot 6");
+    if (!CVX_CreateLayer(6, W, H)) Fail("slot 6");
     for (int y = 0; y < H; ++y) {
         const int32_t n = CVX_GetRGBA32LayerLineRLE(stream.data(), 3, y);
-        if (n <= 0) fail("encoding a layer row");
+        if (n <= 0) Fail("encoding a layer row");
         streamBytes += size_t(n);
         CVX_PutRGBA32LayerLineRLE(stream.data(), 6, y);
-        if (CVX_GetMaskLineRLE(stream.data(), y) <= 0) fail("encoding a mask row");
+        if (CVX_GetMaskLineRLE(stream.data(), y) <= 0) Fail("encoding a mask row");
         CVX_PutMaskLineRLE(stream.data(), y);
     }
     CVX_GetRGBA32Layer(original.data(), W * 4, 3);
     CVX_GetRGBA32Layer(restored.data(), W * 4, 6);
-    if (restored != original) fail("row codec round trip");
+    if (restored != original) Fail("row codec round trip");
     std::printf("demo: layer 3 stored as %zu bytes of row runs (%zu raw) and restored exactly\n", streamBytes,
                 size_t(W) * H * 4);
     CVX_DeleteLayer(6);
 
     // Three more layers under other blend modes: "Multiply" stripes, a "Difference" glow and
     // above it the "Layer Mask" that fades the glow from left to right.
-    const auto stripePicture = stripes(), glowPicture = glow(), maskPicture = fadeMask();
-    if (!CVX_CreateLayer(7, W, H) || !CVX_CreateLayer(8, W, H) || !CVX_CreateLayer(9, W, H)) fail("layers 7-9");
+    const auto stripePicture = Stripes(), glowPicture = Glow(), maskPicture = FadeMask();
+    if (!CVX_CreateLayer(7, W, H) || !CVX_CreateLayer(8, W, H) || !CVX_CreateLayer(9, W, H)) Fail("layers 7-9");
     CVX_SetLayerOptions(7, 1, 0, 60, "Multiply");
     CVX_SetLayerOptions(8, 1, 0, 100, "Difference");
     CVX_SetLayerOptions(9, 1, 0, 100, "Layer Mask");
     CVX_LoadRGBA32Layer(stripePicture.data(), W * 4, 7, 0, 0, W, H, 0);
     CVX_LoadRGBA32Layer(glowPicture.data(), W * 4, 8, 0, 0, W, H, 0);
     CVX_LoadRGBA32Layer(maskPicture.data(), W * 4, 9, 0, 0, W, H, 0);
-    step("layers 7 (Multiply, 60%), 8 (Difference) and 9 (Layer Mask over layer 8)");
+    Announce("layers 7 (Multiply, 60%), 8 (Difference) and 9 (Layer Mask over layer 8)");
 
     // Strokes: a soft round brush, a grit brush and a mix-mode stroke over the first,
     // each laid into the paint layer dab by dab and merged into layer 10.
-    if (!CVX_CreateLayer(10, W, H)) fail("stroke layer");
+    if (!CVX_CreateLayer(10, W, H)) Fail("stroke layer");
     CVX_SetLayerOptions(10, 1, 0, 100, "Normal");
     CVX_SetLayer(10);
     auto stroke = [](int y0, int amplitude, int sizeFrom, int sizeTo, int colourShift) {
@@ -234,16 +234,16 @@ int main(int argc, char** argv) {
     CVX_SetSize(40);
     CVX_SetTool(1.0f, 0, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0, 0, "", "", 0);
     stroke(110, 40, 20, 48, 40);
-    step("soft round stroke merged from the paint layer");
+    Announce("soft round stroke merged from the paint layer");
     CVX_SetDensity(180);
     CVX_SetTool(1.0f, 3, 110, 170, 40, 12, 4, 0, 0, 0, 0, 0, 0, "", "", 0);
     stroke(300, -30, 36, 24, 120);
-    step("grit stroke");
+    Announce("grit stroke");
     CVX_SetDensity(256);
     CVX_SetTool(1.0f, 0, 0, 0, 120, 0, 0, 0, 0, 0, 0, 0, 0, "", "", 0);
     CVX_SetMixMode(37, 220);  // Difference over the soft stroke
     stroke(130, 25, 30, 30, 0);
-    step("mix-mode (Difference) stroke over the soft stroke");
+    Announce("mix-mode (Difference) stroke over the soft stroke");
 
     // A selection painted with the mask-maker dab: the mask is closed everywhere, then
     // black dabs open an oval on the lower left. A wide stroke painted across the canvas
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
             CVX_DrawDabGrit(int(150 + r * 30 * std::cos(a)), int(290 + r * 18 * std::sin(a)), 0, 0, 0);
     }
     CVX_SaveUndoBuffer(0, 1);
-    step("selection painted into the mask with the mask-maker dab");
+    Announce("selection painted into the mask with the mask-maker dab");
     CVX_SetTool(1.0f, 0, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 0, "", "", 0);
     CVX_SetSize(50);
     CVX_SetBrushShape("", 0);
@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
     for (int x = 20; x <= W - 20; x += 4) CVX_DrawDabGrit(x, 290, 40 << 8, 90 << 8, 200 << 8);
     CVX_MergePaintLayer(10);
     CVX_SaveUndoBuffer(1, 0);
-    step("blue stroke across the canvas, laid only inside the selection");
+    Announce("blue stroke across the canvas, laid only inside the selection");
     CVX_EnableMask(0);
 
     // A smudge: the blend buffer picks up the colour disc and the paint it carries is
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
         CVX_DrawDabGrit(x, y, 0, 0, 0);
     }
     CVX_SaveUndoBuffer(1, 0);
-    step("smudge stroke carried by the blend buffer across the colour disc");
+    Announce("smudge stroke carried by the blend buffer across the colour disc");
 
     // Undo the smudge and redo it: the layer must come back exactly.
     std::vector<uint8_t> smudged(size_t(W) * H * 4), undone(size_t(W) * H * 4), redone(size_t(W) * H * 4);
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
     CVX_GetRGBA32Layer(undone.data(), W * 4, 2);
     CVX_Redo();
     CVX_GetRGBA32Layer(redone.data(), W * 4, 2);
-    if (undone == smudged || redone != smudged) fail("undo and redo of the smudge");
+    if (undone == smudged || redone != smudged) Fail("undo and redo of the smudge");
     std::printf("demo: smudge undone and redone exactly (%d steps held, %d MB)\n", CVX_GetUndoCount(),
                 CVX_GetCurrentUndoMemory());
 
@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
         CVX_IPLAllocSrcBuffer32();
         CVX_IPLAllocDstBuffer32();
         if (!CVX_IPLImageProcess(0, name, 0, s1, s2, s3, s4, s5, s6, 0, 0, f1, f2, 0, 0, 0, 0, 0, 0, 0, ""))
-            fail(name);
+            Fail(name);
         CVX_SaveUndoBuffer(1, 0);
     };
     CVX_SetLayer(2);
@@ -336,11 +336,11 @@ int main(int argc, char** argv) {
     CVX_ClearMask(65280, 65280, 65280);
     CVX_CreateMaskFromRGBAImageHueRange(disc32.data(), 0, 255, 0, 15, 0);
     effect("Adjust Lab", 500, 900, 300, 0, 0, 0, 0, 0);
-    step("greens of the disc selected by hue and shifted in Lab");
+    Announce("greens of the disc selected by hue and shifted in Lab");
     CVX_IPLFreeSrcBuffer32();
     CVX_IPLFreeDstBuffer32();
     CVX_EnableMask(0);
-    step("kit filters through the mask: Hyper Contrast on the left third of the disc, Value Blur on the right "
+    Announce("kit filters through the mask: Hyper Contrast on the left third of the disc, Value Blur on the right "
          "half of the band, a Vignette on the strokes");
 
     // Effects of the catalogue through the mask, each on one band across the colour disc:
@@ -374,11 +374,11 @@ int main(int argc, char** argv) {
     CVX_SetLastError("");
     CVX_IPLImageProcess(0, "Lua Filter", 0, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                         "data/lua/emboss.lua");
-    if (*CVX_GetLastError()) fail("the Lua filter");
+    if (*CVX_GetLastError()) Fail("the Lua filter");
     CVX_IPLFreeSrcBuffer32();
     CVX_IPLFreeDstBuffer32();
     CVX_EnableMask(0);
-    step("catalogue effects through the mask, in bands across the disc: Oil Paint, Halftone, Twirl, Crackle; "
+    Announce("catalogue effects through the mask, in bands across the disc: Oil Paint, Halftone, Twirl, Crackle; "
          "a Lua filter (emboss) on a strip down the left of the disc");
 
     // Shapes on the stroke layer: a gradient band of three colours along the top, laid
@@ -388,14 +388,14 @@ int main(int argc, char** argv) {
     CVX_IPLGradient(230, 60, 40, 250, 210, 60, 40, 120, 220, 0, 0, 0, 3, 20, 0, W - 20, 0, "Linear");
     CVX_EnableMask(0);
     CVX_IPLEllipse(30, 150, 90, 30, H - 110, 230, H - 30, 70);
-    step("a gradient band along the top and an ellipse at the bottom left");
+    Announce("a gradient band along the top and an ellipse at the bottom left");
 
     // A line of text on the stroke layer, smoothed, in a bold serif face.
-    if (!CVX_SetFont("DejaVu Serif", 30, 700, 0)) fail("finding a font");
+    if (!CVX_SetFont("DejaVu Serif", 30, 700, 0)) Fail("finding a font");
     CVX_IPLAllocSrcBuffer32();
     CVX_IPLText(40, 30, 110, 24, 44, 0, 0, 0, 0, "Painted type \u2014 AVAWAY, caf\u00e9, na\u0308ive", 1);
     CVX_IPLFreeSrcBuffer32();
-    step("a line of smoothed text near the top");
+    Announce("a line of smoothed text near the top");
 
     // A badge on a layer of its own: a dark ring split into four by a cross, drawn by the
     // host. The bucket fills two quarters (connected fills stop at the ring), the magic wand
@@ -413,7 +413,7 @@ int main(int argc, char** argv) {
                 uint8_t* q = &badge[(size_t(y) * W + size_t(x)) * 4];
                 q[0] = 40, q[1] = 30, q[2] = 60, q[3] = 255;
             }
-        if (!CVX_CreateLayer(12, W, H)) fail("badge layer");
+        if (!CVX_CreateLayer(12, W, H)) Fail("badge layer");
         CVX_SetLayerOptions(12, 1, 0, 100, "Normal");
         CVX_LoadRGBA32Layer(badge.data(), W * 4, 12, 0, 0, W, H, 0);
         CVX_SetLayer(12);
@@ -425,7 +425,7 @@ int main(int argc, char** argv) {
         CVX_IPLGradient(230, 40, 90, 250, 240, 220, 0, 0, 0, 0, 0, 0, 2, cx, cy - outer, cx + outer, cy, "Linear");
         CVX_EnableMask(0);
     }
-    step("a badge in layer 12: two quarters bucket-filled, a third selected by the magic wand and "
+    Announce("a badge in layer 12: two quarters bucket-filled, a third selected by the magic wand and "
          "filled with a gradient through the selection");
     // An image brush: a five-petal flower the demo draws is laid dab by dab along a stroke
     // smoothed by a spline through three points. A recorded pen stroke's pressure (a reading
@@ -482,17 +482,17 @@ int main(int argc, char** argv) {
         }
         CVX_MergePaintLayer(10);
         CVX_SetImageBrushMode(0);
-        step("an image brush (a flower) along a spline-smoothed stroke, sized and faded by pen pressure");
+        Announce("an image brush (a flower) along a spline-smoothed stroke, sized and faded by pen pressure");
     }
 
     // A picture from a file as a layer of its own: the Debian logo, four times across the
     // bottom right, each laid from the transfer image and moved along.
     const char* logo = "/usr/share/pixmaps/debian-logo.png";
-    if (!CVX_ReadFromFile(logo)) fail("reading the logo file");
+    if (!CVX_ReadFromFile(logo)) Fail("reading the logo file");
     const int lw = CVX_GetNewRGBAWidth(), lh = CVX_GetNewRGBAHeight();
     std::vector<uint8_t> logoPixels(size_t(lw) * lh * 4);
     CVX_GetNewRGBA32(logoPixels.data());
-    if (!CVX_CreateLayer(11, W, H)) fail("logo layer");
+    if (!CVX_CreateLayer(11, W, H)) Fail("logo layer");
     CVX_SetLayerOptions(11, 1, 0, 100, "Normal");
     for (int k = 0; k < 4; ++k)
         CVX_LoadRGBA32Layer(logoPixels.data(), lw * 4, 11, W - 4 * (lw + 8) + k * (lw + 8), H - lh - 6, lw, lh, 0);
@@ -506,7 +506,7 @@ int main(int argc, char** argv) {
     CVX_SetWorkerCount(1);
     CVX_Merge(alone.data());
     CVX_SetWorkerCount(0);
-    if (alone != flat) fail("the flatten on one worker");
+    if (alone != flat) Fail("the flatten on one worker");
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     CVX_FindDataExtentsLayer(11, &left, &top, &right, &bottom);
     std::printf("demo: flattened on %d workers and on one, the same bytes; the logo layer's paint lies in "
@@ -514,7 +514,7 @@ int main(int argc, char** argv) {
                 workers, left, top, right, bottom);
     std::vector<uint8_t> picture(size_t(W) * H * 4);
     CVX_RGBA64RectToRGBA32(flat.data(), 0, 0, W, H, W, 0, picture.data());
-    if (!writePng(path, picture, W, H)) fail("writing the picture");
+    if (!WritePng(path, picture, W, H)) Fail("writing the picture");
     std::printf("demo: wrote %s, flattened from %d layers\n", path, CVX_GetLayerCount());
 
     // The view as a host shows it: reduced to half size, and a corner magnified three times.
@@ -525,11 +525,11 @@ int main(int argc, char** argv) {
     CVX_SetViewSize(W / 2, H / 2);
     CVX_SetScale(1, 2.0f);
     CVX_Render(view.data(), (W / 2) * 3, 0, 0, W, H);
-    if (!writeViewPng((stem + "-view-half.png").c_str(), view, W / 2, H / 2)) fail("writing the reduced view");
+    if (!WriteViewPng((stem + "-view-half.png").c_str(), view, W / 2, H / 2)) Fail("writing the reduced view");
     CVX_SetViewSize(360, 240);
     CVX_SetScale(3, 1.0f);
     CVX_Render(view.data(), 360 * 3, 150, 40, 120, 80);
-    if (!writeViewPng((stem + "-view-3x.png").c_str(), view, 360, 240)) fail("writing the magnified view");
+    if (!WriteViewPng((stem + "-view-3x.png").c_str(), view, 360, 240)) Fail("writing the magnified view");
     std::printf("demo: rendered the view at half size and 3x into %s-view-half.png and %s-view-3x.png\n",
                 stem.c_str(), stem.c_str());
 
@@ -539,7 +539,7 @@ int main(int argc, char** argv) {
         !CVX_SavePageToFileRGB24((page + ".jpg").c_str(), ".jpg", 150) ||
         !CVX_SavePageToFileRGB32((page + ".tif").c_str(), ".tif", 150) ||
         !CVX_MakeThumbnail((page + ".png").c_str(), (stem + "-thumb.bmp").c_str()))
-        fail("page export");
+        Fail("page export");
     std::printf("demo: page exported as %s.png, .jpg and .tif (%d dpi), thumbnail %s-thumb.bmp\n", page.c_str(),
                 CVX_GetDPIFromFile((page + ".tif").c_str()), stem.c_str());
 
@@ -548,30 +548,30 @@ int main(int argc, char** argv) {
     {
         const int vw = W / 2, vh = H / 2, frames = 20;
         const std::string video = stem + ".avi", pdf = stem + ".pdf", pdfPage = stem + "-pdf-page.png";
-        if (!CVX_CreateAVI(video.c_str(), 100)) fail("creating the video");
+        if (!CVX_CreateAVI(video.c_str(), 100)) Fail("creating the video");
         std::vector<uint8_t> frame(size_t(vw) * vh * 3);
         for (int f = 0; f < frames; ++f) {
             const int panX = (W - vw) * f / (frames - 1), panY = (H - vh) * f / (frames - 1);
             for (int y = 0; y < vh; ++y)
                 for (int x = 0; x < vw; ++x)
                     std::memcpy(&frame[(size_t(y) * vw + x) * 3], &picture[(size_t(panY + y) * W + panX + x) * 4], 3);
-            if (CVX_WriteAVI_RGB24(frame.data(), vw, vh) != 0) fail("writing a video frame");
+            if (CVX_WriteAVI_RGB24(frame.data(), vw, vh) != 0) Fail("writing a video frame");
         }
         CVX_CloseAVI();
         if (!CVX_SavePageToFileRGB24(pdfPage.c_str(), ".png", 96) || !CVX_I2PDF_AddImage(pdfPage.c_str()) ||
             !CVX_I2PDF_MakePDF(pdf.c_str()))
-            fail("making the PDF document");
+            Fail("making the PDF document");
         std::printf("demo: recorded %d frames into %s and put the page into %s\n", frames, video.c_str(), pdf.c_str());
     }
 
     // With a display, the flattened picture goes on the clipboard; the engine keeps offering
     // it to other programs until one of them takes the clipboard or the demo ends.
     if (const char* display = std::getenv("DISPLAY"); display && *display) {
-        if (!CVX_RGBA32ToClipboardRect(picture.data(), 0, 0, W, H)) fail("copying to the clipboard");
+        if (!CVX_RGBA32ToClipboardRect(picture.data(), 0, 0, W, H)) Fail("copying to the clipboard");
         std::printf("demo: the picture is on the clipboard of %s as image/png and image/bmp\n", display);
     }
 
     CVX_DeleteImage();
-    step("canvas deleted");
+    Announce("canvas deleted");
     return 0;
 }

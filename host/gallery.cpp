@@ -25,14 +25,14 @@ namespace {
 
 constexpr int32_t W = 320, H = 240;
 
-std::string fileName(const std::string& effect) {
+std::string FileName(const std::string& effect) {
     std::string s;
     for (char c : effect) s += (c == ' ' || c == '/') ? '_' : c;
     return s + ".png";
 }
 
 // The file an effect reads, where it reads one.
-const char* pathFor(const std::string& effect) {
+const char* PathFor(const std::string& effect) {
     if (effect.rfind("Displacement Bump", 0) == 0) return "data/scripts/maps/ripples.script";
     if (effect == "Pattern Explorer") return "data/scripts/patterns/material/bricks.script";
     if (effect.rfind("Backgrounds", 0) == 0) return "data/scripts/backgrounds/nature/sky.script";
@@ -42,7 +42,7 @@ const char* pathFor(const std::string& effect) {
 
 // The sliders an effect runs at: mid-range, except for the geometric effects, which are
 // neutral at 50 % (their corners and centres do not move there).
-std::vector<int32_t> slidersFor(const std::string& effect) {
+std::vector<int32_t> SlidersFor(const std::string& effect) {
     static const char* const kMovedAway[] = {"Perspective", "Warp", "Warp Edge", "Warp 3 Point", "Stretch",
                                              "Stretch Edge", "Vertical Pivot", "Horizontal Pivot", "Skew",
                                              "Elliptical", "Lens", "Marble", "Offset", "Pinch", "Ripple", "Spin",
@@ -53,7 +53,7 @@ std::vector<int32_t> slidersFor(const std::string& effect) {
 }
 
 // Every sample script rendered at its own size; its label is its path under data/scripts.
-int renderSampleScripts(const std::string& out) {
+int RenderSampleScripts(const std::string& out) {
     const std::filesystem::path root = "data/scripts";
     if (!std::filesystem::is_directory(root)) return 0;
     std::vector<std::filesystem::path> files;
@@ -66,13 +66,13 @@ int renderSampleScripts(const std::string& out) {
         calv::Script script;
         calv::ScriptError error;
         std::vector<uint8_t> picture;
-        bool ok = calv::loadScriptFile(file.c_str(), script, error);
+        bool ok = calv::LoadScriptFile(file.c_str(), script, error);
         if (ok) {
             picture.resize(size_t(script.width) * size_t(script.height) * 4);
             ok =
-                calv::renderScript(script, calv::BytePicture::packed(picture.data(), script.width, script.height, 4)) &&
+                calv::RenderScript(script, calv::BytePicture::packed(picture.data(), script.width, script.height, 4)) &&
                 CVX_WriteToFileRGBA32(picture.data(), script.width, script.height,
-                                      (out + "/" + fileName(label)).c_str(), ".png", 72) == 1;
+                                      (out + "/" + FileName(label)).c_str(), ".png", 72) == 1;
         }
         if (!ok) {
             std::fprintf(stderr, "gallery: %s does not render\n", file.c_str());
@@ -87,7 +87,7 @@ int renderSampleScripts(const std::string& out) {
 // Every resize method enlarging one 32 x 32 crop of the sample picture (the roof's edge, the
 // wall and the striped window) four times, named "resize <method>"; scripts/gallery.sh lays
 // them side by side.
-int renderResizeMethods(const std::string& out, const std::vector<uint8_t>& picture) {
+int RenderResizeMethods(const std::string& out, const std::vector<uint8_t>& picture) {
     static const char* const kMethods[] = {"Nearest Neighbor", "Bilinear", "Bicubic", "Area Average", "Box",
                                            "Triangle",         "Hermite",  "Bell",    "B-Spline",     "Gaussian",
                                            "Mitchell",         "Catrom",   "Cubic 1", "Cubic 2",      "Hamming",
@@ -99,8 +99,8 @@ int renderResizeMethods(const std::string& out, const std::vector<uint8_t>& pict
     int failures = 0;
     for (const char* method : kMethods) {
         const std::string label = std::string("resize ") + method;
-        if (!calv::resizeByName(calv::ConstBytePicture::packed(crop.data(), kCrop, kCrop, 4), calv::BytePicture::packed(big.data(), kCrop * kScale, kCrop * kScale, 4), method) ||
-            CVX_WriteToFileRGBA32(big.data(), kCrop * kScale, kCrop * kScale, (out + "/" + fileName(label)).c_str(),
+        if (!calv::ResizeByName(calv::ConstBytePicture::packed(crop.data(), kCrop, kCrop, 4), calv::BytePicture::packed(big.data(), kCrop * kScale, kCrop * kScale, 4), method) ||
+            CVX_WriteToFileRGBA32(big.data(), kCrop * kScale, kCrop * kScale, (out + "/" + FileName(label)).c_str(),
                                   ".png", 72) != 1) {
             std::fprintf(stderr, "gallery: %s does not render\n", label.c_str());
             ++failures;
@@ -115,9 +115,9 @@ int renderResizeMethods(const std::string& out, const std::vector<uint8_t>& pict
 // picture with slider 1 at 25 % and the rest at 50 %; a filter that paints has its paint
 // script played onto a white canvas as well, and one that only sets the mask is shown by
 // its mask.
-int runSampleFilters(const std::string& out, const std::vector<uint8_t>& picture);
+int RunSampleFilters(const std::string& out, const std::vector<uint8_t>& picture);
 
-bool writeLayer(const std::string& path) {
+bool WriteLayer(const std::string& path) {
     std::vector<uint8_t> p(size_t(W) * H * 4);
     CVX_GetRGBA32Layer(p.data(), W * 4, 2);
     return CVX_WriteToFileRGBA32(p.data(), W, H, path.c_str(), ".png", 72) == 1;
@@ -134,10 +134,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> names(argv + 2, argv + argc);
     const bool everything = names.empty();
     if (everything)
-        for (const calv::EffectRow& row : calv::effectTable())
+        for (const calv::EffectRow& row : calv::EffectTable())
             if (row.step) names.emplace_back(row.name);
 
-    const std::vector<uint8_t> picture = calv::sample::picture(W, H);
+    const std::vector<uint8_t> picture = calv::sample::SamplePicture(W, H);
     CVX_IPLInit(0);
     CVX_SetRandomSeed(1234);
     CVX_CreateImage(nullptr, W, H, 16, 0);
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     CVX_CreateLayer(2, W, H);
     CVX_SetLayer(2);
     CVX_LoadRGBA32Layer(picture.data(), W * 4, 2, 0, 0, W, H, 0);
-    if (!writeLayer(out + "/original.png")) {
+    if (!WriteLayer(out + "/original.png")) {
         std::fprintf(stderr, "gallery: cannot write into %s\n", out.c_str());
         return 1;
     }
@@ -156,30 +156,30 @@ int main(int argc, char** argv) {
         CVX_ClearMask(0, 0, 0);
         CVX_IPLAllocSrcBuffer32();
         CVX_IPLAllocDstBuffer32();
-        const std::vector<int32_t> s = slidersFor(name);
+        const std::vector<int32_t> s = SlidersFor(name);
         CVX_IPLImageProcess(0, name.c_str(), 4321, s[0], s[1], s[2], s[3], s[4], s[5], 0, 0, 0, 0, 0, 0, 0, 0, 200, 80,
-                            40, pathFor(name));
-        if (!writeLayer(out + "/" + fileName(name))) ++failures;
+                            40, PathFor(name));
+        if (!WriteLayer(out + "/" + FileName(name))) ++failures;
         std::printf("%s\n", name.c_str());
     }
-    if (everything) failures += runSampleFilters(out, picture) + renderResizeMethods(out, picture);
+    if (everything) failures += RunSampleFilters(out, picture) + RenderResizeMethods(out, picture);
     CVX_IPLFreeSrcBuffer32();
     CVX_IPLFreeDstBuffer32();
     CVX_DeleteImage();
     CVX_IPLExit();
-    if (everything) failures += renderSampleScripts(out);
+    if (everything) failures += RenderSampleScripts(out);
     return failures ? 1 : 0;
 }
 
 namespace {
 
-std::string readText(const std::string& path) {
+std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The mask as a grey picture: white where selected.
-bool writeMask(const std::string& path) {
+bool WriteMask(const std::string& path) {
     std::vector<uint16_t> mask(size_t(W) * H);
     CVX_GetMaskData16(mask.data());
     std::vector<uint8_t> p(size_t(W) * H * 4);
@@ -190,7 +190,7 @@ bool writeMask(const std::string& path) {
     return CVX_WriteToFileRGBA32(p.data(), W, H, path.c_str(), ".png", 72) == 1;
 }
 
-int runSampleFilters(const std::string& out, const std::vector<uint8_t>& picture) {
+int RunSampleFilters(const std::string& out, const std::vector<uint8_t>& picture) {
     const std::filesystem::path root = "data/lua";
     if (!std::filesystem::is_directory(root)) return 0;
     std::vector<std::filesystem::path> files;
@@ -213,9 +213,9 @@ int runSampleFilters(const std::string& out, const std::vector<uint8_t>& picture
             ++failures;
         }
         const bool maskOnly = name.rfind("mask", 0) == 0;
-        if (!(maskOnly ? writeMask(out + "/" + fileName(label)) : writeLayer(out + "/" + fileName(label)))) ++failures;
+        if (!(maskOnly ? WriteMask(out + "/" + FileName(label)) : WriteLayer(out + "/" + FileName(label)))) ++failures;
         std::printf("%s\n", label.c_str());
-        const std::string painted = readText(start + "scripts/luapaint.srp");
+        const std::string painted = ReadText(start + "scripts/luapaint.srp");
         if (painted.empty()) continue;
         // The paint script played on a canvas of its own; the gallery's canvas comes back after.
         const std::string played = label + " played";
@@ -223,7 +223,7 @@ int runSampleFilters(const std::string& out, const std::vector<uint8_t>& picture
         calv::paint::PlayPaintScript(painted, W, H);
         std::vector<uint8_t> p(size_t(W) * H * 4);
         CVX_GetRGBA32Layer(p.data(), W * 4, 1);
-        if (CVX_WriteToFileRGBA32(p.data(), W, H, (out + "/" + fileName(played)).c_str(), ".png", 72) != 1) ++failures;
+        if (CVX_WriteToFileRGBA32(p.data(), W, H, (out + "/" + FileName(played)).c_str(), ".png", 72) != 1) ++failures;
         std::printf("%s\n", played.c_str());
         CVX_CreateImage(nullptr, W, H, 16, 0);
         CVX_CreateLayer(1, W, H);

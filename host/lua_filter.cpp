@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     CVX_CreateLayer(1, w, h);
     CVX_CreateLayer(2, w, h);
     CVX_SetLayer(2);
-    std::vector<uint8_t> picture = blank ? std::vector<uint8_t>(size_t(w) * size_t(h) * 4, 255) : calv::sample::picture(w, h);
+    std::vector<uint8_t> picture = blank ? std::vector<uint8_t>(size_t(w) * size_t(h) * 4, 255) : calv::sample::SamplePicture(w, h);
     CVX_LoadRGBA32Layer(picture.data(), w * 4, 2, 0, 0, w, h, 0);
     CVX_IPLAllocSrcBuffer32();
     CVX_IPLAllocDstBuffer32();

@@ -10,7 +10,7 @@
 
 namespace {
 
-long peakKB() {
+long PeakKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
     CVX_SetLayerOptions(2, 1, 0, 100, "Normal");
     CVX_SetLayer(2);
     CVX_ClearMasked(200, 40, 90, 128);  // a half-transparent layer over the background
-    const long canvasKB = peakKB();
+    const long canvasKB = PeakKb();
     const std::string png = dir + "/calv-page-memory.png", tif = dir + "/calv-page-memory.tif";
     const bool written = CVX_SavePageToFileRGB24(png.c_str(), ".png", 300) && CVX_SavePageToFileRGB32(tif.c_str(), ".tif", 300);
-    const long exportKB = peakKB() - canvasKB;
+    const long exportKB = PeakKb() - canvasKB;
     std::remove(png.c_str());
     std::remove(tif.c_str());
     CVX_DeleteImage();

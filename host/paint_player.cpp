@@ -15,14 +15,14 @@
 
 namespace {
 
-int usage() {
+int Usage() {
     std::fprintf(stderr,
                  "usage: calvcore_paint_player <script.srp> <out.png> [width height]\n"
                  "       calvcore_paint_player --effects\n");
     return 2;
 }
 
-bool readSide(const char* text, int32_t& side) {
+bool ReadSide(const char* text, int32_t& side) {
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || v < 1 || v > 10000) return false;
@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
         for (const std::string& name : calv::paint::EffectNames()) std::printf("%4d  %s\n", ++number, name.c_str());
         return 0;
     }
-    if (argc != 3 && argc != 5) return usage();
+    if (argc != 3 && argc != 5) return Usage();
     int32_t width = 1024, height = 768;
-    if (argc == 5 && (!readSide(argv[3], width) || !readSide(argv[4], height))) {
+    if (argc == 5 && (!ReadSide(argv[3], width) || !ReadSide(argv[4], height))) {
         std::fprintf(stderr, "calvcore_paint_player: width and height are whole numbers from 1 to 10000\n");
         return 2;
     }

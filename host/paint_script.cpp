@@ -38,20 +38,20 @@ constexpr std::array kKeywords = {
 };
 constexpr int kFilterValues = 20;
 
-const Keyword* findKeyword(std::string_view s) {
+const Keyword* FindKeyword(std::string_view s) {
     for (const Keyword& k : kKeywords)
         if (k.text == s) return &k;
     return nullptr;
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
 // The file's lines without their CR LF or LF; a last line without an end counts too.
-std::vector<std::string_view> splitLines(std::string_view text) {
+std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const size_t end = text.find('\n');
@@ -65,42 +65,42 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 }
 
 // A finite number in Lua's number format (decimal, optional fraction and exponent).
-bool parseNumber(std::string_view s, double& out) {
-    s = trim(s);
+bool ParseNumber(std::string_view s, double& out) {
+    s = Trim(s);
     if (s.empty()) return false;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc{} && end == s.data() + s.size() && std::isfinite(out);
 }
 
 // A value as a report shows it: at most 32 characters, control bytes as '?'.
-std::string shown(std::string_view s) {
+std::string Shown(std::string_view s) {
     std::string out;
     for (const char c : s.substr(0, 32)) out += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
     if (s.size() > 32) out += "...";
     return out;
 }
 
-std::string at(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
+std::string At(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 
 // Reads "Description" n with its n lines and "RandomSeed" v after the format mark; returns
 // the index of the first record line.
-size_t readHeader(const std::vector<std::string_view>& lines, Script& script) {
+size_t ReadHeader(const std::vector<std::string_view>& lines, Script& script) {
     size_t i = 1;
-    if (i < lines.size() && trim(lines[i]) == "Description") {
+    if (i < lines.size() && Trim(lines[i]) == "Description") {
         double n = 0;
-        if (i + 1 < lines.size() && parseNumber(lines[i + 1], n) && n >= 0) {
+        if (i + 1 < lines.size() && ParseNumber(lines[i + 1], n) && n >= 0) {
             i += 2 + size_t(std::min(n, double(lines.size())));
         } else {
-            script.problems.push_back(at(int(i + 1), "the description has no line count"));
+            script.problems.push_back(At(int(i + 1), "the description has no line count"));
             i += 2;
         }
     }
-    if (i < lines.size() && trim(lines[i]) == "RandomSeed") {
+    if (i < lines.size() && Trim(lines[i]) == "RandomSeed") {
         double seed = 0;
-        if (i + 1 < lines.size() && parseNumber(lines[i + 1], seed))
+        if (i + 1 < lines.size() && ParseNumber(lines[i + 1], seed))
             script.seed = int32_t(std::clamp(std::trunc(seed), -2147483648.0, 2147483647.0));
         else
-            script.problems.push_back(at(int(i + 1), "the random seed is not a number"));
+            script.problems.push_back(At(int(i + 1), "the random seed is not a number"));
         i += 2;
     }
     return std::min(i, lines.size());
@@ -110,21 +110,21 @@ size_t readHeader(const std::vector<std::string_view>& lines, Script& script) {
 
 Script ParsePaintScript(std::string_view text) {
     Script script;
-    const std::vector<std::string_view> lines = splitLines(text);
-    if (lines.empty() || trim(lines[0]) != "1554") {
-        script.problems.push_back(at(1, "not a paint script (the first line is not 1554)"));
+    const std::vector<std::string_view> lines = SplitLines(text);
+    if (lines.empty() || Trim(lines[0]) != "1554") {
+        script.problems.push_back(At(1, "not a paint script (the first line is not 1554)"));
         return script;
     }
     script.isPaintScript = true;
-    size_t i = readHeader(lines, script);
+    size_t i = ReadHeader(lines, script);
     bool skippingUnknown = false;  // after an unknown keyword, lines up to the next keyword are its values
     while (i < lines.size()) {
         const int line = int(i + 1);
-        const std::string_view word = trim(lines[i]);
-        const Keyword* k = findKeyword(word);
+        const std::string_view word = Trim(lines[i]);
+        const Keyword* k = FindKeyword(word);
         if (!k) {
             if (!word.empty() && !skippingUnknown)
-                script.problems.push_back(at(line, "unknown record \"" + shown(word) + "\""));
+                script.problems.push_back(At(line, "unknown record \"" + Shown(word) + "\""));
             skippingUnknown = skippingUnknown || !word.empty();
             ++i;
             continue;
@@ -136,36 +136,36 @@ Script ParsePaintScript(std::string_view text) {
         for (int v = 0; v < k->values; ++v, ++next) {
             const std::string keyword(k->text);
             if (next >= lines.size()) {
-                script.problems.push_back(at(line, keyword + " record cut short by the end of the file"));
+                script.problems.push_back(At(line, keyword + " record cut short by the end of the file"));
                 whole = false;
                 break;
             }
             const std::string_view value = lines[next];
             double number = 0;
-            if (k->op == Op::Filter && v == kFilterValues - 1 && !findKeyword(trim(value))) {
+            if (k->op == Op::Filter && v == kFilterValues - 1 && !FindKeyword(Trim(value))) {
                 record.path = std::string(value);
                 continue;
             }
-            if (parseNumber(value, number)) {
+            if (ParseNumber(value, number)) {
                 record.numbers.push_back(number);
                 continue;
             }
-            if (findKeyword(trim(value))) {
+            if (FindKeyword(Trim(value))) {
                 // The record stops short: the next one starts here.
-                script.problems.push_back(at(line, keyword + " record has " + std::to_string(v) + " of its " +
+                script.problems.push_back(At(line, keyword + " record has " + std::to_string(v) + " of its " +
                                                        std::to_string(k->values) + " values"));
                 whole = false;
                 break;
             }
-            if (k->op == Op::Filter && v == 0 && !trim(value).empty()) {
-                record.effectName = std::string(trim(value));
+            if (k->op == Op::Filter && v == 0 && !Trim(value).empty()) {
+                record.effectName = std::string(Trim(value));
                 continue;
             }
-            script.problems.push_back(at(int(next + 1), keyword + " value \"" + shown(value) + "\" is not a number"));
+            script.problems.push_back(At(int(next + 1), keyword + " value \"" + Shown(value) + "\" is not a number"));
             whole = false;
             // The rest of the record's lines are passed over, up to a keyword.
             const size_t end = std::min(i + 1 + size_t(k->values), lines.size());
-            for (++next; next < end && !findKeyword(trim(lines[next]));) ++next;
+            for (++next; next < end && !FindKeyword(Trim(lines[next]));) ++next;
             break;
         }
         i = std::min(next, lines.size());
@@ -178,7 +178,7 @@ Script ParsePaintScript(std::string_view text) {
 
 std::vector<std::string> EffectNames() {
     std::vector<std::string> names;
-    for (const EffectRow& row : effectTable()) names.emplace_back(row.name);
+    for (const EffectRow& row : EffectTable()) names.emplace_back(row.name);
     return names;
 }
 
@@ -208,7 +208,7 @@ constexpr std::array kPresets = {
     Preset{3, 0, "smear", 0, 0, 0, 100, 0, 0, 200, 0},   Preset{3, 1, "wet paint", 0, 0, 0, 100, 0, 0, 200, 128},
 };
 
-const Preset* findPreset(double kind, double variant) {
+const Preset* FindPreset(double kind, double variant) {
     for (const Preset& p : kPresets)
         if (p.kind == kind && p.variant == variant) return &p;
     return nullptr;
@@ -216,7 +216,7 @@ const Preset* findPreset(double kind, double variant) {
 
 constexpr int32_t kMixNormal = 32;
 
-bool knownMixMode(double m) { return m == std::trunc(m) && ((m >= 32 && m <= 48) || (m >= 249 && m <= 262)); }
+bool KnownMixMode(double m) { return m == std::trunc(m) && ((m >= 32 && m <= 48) || (m >= 249 && m <= 262)); }
 
 // Coordinates far off the canvas are held to a bound, so walking a stroke stays finite.
 constexpr double kCoordinateBound = 100000;
@@ -228,14 +228,14 @@ struct Point {
     double x, y, p;
 };
 
-Point lerp(const Point& a, const Point& b, double t) {
+Point Lerp(const Point& a, const Point& b, double t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.p + (b.p - a.p) * t};
 }
 
-double distance(const Point& a, const Point& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double Distance(const Point& a, const Point& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 // Pieces to lay a curve of about `length` pixels as straight lines: one every 2 pixels.
-int piecesFor(double length) { return int(std::clamp(std::ceil(length / 2), 1.0, 1024.0)); }
+int PiecesFor(double length) { return int(std::clamp(std::ceil(length / 2), 1.0, 1024.0)); }
 
 class Player {
 public:
@@ -267,9 +267,9 @@ public:
             if (inStroke_) endStroke();
             return;
         case Op::SelectBrush: {
-            const Preset* p = findPreset(v[0], v[1]);
+            const Preset* p = FindPreset(v[0], v[1]);
             if (!p) return report(r.line, "no brush of kind " + number(v[0]) + " variant " + number(v[1]));
-            if (v[2] != 0 && !knownMixMode(v[2])) return report(r.line, "no mix mode " + number(v[2]));
+            if (v[2] != 0 && !KnownMixMode(v[2])) return report(r.line, "no mix mode " + number(v[2]));
             preset_ = p;
             mixMode_ = v[2] == 0 ? kMixNormal : int32_t(v[2]);
             return selectTool();
@@ -286,7 +286,7 @@ public:
             CVX_SetColor(colour_[0], colour_[1], colour_[2]);
             return;
         case Op::SetColourBanks: {
-            if (v[0] != 0 && !(knownMixMode(v[0]) && v[0] >= 249))
+            if (v[0] != 0 && !(KnownMixMode(v[0]) && v[0] >= 249))
                 return report(r.line, "no bank mix mode " + number(v[0]));
             int32_t b[12];
             for (int c = 0; c < 12; ++c) b[c] = channel(v[size_t(c) + 1]);
@@ -307,7 +307,7 @@ public:
                                 {coord(v[4]), coord(v[5]), 1},
                                 {coord(v[6]), coord(v[7]), 1}};
             beginStroke(c[0]);
-            const int n = piecesFor(distance(c[0], c[1]) + distance(c[1], c[2]) + distance(c[2], c[3]));
+            const int n = PiecesFor(Distance(c[0], c[1]) + Distance(c[1], c[2]) + Distance(c[2], c[3]));
             for (int k = 1; k <= n; ++k) {
                 const double t = double(k) / n, s = 1 - t;
                 const double a = s * s * s, b = 3 * s * s * t, d = 3 * s * t * t, e = t * t * t;
@@ -336,7 +336,7 @@ private:
         std::snprintf(text, sizeof text, "%.14g", v);
         return text;
     }
-    void report(int line, const std::string& what) { problems_.push_back(at(line, what)); }
+    void report(int line, const std::string& what) { problems_.push_back(At(line, what)); }
 
     void selectTool() {
         const Preset& p = *preset_;
@@ -397,7 +397,7 @@ private:
         const Point& p0 = i > 0 ? points_[i - 1] : p1;
         const Point& p3 = i + 2 < points_.size() ? points_[i + 2] : p2;
         ensureStarted();
-        const int n = piecesFor(distance(p1, p2));
+        const int n = PiecesFor(Distance(p1, p2));
         for (int k = 1; k <= n; ++k) {
             const double t = double(k) / n, t2 = t * t, t3 = t2 * t;
             auto cr = [&](double a, double b, double c, double d) {
@@ -420,10 +420,10 @@ private:
     void walkTo(const Point& b) {
         ensureStarted();
         const Point a = position_;
-        const double length = distance(a, b);
+        const double length = Distance(a, b);
         double along = 0;
         while (length > 0 && dabs_ < kMaxDabsPerStroke) {
-            const Point here = lerp(a, b, along / length);
+            const Point here = Lerp(a, b, along / length);
             const double spacing = std::max(1.0, size_ * here.p * kSpacing);
             const double need = spacing - carried_;
             if (along + need > length) {
@@ -432,7 +432,7 @@ private:
             }
             along += need;
             carried_ = 0;
-            dabAt(lerp(a, b, along / length));
+            dabAt(Lerp(a, b, along / length));
         }
         position_ = b;
     }
@@ -460,8 +460,8 @@ private:
                 return report(r.line, "no effect number " + number(v[0]));
             name = names[size_t(v[0]) - 1];
             k = 1;
-        } else if (!findEffect(name.c_str())) {
-            return report(r.line, "no effect named \"" + shown(name) + "\"");
+        } else if (!FindEffect(name.c_str())) {
+            return report(r.line, "no effect named \"" + Shown(name) + "\"");
         }
         int32_t a[18];
         for (int j = 0; j < 18; ++j) a[j] = int32_t(std::lround(std::clamp(v[k + size_t(j)], -1e9, 1e9)));

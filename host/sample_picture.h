@@ -9,7 +9,7 @@
 
 namespace calv::sample {
 
-inline std::vector<uint8_t> picture(int w, int h) {
+inline std::vector<uint8_t> SamplePicture(int w, int h) {
     std::vector<uint8_t> p(size_t(w) * size_t(h) * 4);
     auto clamp = [](double v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v + 0.5); };
     const double sunX = w * 0.72, sunY = h * 0.28, sunR = std::min(w, h) * 0.09;

@@ -33,7 +33,7 @@ struct CMYK {
 };
 
 // trunc(v x 255) as a byte; values outside 0..1 (and NaN) saturate.
-uint8_t fractionToByte(double v);
+uint8_t FractionToByte(double v);
 
 // Red wins a tie for the largest channel, then green.
 HSV RGBToHSV(int32_t red, int32_t green, int32_t blue);

@@ -8,13 +8,13 @@
 namespace calv {
 namespace codec {
 
-void putLE16(std::vector<uint8_t>& v, uint32_t x) { v.push_back(uint8_t(x)), v.push_back(uint8_t(x >> 8)); }
-void putLE32(std::vector<uint8_t>& v, uint32_t x) { putLE16(v, x), putLE16(v, x >> 16); }
-void putBE16(std::vector<uint8_t>& v, uint32_t x) { v.push_back(uint8_t(x >> 8)), v.push_back(uint8_t(x)); }
-void putBE32(std::vector<uint8_t>& v, uint32_t x) { putBE16(v, x >> 16), putBE16(v, x); }
+void PutLE16(std::vector<uint8_t>& v, uint32_t x) { v.push_back(uint8_t(x)), v.push_back(uint8_t(x >> 8)); }
+void PutLE32(std::vector<uint8_t>& v, uint32_t x) { PutLE16(v, x), PutLE16(v, x >> 16); }
+void PutBE16(std::vector<uint8_t>& v, uint32_t x) { v.push_back(uint8_t(x >> 8)), v.push_back(uint8_t(x)); }
+void PutBE32(std::vector<uint8_t>& v, uint32_t x) { PutBE16(v, x >> 16), PutBE16(v, x); }
 
-bool startImage(DecodedImage& out, int64_t width, int64_t height) {
-    if (!acceptableSize(width, height)) return false;
+bool StartImage(DecodedImage& out, int64_t width, int64_t height) {
+    if (!AcceptableSize(width, height)) return false;
     out.width = int32_t(width), out.height = int32_t(height);
     out.rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
     return true;
@@ -24,23 +24,23 @@ bool startImage(DecodedImage& out, int64_t width, int64_t height) {
 
 namespace {
 
-bool starts(const uint8_t* data, std::size_t size, const char* magic, std::size_t n) {
+bool Starts(const uint8_t* data, std::size_t size, const char* magic, std::size_t n) {
     return size >= n && std::memcmp(data, magic, n) == 0;
 }
 
 }  // namespace
 
-ImageFormat guessImageFormat(const uint8_t* data, std::size_t size) {
+ImageFormat GuessImageFormat(const uint8_t* data, std::size_t size) {
     if (!data) return ImageFormat::Unknown;
-    if (starts(data, size, "\x89PNG", 4)) return ImageFormat::PNG;
-    if (starts(data, size, "\xFF\xD8\xFF", 3)) return ImageFormat::JPEG;
-    if (starts(data, size, "GIF8", 4)) return ImageFormat::GIF;
-    if (starts(data, size, "BM", 2)) return ImageFormat::BMP;
-    if (starts(data, size, "II*\0", 4) || starts(data, size, "MM\0*", 4)) return ImageFormat::TIFF;
-    if (starts(data, size, "8BPS", 4)) return ImageFormat::PSD;
-    if (size >= 44 && codec::le32(data) == 1 && std::memcmp(data + 40, " EMF", 4) == 0) return ImageFormat::Metafile;
-    if (starts(data, size, "\xD7\xCD\xC6\x9A", 4) || starts(data, size, "\x01\x00\x09\x00", 4) ||
-        starts(data, size, "\x02\x00\x09\x00", 4))
+    if (Starts(data, size, "\x89PNG", 4)) return ImageFormat::PNG;
+    if (Starts(data, size, "\xFF\xD8\xFF", 3)) return ImageFormat::JPEG;
+    if (Starts(data, size, "GIF8", 4)) return ImageFormat::GIF;
+    if (Starts(data, size, "BM", 2)) return ImageFormat::BMP;
+    if (Starts(data, size, "II*\0", 4) || Starts(data, size, "MM\0*", 4)) return ImageFormat::TIFF;
+    if (Starts(data, size, "8BPS", 4)) return ImageFormat::PSD;
+    if (size >= 44 && codec::Le32(data) == 1 && std::memcmp(data + 40, " EMF", 4) == 0) return ImageFormat::Metafile;
+    if (Starts(data, size, "\xD7\xCD\xC6\x9A", 4) || Starts(data, size, "\x01\x00\x09\x00", 4) ||
+        Starts(data, size, "\x02\x00\x09\x00", 4))
         return ImageFormat::Metafile;
     if (size >= 128 && data[0] == 10 && data[1] <= 5 && data[2] == 1) return ImageFormat::PCX;
     // TGA has no signature: a plausible header is the test.
@@ -50,34 +50,34 @@ ImageFormat guessImageFormat(const uint8_t* data, std::size_t size) {
     return ImageFormat::Unknown;
 }
 
-bool decodeImage(const uint8_t* data, std::size_t size, DecodedImage& out, const MetafileTarget& target) {
-    switch (guessImageFormat(data, size)) {
-    case ImageFormat::PNG: return codec::decodePNG(data, size, out);
-    case ImageFormat::JPEG: return codec::decodeJPEG(data, size, out);
-    case ImageFormat::GIF: return codec::decodeGIF(data, size, out);
-    case ImageFormat::BMP: return codec::decodeBMP(data, size, out);
-    case ImageFormat::TIFF: return codec::decodeTIFF(data, size, out);
-    case ImageFormat::PSD: return codec::decodePSD(data, size, out);
-    case ImageFormat::PCX: return codec::decodePCX(data, size, out);
-    case ImageFormat::TGA: return codec::decodeTGA(data, size, out);
-    case ImageFormat::Metafile: return codec::decodeMetafile(data, size, out, target);
+bool DecodeImage(const uint8_t* data, std::size_t size, DecodedImage& out, const MetafileTarget& target) {
+    switch (GuessImageFormat(data, size)) {
+    case ImageFormat::PNG: return codec::DecodePng(data, size, out);
+    case ImageFormat::JPEG: return codec::DecodeJpeg(data, size, out);
+    case ImageFormat::GIF: return codec::DecodeGif(data, size, out);
+    case ImageFormat::BMP: return codec::DecodeBmp(data, size, out);
+    case ImageFormat::TIFF: return codec::DecodeTiff(data, size, out);
+    case ImageFormat::PSD: return codec::DecodePsd(data, size, out);
+    case ImageFormat::PCX: return codec::DecodePcx(data, size, out);
+    case ImageFormat::TGA: return codec::DecodeTga(data, size, out);
+    case ImageFormat::Metafile: return codec::DecodeMetafile(data, size, out, target);
     case ImageFormat::Unknown: break;
     }
     return false;
 }
 
-FileResolution decodeResolution(const uint8_t* data, std::size_t size) {
-    switch (guessImageFormat(data, size)) {
-    case ImageFormat::BMP: return codec::resolutionBMP(data, size);
-    case ImageFormat::JPEG: return codec::resolutionJPEG(data, size);
-    case ImageFormat::PNG: return codec::resolutionPNG(data, size);
-    case ImageFormat::TIFF: return codec::resolutionTIFF(data, size);
-    case ImageFormat::PSD: return codec::resolutionPSD(data, size);
+FileResolution DecodeResolution(const uint8_t* data, std::size_t size) {
+    switch (GuessImageFormat(data, size)) {
+    case ImageFormat::BMP: return codec::ResolutionBmp(data, size);
+    case ImageFormat::JPEG: return codec::ResolutionJpeg(data, size);
+    case ImageFormat::PNG: return codec::ResolutionPng(data, size);
+    case ImageFormat::TIFF: return codec::ResolutionTiff(data, size);
+    case ImageFormat::PSD: return codec::ResolutionPsd(data, size);
     default: return {};
     }
 }
 
-bool readFileBytes(const char* path, std::vector<uint8_t>& out) {
+bool ReadFileBytes(const char* path, std::vector<uint8_t>& out) {
     if (!path) return false;
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return false;
@@ -92,24 +92,24 @@ bool readFileBytes(const char* path, std::vector<uint8_t>& out) {
     return ok;
 }
 
-std::unique_ptr<LineWriter> openLineWriter(const char* path, ImageFormat format, int32_t width, int32_t height,
+std::unique_ptr<LineWriter> OpenLineWriter(const char* path, ImageFormat format, int32_t width, int32_t height,
                                            int32_t channels, int32_t dpi, int32_t quality) {
     if (!path || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return nullptr;
-    if (format == ImageFormat::TIFF) return codec::linesTIFF(path, width, height, channels, dpi);
+    if (format == ImageFormat::TIFF) return codec::LinesTiff(path, width, height, channels, dpi);
     if (format != ImageFormat::BMP && format != ImageFormat::PNG && format != ImageFormat::JPEG &&
         format != ImageFormat::TGA)
         return nullptr;
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return nullptr;
     switch (format) {
-    case ImageFormat::BMP: return codec::linesBMP(f, width, height, channels, dpi);
-    case ImageFormat::PNG: return codec::linesPNG(f, width, height, channels, dpi);
-    case ImageFormat::JPEG: return codec::linesJPEG(f, width, height, channels, dpi, quality);
-    default: return codec::linesTGA(f, width, height, channels);
+    case ImageFormat::BMP: return codec::LinesBmp(f, width, height, channels, dpi);
+    case ImageFormat::PNG: return codec::LinesPng(f, width, height, channels, dpi);
+    case ImageFormat::JPEG: return codec::LinesJpeg(f, width, height, channels, dpi, quality);
+    default: return codec::LinesTga(f, width, height, channels);
     }
 }
 
-bool writeImage(const char* path, ImageFormat format, ConstBytePicture pixels, int32_t dpi, int32_t quality) {
+bool WriteImage(const char* path, ImageFormat format, ConstBytePicture pixels, int32_t dpi, int32_t quality) {
     const int32_t width = pixels.width, height = pixels.height, channels = pixels.channels;
     if (!path || pixels.empty() || (channels != 3 && channels != 4)) return false;
     if (format == ImageFormat::GIF || format == ImageFormat::PCX || format == ImageFormat::PSD ||
@@ -117,13 +117,13 @@ bool writeImage(const char* path, ImageFormat format, ConstBytePicture pixels, i
         std::FILE* f = std::fopen(path, "wb");
         if (!f) return false;
         switch (format) {
-        case ImageFormat::GIF: return codec::writeGIF(f, pixels);
-        case ImageFormat::PCX: return codec::writePCX(f, pixels);
-        case ImageFormat::PSD: return codec::writePSD(f, pixels);
-        default: return codec::writeMetafile(f, pixels);
+        case ImageFormat::GIF: return codec::WriteGif(f, pixels);
+        case ImageFormat::PCX: return codec::WritePcx(f, pixels);
+        case ImageFormat::PSD: return codec::WritePsd(f, pixels);
+        default: return codec::WriteMetafile(f, pixels);
         }
     }
-    std::unique_ptr<LineWriter> lines = openLineWriter(path, format, width, height, channels, dpi, quality);
+    std::unique_ptr<LineWriter> lines = OpenLineWriter(path, format, width, height, channels, dpi, quality);
     if (!lines) return false;
     for (int32_t k = 0; k < height; ++k) {
         const int32_t y = lines->bottomUp() ? height - 1 - k : k;

@@ -15,7 +15,7 @@ enum class ImageFormat { Unknown, BMP, PNG, JPEG, GIF, PCX, PSD, TGA, TIFF, Meta
 // Pictures larger than this are refused before anything is allocated for them.
 constexpr int32_t kMaxImageSide = 30000;
 constexpr int64_t kMaxImagePixels = 120'000'000;
-inline bool acceptableSize(int64_t w, int64_t h) {
+inline bool AcceptableSize(int64_t w, int64_t h) {
     return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
 }
 
@@ -40,17 +40,17 @@ struct MetafileTarget {
     uint8_t background[3] = {255, 255, 255};
 };
 
-ImageFormat guessImageFormat(const uint8_t* data, std::size_t size);
+ImageFormat GuessImageFormat(const uint8_t* data, std::size_t size);
 // False for an unknown format and for any damaged or over-large file.
-bool decodeImage(const uint8_t* data, std::size_t size, DecodedImage& out, const MetafileTarget& target = {});
-FileResolution decodeResolution(const uint8_t* data, std::size_t size);
+bool DecodeImage(const uint8_t* data, std::size_t size, DecodedImage& out, const MetafileTarget& target = {});
+FileResolution DecodeResolution(const uint8_t* data, std::size_t size);
 // The whole file, up to 1 GiB; false when it cannot be read.
-bool readFileBytes(const char* path, std::vector<uint8_t>& out);
+bool ReadFileBytes(const char* path, std::vector<uint8_t>& out);
 
 // Writes a picture of 3 (R, G, B) or 4 (R, G, B, A) channels, top row first. `dpi` goes
 // where the format keeps a resolution (none when 0); `quality` is JPEG's. Formats without
 // a writer for the channel count give false.
-bool writeImage(const char* path, ImageFormat format, ConstBytePicture pixels, int32_t dpi, int32_t quality);
+bool WriteImage(const char* path, ImageFormat format, ConstBytePicture pixels, int32_t dpi, int32_t quality);
 
 // Writes a picture one row at a time: bottom row first when bottomUp(), else top row first.
 class LineWriter {
@@ -63,7 +63,7 @@ public:
 };
 // BMP (3 channels), PNG (3 or 4), JPEG (3), TGA (4) and TIFF (4); null otherwise or when
 // the file cannot be created.
-std::unique_ptr<LineWriter> openLineWriter(const char* path, ImageFormat format, int32_t width, int32_t height,
+std::unique_ptr<LineWriter> OpenLineWriter(const char* path, ImageFormat format, int32_t width, int32_t height,
                                            int32_t channels, int32_t dpi, int32_t quality);
 
 }  // namespace calv

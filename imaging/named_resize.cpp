@@ -18,14 +18,14 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double sinc(double x) {
+double Sinc(double x) {
     if (x == 0) return 1;
     x *= kPi;
     return std::sin(x) / x;
 }
 
 // Keys-type cubics from the two-parameter family of Mitchell and Netravali.
-double cubicBC(double x, double b, double c) {
+double CubicBc(double x, double b, double c) {
     x = std::fabs(x);
     if (x < 1) return ((12 - 9 * b - 6 * c) * x * x * x + (-18 + 12 * b + 6 * c) * x * x + (6 - 2 * b)) / 6;
     if (x < 2)
@@ -43,7 +43,7 @@ struct Kernel {
 const Kernel kKernels[] = {
     {"Box", 0.5, [](double x) { return x > -0.5 && x <= 0.5 ? 1.0 : 0.0; }},
     {"Triangle", 1.0, [](double x) { return std::max(0.0, 1 - std::fabs(x)); }},
-    {"Hamming", 1.0, [](double x) { return std::fabs(x) >= 1 ? 0.0 : sinc(x) * (0.54 + 0.46 * std::cos(kPi * x)); }},
+    {"Hamming", 1.0, [](double x) { return std::fabs(x) >= 1 ? 0.0 : Sinc(x) * (0.54 + 0.46 * std::cos(kPi * x)); }},
     {"Gaussian", 1.25, [](double x) { return std::exp(-2 * x * x); }},
     {"Bell", 1.5,
      [](double x) {
@@ -51,19 +51,19 @@ const Kernel kKernels[] = {
          if (x < 0.5) return 0.75 - x * x;
          return x < 1.5 ? 0.5 * (x - 1.5) * (x - 1.5) : 0.0;
      }},
-    {"B-Spline", 2.0, [](double x) { return cubicBC(x, 1, 0); }},
-    {"Cubic 1", 2.0, [](double x) { return cubicBC(x, 0, 1); }},     // sharp cubic, a = -1
-    {"Cubic 2", 2.0, [](double x) { return cubicBC(x, 0, 0.75); }},  // a = -0.75
-    {"Lanczos3", 3.0, [](double x) { return std::fabs(x) >= 3 ? 0.0 : sinc(x) * sinc(x / 3); }},
-    {"Mitchell", 2.0, [](double x) { return cubicBC(x, 1.0 / 3, 1.0 / 3); }},
-    {"Sinc", 4.0, [](double x) { return std::fabs(x) >= 4 ? 0.0 : sinc(x); }},
+    {"B-Spline", 2.0, [](double x) { return CubicBc(x, 1, 0); }},
+    {"Cubic 1", 2.0, [](double x) { return CubicBc(x, 0, 1); }},     // sharp cubic, a = -1
+    {"Cubic 2", 2.0, [](double x) { return CubicBc(x, 0, 0.75); }},  // a = -0.75
+    {"Lanczos3", 3.0, [](double x) { return std::fabs(x) >= 3 ? 0.0 : Sinc(x) * Sinc(x / 3); }},
+    {"Mitchell", 2.0, [](double x) { return CubicBc(x, 1.0 / 3, 1.0 / 3); }},
+    {"Sinc", 4.0, [](double x) { return std::fabs(x) >= 4 ? 0.0 : Sinc(x); }},
     {"Hermite", 1.0,
      [](double x) {
          x = std::fabs(x);
          return x < 1 ? (2 * x - 3) * x * x + 1 : 0.0;
      }},
-    {"Hanning", 1.0, [](double x) { return std::fabs(x) >= 1 ? 0.0 : sinc(x) * (0.5 + 0.5 * std::cos(kPi * x)); }},
-    {"Catrom", 2.0, [](double x) { return cubicBC(x, 0, 0.5); }},
+    {"Hanning", 1.0, [](double x) { return std::fabs(x) >= 1 ? 0.0 : Sinc(x) * (0.5 + 0.5 * std::cos(kPi * x)); }},
+    {"Catrom", 2.0, [](double x) { return CubicBc(x, 0, 0.5); }},
 };
 
 struct OpenCVMethod {
@@ -77,12 +77,12 @@ const OpenCVMethod kOpenCVMethods[] = {
     {"Bicubic", cv::INTER_CUBIC},
 };
 
-const Kernel* kernelNamed(std::string_view name) {
+const Kernel* KernelNamed(std::string_view name) {
     for (const Kernel& k : kKernels)
         if (k.name == name) return &k;
     return nullptr;
 }
-const OpenCVMethod* openCVNamed(std::string_view name) {
+const OpenCVMethod* OpenCvNamed(std::string_view name) {
     for (const OpenCVMethod& m : kOpenCVMethods)
         if (m.name == name) return &m;
     return nullptr;
@@ -96,7 +96,7 @@ struct Taps {
     std::vector<float> weight;
 };
 
-Taps computeTaps(const Kernel& k, int32_t in, int32_t out) {
+Taps ComputeTaps(const Kernel& k, int32_t in, int32_t out) {
     Taps t;
     if (in == out) {  // nothing to resample along this axis
         t.first.resize(size_t(out));
@@ -131,14 +131,14 @@ Taps computeTaps(const Kernel& k, int32_t in, int32_t out) {
 }
 
 // Rounds a non-negative value to the nearest byte, held to 0..255.
-uint8_t toByte(float v) { return uint8_t(int32_t(std::min(v, 255.0f) + 0.5f)); }
+uint8_t ToByte(float v) { return uint8_t(int32_t(std::min(v, 255.0f) + 0.5f)); }
 
 // Four float channels that add and scale together.
 using Pixel4 = float __attribute__((vector_size(16)));
 
 // One source row premultiplied by alpha and resampled across: `padded` holds the row with
 // its edge pixels repeated `pad` times on both sides, so that no tap needs a clamp.
-void resampleRow(const Taps& across, const uint8_t* s, int32_t w, int32_t pad, float* padded, float* out, int32_t tw) {
+void ResampleRow(const Taps& across, const uint8_t* s, int32_t w, int32_t pad, float* padded, float* out, int32_t tw) {
     float* row = padded + size_t(pad) * 4;
     for (int32_t x = 0; x < w; ++x) {
         const float a = s[4 * x + 3] * (1.0f / 255);
@@ -169,26 +169,26 @@ void resampleRow(const Taps& across, const uint8_t* s, int32_t w, int32_t pad, f
 // of output rows. Bands of output rows split over the worker pool, each with its own ring;
 // a band is long enough that the rows its first window shares with the band above, done
 // again, stay a small part of its work.
-void filterResize(const Kernel& k, ConstBytePicture src, BytePicture dst) {
+void FilterResize(const Kernel& k, ConstBytePicture src, BytePicture dst) {
     const int32_t w = src.width, h = src.height, tw = dst.width, th = dst.height;
-    const Taps across = computeTaps(k, w, tw);
-    const Taps down = computeTaps(k, h, th);
+    const Taps across = ComputeTaps(k, w, tw);
+    const Taps down = ComputeTaps(k, h, th);
     const int32_t pad = across.taps + 1;
     const size_t rowFloats = size_t(tw) * 4;
     const size_t ringRows = size_t(down.taps);
     const int64_t shareRows = int64_t(down.taps) * 4 * th / h + 1;
     const int32_t minRows =
-        int32_t(std::min<int64_t>(std::max<int64_t>(shareRows, rowsPerBandFor(int64_t(tw) * 16)), th));
-    parallelRows(th, minRows, [&](int32_t firstRow, int32_t endRow) {
+        int32_t(std::min<int64_t>(std::max<int64_t>(shareRows, RowsPerBandFor(int64_t(tw) * 16)), th));
+    ParallelRows(th, minRows, [&](int32_t firstRow, int32_t endRow) {
         std::vector<float> padded((size_t(w) + 2 * size_t(pad)) * 4);
-        const std::unique_ptr<float[]> ring = allocateBlock<float>(ringRows * rowFloats);
+        const std::unique_ptr<float[]> ring = AllocateBlock<float>(ringRows * rowFloats);
         std::vector<int32_t> held(ringRows, -1);  // the source row each ring slot holds
         auto acrossRow = [&](int32_t y) -> const float* {
             y = std::clamp(y, 0, h - 1);
             const size_t slot = size_t(y) % ringRows;
             float* r = ring.get() + slot * rowFloats;
             if (held[slot] != y) {
-                resampleRow(across, src.row(y), w, pad, padded.data(), r, tw);
+                ResampleRow(across, src.row(y), w, pad, padded.data(), r, tw);
                 held[slot] = y;
             }
             return r;
@@ -209,9 +209,9 @@ void filterResize(const Kernel& k, ConstBytePicture src, BytePicture dst) {
             for (int32_t x = 0; x < tw; ++x, d += 4) {
                 const float* p = sum + 4 * x;
                 const float alpha = std::max(p[3], 0.0f);
-                const uint8_t a = toByte(alpha);
+                const uint8_t a = ToByte(alpha);
                 const float unpremultiply = a ? 255.0f / alpha : 0.0f;
-                for (int c = 0; c < 3; ++c) d[c] = toByte(std::max(p[c] * unpremultiply, 0.0f));
+                for (int c = 0; c < 3; ++c) d[c] = ToByte(std::max(p[c] * unpremultiply, 0.0f));
                 d[3] = a;
             }
         }
@@ -220,24 +220,24 @@ void filterResize(const Kernel& k, ConstBytePicture src, BytePicture dst) {
 
 }  // namespace
 
-bool isResizeMethod(const char* method) { return method && (kernelNamed(method) || openCVNamed(method)); }
+bool IsResizeMethod(const char* method) { return method && (KernelNamed(method) || OpenCvNamed(method)); }
 
-bool resizeByName(ConstBytePicture src, BytePicture dst, const char* method) {
+bool ResizeByName(ConstBytePicture src, BytePicture dst, const char* method) {
     if (src.empty() || dst.empty() || !method || src.channels != 4 || dst.channels != 4) return false;
-    if (const Kernel* k = kernelNamed(method)) {
+    if (const Kernel* k = KernelNamed(method)) {
         if (src.width == dst.width && src.height == dst.height) {
             const std::size_t rowBytes = std::size_t(src.rowValues());
             for (int32_t y = 0; y < src.height; ++y) std::memcpy(dst.row(y), src.row(y), rowBytes);
             return true;
         }
-        filterResize(*k, src, dst);
+        FilterResize(*k, src, dst);
         return true;
     }
-    const OpenCVMethod* m = openCVNamed(method);
+    const OpenCVMethod* m = OpenCvNamed(method);
     if (!m) return false;
-    openCVSingleThreaded();
-    const cv::Mat in = viewOf(src);
-    cv::Mat out = viewOf(dst);
+    OpenCvSingleThreaded();
+    const cv::Mat in = ViewOf(src);
+    cv::Mat out = ViewOf(dst);
     cv::resize(in, out, cv::Size(dst.width, dst.height), 0, 0, m->interpolation);
     return out.data == dst.data;
 }

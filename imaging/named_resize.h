@@ -11,7 +11,7 @@ namespace calv {
 // "Nearest Neighbor", "Bilinear", "Bicubic", or one of the filters "Box", "Triangle",
 // "Hamming", "Gaussian", "Bell", "B-Spline", "Cubic 1", "Cubic 2", "Lanczos3", "Mitchell",
 // "Sinc", "Hermite", "Hanning", "Catrom".
-bool isResizeMethod(const char* method);
+bool IsResizeMethod(const char* method);
 
 // Scales the RGBA32 picture `src` (a view of four channels) to the size of `dst` by
 // `method`. False, `dst` untouched, for an unknown method, an empty view or one of another
@@ -21,6 +21,6 @@ bool isResizeMethod(const char* method);
 // no colour to their neighbours; weights are computed once per output column and row,
 // normalised to sum 1, widened by the scale when shrinking, and reach past the edges by
 // repeating the edge pixels. An axis whose size does not change is copied, not filtered.
-bool resizeByName(ConstBytePicture src, BytePicture dst, const char* method);
+bool ResizeByName(ConstBytePicture src, BytePicture dst, const char* method);
 
 }  // namespace calv

@@ -9,7 +9,7 @@
 
 namespace calv {
 
-inline void openCVSingleThreaded() {
+inline void OpenCvSingleThreaded() {
     static const bool once = (cv::setNumThreads(1), true);
     (void)once;
 }
@@ -17,11 +17,11 @@ inline void openCVSingleThreaded() {
 // A picture of 8-bit channels as an OpenCV matrix over the same rows (OpenCV keeps the
 // stride in bytes, as the view does). OpenCV writes through a matrix of a read-only view
 // only when the caller passes it as an output, which no caller does.
-inline cv::Mat viewOf(BytePicture picture) {
+inline cv::Mat ViewOf(BytePicture picture) {
     return cv::Mat(picture.height, picture.width, CV_8UC(picture.channels), picture.data,
                    std::size_t(picture.strideBytes));
 }
-inline cv::Mat viewOf(ConstBytePicture picture) {
+inline cv::Mat ViewOf(ConstBytePicture picture) {
     return cv::Mat(picture.height, picture.width, CV_8UC(picture.channels), const_cast<uint8_t*>(picture.data),
                    std::size_t(picture.strideBytes));
 }

@@ -8,17 +8,17 @@
 namespace calv {
 namespace {
 
-bool usable(ConstBytePicture picture) { return !picture.empty() && picture.channels <= 4; }
+bool Usable(ConstBytePicture picture) { return !picture.empty() && picture.channels <= 4; }
 
-void flip(BytePicture pixels, int code) {
-    if (!usable(pixels)) return;
-    openCVSingleThreaded();
-    cv::Mat picture = viewOf(pixels);
+void FlipPicture(BytePicture pixels, int code) {
+    if (!Usable(pixels)) return;
+    OpenCvSingleThreaded();
+    cv::Mat picture = ViewOf(pixels);
     cv::flip(picture, picture, code);
 }
 
 template <class Fn>
-void forRGBBytes(BytePicture pixels, Fn&& fn) {
+void ForRgbBytes(BytePicture pixels, Fn&& fn) {
     if (pixels.empty() || pixels.channels != 3) return;
     if (pixels.isPacked()) {
         const std::size_t n = pixels.valueCount();
@@ -34,25 +34,25 @@ void forRGBBytes(BytePicture pixels, Fn&& fn) {
 
 }  // namespace
 
-void flipHorizontal(BytePicture pixels) { flip(pixels, 1); }
+void FlipHorizontal(BytePicture pixels) { FlipPicture(pixels, 1); }
 
-void flipVertical(BytePicture pixels) { flip(pixels, 0); }
+void FlipVertical(BytePicture pixels) { FlipPicture(pixels, 0); }
 
-void rotateQuarter(ConstBytePicture pixels, BytePicture turned, bool left) {
-    if (!usable(pixels) || turned.empty() || turned.channels != pixels.channels) return;
+void RotateQuarter(ConstBytePicture pixels, BytePicture turned, bool left) {
+    if (!Usable(pixels) || turned.empty() || turned.channels != pixels.channels) return;
     if (turned.width != pixels.height || turned.height != pixels.width) return;
-    openCVSingleThreaded();
-    const cv::Mat picture = viewOf(pixels);
-    cv::Mat out = viewOf(turned);
+    OpenCvSingleThreaded();
+    const cv::Mat picture = ViewOf(pixels);
+    cv::Mat out = ViewOf(turned);
     cv::rotate(picture, out, left ? cv::ROTATE_90_COUNTERCLOCKWISE : cv::ROTATE_90_CLOCKWISE);
 }
 
-void invertRGB24(BytePicture pixels) {
-    forRGBBytes(pixels, [](uint8_t v) { return uint8_t(255 - v); });
+void InvertRgB24(BytePicture pixels) {
+    ForRgbBytes(pixels, [](uint8_t v) { return uint8_t(255 - v); });
 }
 
-void solarizeRGB24(BytePicture pixels) {
-    forRGBBytes(pixels, [](uint8_t v) { return v > 127 ? uint8_t(255 - v) : v; });
+void SolarizeRgB24(BytePicture pixels) {
+    ForRgbBytes(pixels, [](uint8_t v) { return v > 127 ? uint8_t(255 - v) : v; });
 }
 
 }  // namespace calv

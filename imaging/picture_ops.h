@@ -8,15 +8,15 @@
 namespace calv {
 
 // Mirrors a picture of 1 to 4 channels left to right, or top to bottom.
-void flipHorizontal(BytePicture pixels);
-void flipVertical(BytePicture pixels);
+void FlipHorizontal(BytePicture pixels);
+void FlipVertical(BytePicture pixels);
 // Turns the picture a quarter turn into `turned` (height x width, as many channels):
 // counter-clockwise when `left`, else clockwise. Nothing when `turned` has another shape.
-void rotateQuarter(ConstBytePicture pixels, BytePicture turned, bool left);
+void RotateQuarter(ConstBytePicture pixels, BytePicture turned, bool left);
 // R, G, B (a view of three channels) become 255 - v: a photographic negative.
-void invertRGB24(BytePicture pixels);
+void InvertRgB24(BytePicture pixels);
 // Solarization: R, G, B above 127 become 255 - v, as if the film had been exposed to light
 // while developing; darker values stay.
-void solarizeRGB24(BytePicture pixels);
+void SolarizeRgB24(BytePicture pixels);
 
 }  // namespace calv

@@ -11,10 +11,10 @@ namespace calv {
 namespace {
 
 // A plane of one byte a pixel to draw on.
-bool usablePlane(ConstBytePicture plane) { return !plane.empty() && plane.channels == 1; }
+bool UsablePlane(ConstBytePicture plane) { return !plane.empty() && plane.channels == 1; }
 
 // Box widths whose three passes approximate a Gaussian of this sigma.
-void boxesForGauss(double sigma, int32_t sizes[3]) {
+void BoxesForGauss(double sigma, int32_t sizes[3]) {
     const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
     int32_t lower = int32_t(std::floor(ideal));
     if (lower % 2 == 0) --lower;
@@ -25,25 +25,25 @@ void boxesForGauss(double sigma, int32_t sizes[3]) {
 
 }  // namespace
 
-void fillRect8(BytePicture plane, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t value) {
+void FillRect8(BytePicture plane, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t value) {
     const int32_t x0 = std::max(left, 0), y0 = std::max(top, 0);
     const int32_t x1 = std::min(right, plane.width), y1 = std::min(bottom, plane.height);
-    if (!usablePlane(plane) || x1 <= x0 || y1 <= y0) return;
-    viewOf(plane)(cv::Rect(x0, y0, x1 - x0, y1 - y0)).setTo(value);
+    if (!UsablePlane(plane) || x1 <= x0 || y1 <= y0) return;
+    ViewOf(plane)(cv::Rect(x0, y0, x1 - x0, y1 - y0)).setTo(value);
 }
 
-void fillEllipse8(BytePicture plane, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint8_t value) {
-    if (!usablePlane(plane) || rx < 0 || ry < 0) return;
-    openCVSingleThreaded();
-    cv::Mat m = viewOf(plane);
+void FillEllipse8(BytePicture plane, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint8_t value) {
+    if (!UsablePlane(plane) || rx < 0 || ry < 0) return;
+    OpenCvSingleThreaded();
+    cv::Mat m = ViewOf(plane);
     cv::ellipse(m, cv::Point(cx, cy), cv::Size(rx, ry), 0, 0, 360, cv::Scalar(value), cv::FILLED, cv::LINE_8);
 }
 
-void gaussianBlur8(ConstBytePicture src, BytePicture dst, double radius) {
-    if (!usablePlane(src) || !usablePlane(dst) || dst.width != src.width || dst.height != src.height) return;
-    openCVSingleThreaded();
-    const cv::Mat in = viewOf(src);
-    cv::Mat out = viewOf(dst);
+void GaussianBlur8(ConstBytePicture src, BytePicture dst, double radius) {
+    if (!UsablePlane(src) || !UsablePlane(dst) || dst.width != src.width || dst.height != src.height) return;
+    OpenCvSingleThreaded();
+    const cv::Mat in = ViewOf(src);
+    cv::Mat out = ViewOf(dst);
     const double sigma = std::max(radius / 3, 0.01);
     // A true Gaussian while its kernel is small; three box passes (constant cost per
     // pixel) once the blur reaches far, as a vignette's does on a large canvas.
@@ -52,7 +52,7 @@ void gaussianBlur8(ConstBytePicture src, BytePicture dst, double radius) {
         return;
     }
     int32_t sizes[3];
-    boxesForGauss(sigma, sizes);
+    BoxesForGauss(sigma, sizes);
     cv::blur(in, out, cv::Size(sizes[0], sizes[0]), cv::Point(-1, -1), cv::BORDER_REPLICATE);
     cv::blur(out, out, cv::Size(sizes[1], sizes[1]), cv::Point(-1, -1), cv::BORDER_REPLICATE);
     cv::blur(out, out, cv::Size(sizes[2], sizes[2]), cv::Point(-1, -1), cv::BORDER_REPLICATE);

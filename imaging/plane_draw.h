@@ -8,11 +8,11 @@
 namespace calv {
 
 // Fills columns left..right-1 and rows top..bottom-1, clipped to the plane.
-void fillRect8(BytePicture plane, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t value);
+void FillRect8(BytePicture plane, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t value);
 // Fills the ellipse centred on (cx, cy) with half-axes rx and ry, clipped to the plane.
-void fillEllipse8(BytePicture plane, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint8_t value);
+void FillEllipse8(BytePicture plane, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint8_t value);
 // Gaussian blur reaching `radius` pixels (sigma = radius / 3), edges replicated; nothing
 // when dst is not src's size.
-void gaussianBlur8(ConstBytePicture src, BytePicture dst, double radius);
+void GaussianBlur8(ConstBytePicture src, BytePicture dst, double radius);
 
 }  // namespace calv

@@ -7,8 +7,8 @@ namespace {
 
 constexpr int32_t kBins = 32 * 32 * 32;
 
-int32_t binOf(const uint8_t* p) { return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3); }
-int32_t channelOf(int32_t bin, int c) { return (bin >> (10 - 5 * c)) & 31; }
+int32_t BinOf(const uint8_t* p) { return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3); }
+int32_t ChannelOf(int32_t bin, int c) { return (bin >> (10 - 5 * c)) & 31; }
 
 // A box of histogram bins; splitting sorts its bins along one channel and cuts at the
 // median of the pixel count.
@@ -22,7 +22,7 @@ struct Box {
         for (int c = 0; c < 3; ++c) lo[c] = 31, hi[c] = 0;
         for (int32_t b : bins) {
             pixels += counts[size_t(b)];
-            for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], channelOf(b, c)), hi[c] = std::max(hi[c], channelOf(b, c));
+            for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], ChannelOf(b, c)), hi[c] = std::max(hi[c], ChannelOf(b, c));
         }
     }
     int widest() const {
@@ -36,13 +36,13 @@ struct Box {
 
 }  // namespace
 
-Palette quantizeMedianCut(const uint8_t* pixels, int64_t count, int32_t channels, int32_t maxColours,
+Palette QuantizeMedianCut(const uint8_t* pixels, int64_t count, int32_t channels, int32_t maxColours,
                           std::vector<uint8_t>& indices) {
     std::vector<int64_t> counts(kBins, 0);
     std::vector<std::array<int64_t, 3>> sums(kBins, {0, 0, 0});
     for (int64_t i = 0; i < count; ++i) {
         const uint8_t* p = pixels + i * channels;
-        const int32_t b = binOf(p);
+        const int32_t b = BinOf(p);
         ++counts[size_t(b)];
         for (int c = 0; c < 3; ++c) sums[size_t(b)][size_t(c)] += p[c];
     }
@@ -55,7 +55,7 @@ Palette quantizeMedianCut(const uint8_t* pixels, int64_t count, int32_t channels
                                    [](const Box& a, const Box& b) { return a.priority() < b.priority(); });
         if (it->priority() < 0) break;
         const int c = it->widest();
-        std::sort(it->bins.begin(), it->bins.end(), [c](int32_t a, int32_t b) { return channelOf(a, c) < channelOf(b, c); });
+        std::sort(it->bins.begin(), it->bins.end(), [c](int32_t a, int32_t b) { return ChannelOf(a, c) < ChannelOf(b, c); });
         int64_t seen = 0;
         std::size_t cut = 1;
         for (; cut < it->bins.size(); ++cut) {
@@ -82,7 +82,7 @@ Palette quantizeMedianCut(const uint8_t* pixels, int64_t count, int32_t channels
         palette.colours.push_back(colour);
     }
     indices.resize(size_t(count));
-    for (int64_t i = 0; i < count; ++i) indices[size_t(i)] = binIndex[size_t(binOf(pixels + i * channels))];
+    for (int64_t i = 0; i < count; ++i) indices[size_t(i)] = binIndex[size_t(BinOf(pixels + i * channels))];
     return palette;
 }
 

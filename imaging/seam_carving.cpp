@@ -76,7 +76,7 @@ struct Carving {
 };
 
 // `protect` is empty or covers the picture.
-Carving startCarving(ConstBytePicture src, ChannelView<const uint16_t> protect) {
+Carving StartCarving(ConstBytePicture src, ChannelView<const uint16_t> protect) {
     const int32_t w = src.width, h = src.height;
     Carving c{w, h, w, {}, {}, {}, {}, {}, {}};
     const size_t n = size_t(w) * size_t(h);
@@ -98,9 +98,9 @@ Carving startCarving(ConstBytePicture src, ChannelView<const uint16_t> protect) 
 
 // One widening round: `count` (at most w) seams of the w-wide picture `src` found on a copy
 // and doubled into the (w + count)-wide `dst`.
-void widen(ConstBytePicture src, ChannelView<const uint16_t> protect, BytePicture dst, int32_t count) {
+void Widen(ConstBytePicture src, ChannelView<const uint16_t> protect, BytePicture dst, int32_t count) {
     const int32_t w = src.width, h = src.height;
-    Carving c = startCarving(src, protect);
+    Carving c = StartCarving(src, protect);
     std::vector<uint8_t> doubled(size_t(w) * size_t(h), 0);  // seams through each original pixel
     for (int32_t k = 0; k < count; ++k) {
         c.computeEnergy();
@@ -126,12 +126,12 @@ void widen(ConstBytePicture src, ChannelView<const uint16_t> protect, BytePictur
 
 }  // namespace
 
-bool seamCarveWidth(ConstBytePicture src, ChannelView<const uint16_t> protect, BytePicture dst) {
+bool SeamCarveWidth(ConstBytePicture src, ChannelView<const uint16_t> protect, BytePicture dst) {
     if (src.empty() || dst.empty() || src.channels != 4 || dst.channels != 4 || dst.height != src.height) return false;
     const int32_t w = src.width, h = src.height, newWidth = dst.width;
     if (protect.channels != 1 || protect.width < w || protect.height < h) protect = {};
     if (newWidth <= w) {
-        Carving c = startCarving(src, protect);
+        Carving c = StartCarving(src, protect);
         while (c.w > newWidth) {
             c.computeEnergy();
             c.findSeam();
@@ -150,7 +150,7 @@ bool seamCarveWidth(ConstBytePicture src, ChannelView<const uint16_t> protect, B
         const ConstBytePicture from = width == w ? src : ConstBytePicture::packed(current.data(), width, h, 4);
         if (!last) next.resize(size_t(width + count) * size_t(h) * 4);
         const BytePicture to = last ? dst : BytePicture::packed(next.data(), width + count, h, 4);
-        widen(from, width == w ? protect : ChannelView<const uint16_t>{}, to, count);
+        Widen(from, width == w ? protect : ChannelView<const uint16_t>{}, to, count);
         current.swap(next);
         width += count;
     }

@@ -16,6 +16,6 @@ namespace calv {
 // plane of one value a pixel covering src, or an empty view for none) adds its values to
 // the energy, so that seams go around pixels with high values. False, `dst` untouched, for
 // empty views or unlike shapes.
-bool seamCarveWidth(ConstBytePicture src, ChannelView<const uint16_t> protect, BytePicture dst);
+bool SeamCarveWidth(ConstBytePicture src, ChannelView<const uint16_t> protect, BytePicture dst);
 
 }  // namespace calv

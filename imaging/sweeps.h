@@ -23,7 +23,7 @@ struct SweepPicture {
 // row pairs (y, y + dy) up to the follower row y1 and in each the columns short of x1.
 // pair(leader, follower, x, y, dx, dy) gets the leader's position.
 template <bool kReadsDiagonal = false, class Pair>
-void sweeps(const SweepPicture& c, Pair&& pair) {
+void Sweeps(const SweepPicture& c, Pair&& pair) {
     if (c.width < 1 || c.height < 1) return;
     const int32_t W = c.width - 1, H = c.height - 1;
     const int32_t tuples[4][6] = {{0, W, 1, 0, H, 1}, {W, 0, -1, H, 0, -1}, {W, 0, -1, 0, H, 1}, {0, W, 1, H, 0, -1}};
@@ -59,7 +59,7 @@ void sweeps(const SweepPicture& c, Pair&& pair) {
 }
 
 // Q <- trunc(w Q + (1 - w) P) per channel, clamped to a byte.
-inline uint8_t mixChannel(double w, uint8_t q, uint8_t p) {
+inline uint8_t MixChannel(double w, uint8_t q, uint8_t p) {
     return uint8_t(std::clamp(int32_t(w * q + (1 - w) * p), 0, 255));
 }
 
@@ -69,7 +69,7 @@ class MixTable {
 public:
     explicit MixTable(double w) {
         for (int32_t q = 0; q < 256; ++q)
-            for (int32_t p = 0; p < 256; ++p) table_[size_t(q << 8 | p)] = mixChannel(w, uint8_t(q), uint8_t(p));
+            for (int32_t p = 0; p < 256; ++p) table_[size_t(q << 8 | p)] = MixChannel(w, uint8_t(q), uint8_t(p));
     }
     uint8_t operator()(uint8_t q, uint8_t p) const { return table_[size_t(q << 8 | p)]; }
     void mixAll(RGBA32& q, const RGBA32& p) const {
@@ -83,6 +83,6 @@ private:
 // The value blur, in place: each follower is pulled toward a lighter leader by `lighter`
 // and toward a darker one by `darker` (weights 0..1 of the follower kept; 0 or less keeps
 // it whole), over the eight sweeps.
-void valueBlur(const SweepPicture& picture, double lighter, double darker);
+void ValueBlur(const SweepPicture& picture, double lighter, double darker);
 
 }  // namespace calv

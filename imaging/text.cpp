@@ -48,7 +48,7 @@ int32_t TextFont::lineHeight() const {
     return impl_ ? std::max<int32_t>(1, int32_t((impl_->face->size->metrics.height + 63) >> 6)) : 0;
 }
 
-bool validUtf8(const char* text, size_t length) {
+bool ValidUtf8(const char* text, size_t length) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     size_t i = 0;
     while (i < length) {
@@ -83,7 +83,7 @@ bool validUtf8(const char* text, size_t length) {
 namespace {
 
 // Shapes one line into the font's buffer; the glyphs come out in visual order.
-unsigned shapeLine(TextFont::Impl& f, const char* line, size_t length, hb_glyph_info_t*& infos,
+unsigned ShapeLine(TextFont::Impl& f, const char* line, size_t length, hb_glyph_info_t*& infos,
                    hb_glyph_position_t*& positions) {
     hb_buffer_clear_contents(f.buffer);
     hb_buffer_add_utf8(f.buffer, line, int(length), 0, int(length));
@@ -97,7 +97,7 @@ unsigned shapeLine(TextFont::Impl& f, const char* line, size_t length, hb_glyph_
 
 // Lines of the text: split at "\n", a "\r" before it dropped.
 template <class F>
-void forEachLine(const char* text, size_t length, F&& line) {
+void ForEachLine(const char* text, size_t length, F&& line) {
     size_t start = 0;
     for (int64_t index = 0;; ++index) {
         size_t end = start;
@@ -117,24 +117,24 @@ struct Clip {
 // Renders every glyph of the text and hands each row of its bitmap that falls inside the
 // clip to `paint(row, x0, y, bitmapRow, firstColumn, count, mono)`.
 template <class Paint>
-bool forEachInkRow(const TextFont& font, const TextCanvas& t, int64_t x, int64_t y, const char* text, size_t length,
+bool ForEachInkRow(const TextFont& font, const TextCanvas& t, int64_t x, int64_t y, const char* text, size_t length,
                    bool smooth, Paint&& paint) {
     TextFont::Impl* f = font.impl();
     // HarfBuzz counts a text's bytes in an int.
     if (!f || !text || length == 0 || length > (1u << 30) || !t.pixels || t.width <= 0 || t.height <= 0) return false;
-    if (!validUtf8(text, length)) return false;
+    if (!ValidUtf8(text, length)) return false;
     const Clip clip{std::max<int64_t>(x, 0), std::max<int64_t>(y, 0), t.width, t.height};
     if (clip.left >= clip.right || clip.top >= clip.bottom) return true;
     const FT_Int32 loadFlags = smooth ? FT_LOAD_DEFAULT : FT_LOAD_TARGET_MONO;
     const FT_Render_Mode mode = smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
     const int64_t lineHeight = font.lineHeight(), ascent = font.ascent();
-    forEachLine(text, length, [&](int64_t index, const char* line, size_t n) {
+    ForEachLine(text, length, [&](int64_t index, const char* line, size_t n) {
         const int64_t top = y + index * lineHeight;
         if (top >= clip.bottom) return false;
         if (n == 0 || top + 2 * lineHeight < clip.top) return true;
         hb_glyph_info_t* infos = nullptr;
         hb_glyph_position_t* positions = nullptr;
-        const unsigned count = shapeLine(*f, line, n, infos, positions);
+        const unsigned count = ShapeLine(*f, line, n, infos, positions);
         const int64_t baseline = top + ascent;
         int64_t pen = x * 64;  // 26.6 fixed point
         for (unsigned g = 0; g < count; pen += positions[g].x_advance, ++g) {
@@ -162,51 +162,51 @@ bool forEachInkRow(const TextFont& font, const TextCanvas& t, int64_t x, int64_t
 }
 
 // Coverage of column `k` of a bitmap row: 0..255, or 0 / 255 for one bit a pixel.
-inline unsigned coverageAt(const unsigned char* src, int64_t k, bool mono) {
+inline unsigned CoverageAt(const unsigned char* src, int64_t k, bool mono) {
     if (mono) return (src[k >> 3] >> (7 - (k & 7))) & 1 ? 255u : 0u;
     return src[k];
 }
 
 // p + (c - p) * a / 255, rounded: exact at a = 0 and a = 255.
-inline uint8_t over(unsigned p, unsigned c, unsigned a) {
+inline uint8_t Over(unsigned p, unsigned c, unsigned a) {
     const unsigned v = p * (255 - a) + c * a + 127;
     return uint8_t((v + (v >> 8)) >> 8);
 }
 
 }  // namespace
 
-int64_t textAdvance(const TextFont& font, const char* utf8, size_t length) {
+int64_t TextAdvance(const TextFont& font, const char* utf8, size_t length) {
     TextFont::Impl* f = font.impl();
-    if (!f || !utf8 || length > (1u << 30) || !validUtf8(utf8, length)) return 0;
+    if (!f || !utf8 || length > (1u << 30) || !ValidUtf8(utf8, length)) return 0;
     hb_glyph_info_t* infos = nullptr;
     hb_glyph_position_t* positions = nullptr;
-    const unsigned count = shapeLine(*f, utf8, length, infos, positions);
+    const unsigned count = ShapeLine(*f, utf8, length, infos, positions);
     int64_t advance = 0;
     for (unsigned g = 0; g < count; ++g) advance += positions[g].x_advance;
     return (advance + 32) >> 6;
 }
 
-bool drawTextRGBA32(const TextFont& font, const TextCanvas& t, int64_t x, int64_t y, const char* utf8, size_t length,
+bool DrawTextRgbA32(const TextFont& font, const TextCanvas& t, int64_t x, int64_t y, const char* utf8, size_t length,
                     RGB24 colour, bool smooth) {
     const unsigned c[4] = {colour.r, colour.g, colour.b, 255};
-    return forEachInkRow(font, t, x, y, utf8, length, smooth,
+    return ForEachInkRow(font, t, x, y, utf8, length, smooth,
                          [&](int64_t row, int64_t x0, const unsigned char* src, int64_t first, int64_t n, bool mono) {
                              uint8_t* p = t.pixels + row * t.strideBytes + x0 * 4;
                              for (int64_t k = 0; k < n; ++k, p += 4) {
-                                 const unsigned a = coverageAt(src, first + k, mono);
+                                 const unsigned a = CoverageAt(src, first + k, mono);
                                  if (a == 0) continue;
-                                 for (int ch = 0; ch < 4; ++ch) p[ch] = over(p[ch], c[ch], a);
+                                 for (int ch = 0; ch < 4; ++ch) p[ch] = Over(p[ch], c[ch], a);
                              }
                          });
 }
 
-bool drawTextCoverage(const TextFont& font, const TextCanvas& t, int64_t x, int64_t y, const char* utf8, size_t length,
+bool DrawTextCoverage(const TextFont& font, const TextCanvas& t, int64_t x, int64_t y, const char* utf8, size_t length,
                       bool smooth) {
-    return forEachInkRow(font, t, x, y, utf8, length, smooth,
+    return ForEachInkRow(font, t, x, y, utf8, length, smooth,
                          [&](int64_t row, int64_t x0, const unsigned char* src, int64_t first, int64_t n, bool mono) {
                              uint8_t* p = t.pixels + row * t.strideBytes + x0;
                              for (int64_t k = 0; k < n; ++k)
-                                 p[k] = std::max<uint8_t>(p[k], uint8_t(coverageAt(src, first + k, mono)));
+                                 p[k] = std::max<uint8_t>(p[k], uint8_t(CoverageAt(src, first + k, mono)));
                          });
 }
 

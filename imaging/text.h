@@ -41,11 +41,11 @@ private:
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values
 // past U+10FFFF).
-bool validUtf8(const char* text, size_t length);
+bool ValidUtf8(const char* text, size_t length);
 
 // The width in pixels of one line of text as shaped (the sum of its advances after
 // kerning and ligatures); 0 for invalid UTF-8 or without a font.
-int64_t textAdvance(const TextFont& font, const char* utf8, size_t length);
+int64_t TextAdvance(const TextFont& font, const char* utf8, size_t length);
 
 // A buffer text is drawn into: width x height pixels, rows `strideBytes` apart.
 struct TextCanvas {
@@ -63,11 +63,11 @@ struct TextCanvas {
 // RGBA32 (bytes R, G, B, A): every byte p of a pixel with coverage c (0..255) becomes
 // p + (colour - p) x c / 255 rounded, with the colour's alpha 255: an opaque colour laid
 // over a premultiplied picture, and, hard-edged, the pixel replaced by the colour.
-bool drawTextRGBA32(const TextFont& font, const TextCanvas& target, int64_t x, int64_t y, const char* utf8,
+bool DrawTextRgbA32(const TextFont& font, const TextCanvas& target, int64_t x, int64_t y, const char* utf8,
                     size_t length, RGB24 colour, bool smooth);
 // Coverage (one byte a pixel): every byte becomes the larger of itself and the ink's
 // coverage.
-bool drawTextCoverage(const TextFont& font, const TextCanvas& target, int64_t x, int64_t y, const char* utf8,
+bool DrawTextCoverage(const TextFont& font, const TextCanvas& target, int64_t x, int64_t y, const char* utf8,
                       size_t length, bool smooth);
 
 }  // namespace calv

@@ -29,7 +29,7 @@
 namespace calv {
 namespace {
 
-DeviceRead fromPlatform(platform::ClipboardRead r) {
+DeviceRead FromPlatform(platform::ClipboardRead r) {
     switch (r) {
         case platform::ClipboardRead::noDisplay: return DeviceRead::noDisplay;
         case platform::ClipboardRead::nothing: return DeviceRead::nothing;
@@ -41,7 +41,7 @@ DeviceRead fromPlatform(platform::ClipboardRead r) {
 // A picture file written into memory by one of our row writers (rows of `channels`
 // bytes taken from RGBA32 pixels); empty when writing failed.
 template <class Open>
-std::vector<uint8_t> encode(Open open, const uint8_t* rgba, int32_t w, int32_t h, int32_t channels) {
+std::vector<uint8_t> Encode(Open open, const uint8_t* rgba, int32_t w, int32_t h, int32_t channels) {
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* f = open_memstream(&buffer, &size);
@@ -70,13 +70,13 @@ std::vector<uint8_t> encode(Open open, const uint8_t* rgba, int32_t w, int32_t h
 }
 
 // Offers an RGBA32 picture (rows packed) as PNG with its alpha and as a 24-bit BMP.
-bool offer(const uint8_t* rgba, int32_t w, int32_t h) {
+bool Offer(const uint8_t* rgba, int32_t w, int32_t h) {
     if (w <= 0 || h <= 0) return false;
     std::vector<platform::ClipboardOffer> offers;
-    offers.push_back({"image/png", encode([&](std::FILE* f) { return codec::linesPNG(f, w, h, 4, 0); }, rgba, w, h, 4)});
-    offers.push_back({"image/bmp", encode([&](std::FILE* f) { return codec::linesBMP(f, w, h, 3, 0); }, rgba, w, h, 3)});
+    offers.push_back({"image/png", Encode([&](std::FILE* f) { return codec::LinesPng(f, w, h, 4, 0); }, rgba, w, h, 4)});
+    offers.push_back({"image/bmp", Encode([&](std::FILE* f) { return codec::LinesBmp(f, w, h, 3, 0); }, rgba, w, h, 3)});
     if (offers[0].data.empty() || offers[1].data.empty()) return false;
-    return platform::offerClipboard(std::move(offers));
+    return platform::OfferClipboard(std::move(offers));
 }
 
 // A packed RGBA32 picture of the paste's own; its pixels are unset until written.
@@ -88,16 +88,16 @@ struct Picture {
     BytePicture view() { return BytePicture::packed(pixels.get(), width, height, 4); }
 };
 
-Picture unset(int32_t w, int32_t h) {
+Picture Unset(int32_t w, int32_t h) {
     Picture p;
     p.width = w, p.height = h;
-    p.pixels = allocateBlock<uint8_t>(std::size_t(w) * std::size_t(h) * 4);
+    p.pixels = AllocateBlock<uint8_t>(std::size_t(w) * std::size_t(h) * 4);
     return p;
 }
 
-Picture takeTransfer(TransferState& transfer) {
+Picture TakeTransfer(TransferState& transfer) {
     const Plane<RGBA32>& img = transfer.image;
-    Picture p = unset(img.width(), img.height());
+    Picture p = Unset(img.width(), img.height());
     std::memcpy(p.data(), img.data(), img.bytes());
     DeleteNewRGBA(transfer);
     return p;
@@ -105,7 +105,7 @@ Picture takeTransfer(TransferState& transfer) {
 
 // A picture scaled past the largest canvas side is refused rather than made: no canvas
 // could show more of it than fits there, and its making alone would take seconds.
-bool scaledSize(double f, int32_t w, int32_t h, int32_t& nw, int32_t& nh) {
+bool ScaledSize(double f, int32_t w, int32_t h, int32_t& nw, int32_t& nh) {
     const double fw = std::trunc(f * w), fh = std::trunc(f * h);
     if (!(fw <= kMaxCanvasSide) || !(fh <= kMaxCanvasSide)) return false;
     nw = std::max(1, int32_t(fw)), nh = std::max(1, int32_t(fh));
@@ -114,10 +114,10 @@ bool scaledSize(double f, int32_t w, int32_t h, int32_t& nw, int32_t& nh) {
 
 // Bicubic when smooth, nearest pixel otherwise; with the premultiply filters around a
 // smooth scaling when `filtered`.
-bool scale(Picture& p, int32_t nw, int32_t nh, bool smooth, bool filtered) {
-    Picture out = unset(nw, nh);
+bool Scale(Picture& p, int32_t nw, int32_t nh, bool smooth, bool filtered) {
+    Picture out = Unset(nw, nh);
     if (smooth && filtered) PremultiplyRGBA32(p.view());
-    if (!resizeByName(p.view(), out.view(), smooth ? "Bicubic" : "Nearest Neighbor"))
+    if (!ResizeByName(p.view(), out.view(), smooth ? "Bicubic" : "Nearest Neighbor"))
         return false;
     if (smooth && filtered) UnpremultiplyRGBA32(out.view());
     p = std::move(out);
@@ -125,23 +125,23 @@ bool scale(Picture& p, int32_t nw, int32_t nh, bool smooth, bool filtered) {
 }
 
 // The angle in radians is held as a 32-bit float; the turn takes it back in degrees.
-double turnDegrees(int32_t angle) { return double(float(angle * 0.0174532925)) / 0.0174532925; }
+double TurnDegrees(int32_t angle) { return double(float(angle * 0.0174532925)) / 0.0174532925; }
 
 // Whether a w x h picture turned by `angle` fits the sizes our pictures may have.
-bool turnFits(int32_t angle, int32_t w, int32_t h) {
+bool TurnFits(int32_t angle, int32_t w, int32_t h) {
     int32_t rw = 0, rh = 0;
-    rotatedSize(turnDegrees(angle), w, h, rw, rh);
-    return rw > 0 && rh > 0 && acceptableSize(rw, rh);
+    RotatedSize(TurnDegrees(angle), w, h, rw, rh);
+    return rw > 0 && rh > 0 && AcceptableSize(rw, rh);
 }
 
-bool rotate(Picture& p, int32_t angle, bool smooth, bool filtered) {
-    const double degrees = turnDegrees(angle);
+bool Rotate(Picture& p, int32_t angle, bool smooth, bool filtered) {
+    const double degrees = TurnDegrees(angle);
     int32_t rw = 0, rh = 0;
-    rotatedSize(degrees, p.width, p.height, rw, rh);
-    if (rw <= 0 || rh <= 0 || !acceptableSize(rw, rh)) return false;
-    Picture out = unset(rw, rh);
+    RotatedSize(degrees, p.width, p.height, rw, rh);
+    if (rw <= 0 || rh <= 0 || !AcceptableSize(rw, rh)) return false;
+    Picture out = Unset(rw, rh);
     if (smooth && filtered) PremultiplyRGBA32(p.view());
-    if (!rotatePictureInto(p.view(), out.view(), degrees, smooth)) return false;
+    if (!RotatePictureInto(p.view(), out.view(), degrees, smooth)) return false;
     if (smooth && filtered) UnpremultiplyRGBA32(out.view());
     p = std::move(out);
     return true;
@@ -152,7 +152,7 @@ struct Visible {
     int32_t x = 0, y = 0, cutLeft = 0, cutTop = 0, width = 0, height = 0;
     bool empty() const { return width <= 0 || height <= 0; }
 };
-Visible visiblePart(const CanvasState& canvas, const Layer& layer, int32_t x, int32_t y, int32_t w, int32_t h) {
+Visible VisiblePart(const CanvasState& canvas, const Layer& layer, int32_t x, int32_t y, int32_t w, int32_t h) {
     Visible v;
     const int64_t right = std::min<int64_t>({int64_t(x) + w, canvas.width, layer.width()});
     const int64_t bottom = std::min<int64_t>({int64_t(y) + h, canvas.height, layer.height()});
@@ -164,7 +164,7 @@ Visible visiblePart(const CanvasState& canvas, const Layer& layer, int32_t x, in
     return v;
 }
 
-void centre(int32_t& x, int32_t& y, int32_t w, int32_t h) {
+void CentrePosition(int32_t& x, int32_t& y, int32_t w, int32_t h) {
     x = int32_t(int64_t(x) - w / 2);
     y = int32_t(int64_t(y) - h / 2);
 }
@@ -176,7 +176,7 @@ bool ToClipboard(const CanvasState& canvas, MaskState& mask, const Layer* layer)
     std::vector<uint8_t> picture(std::size_t(canvas.width) * std::size_t(canvas.height) * 4);
     if (!GetRGBA32(canvas, *layer, picture.data(), canvas.width * 4)) return false;
     if (mask.gating()) ApplyMaskToAlphaRect(mask, picture.data(), canvas.width * 4, 0, 0, canvas.width - 1, canvas.height - 1);
-    return offer(picture.data(), canvas.width, canvas.height);
+    return Offer(picture.data(), canvas.width, canvas.height);
 }
 
 bool ToClipboardRect(const CanvasState& canvas, MaskState& mask, const Layer* layer, int32_t x1, int32_t y1,
@@ -198,7 +198,7 @@ bool ToClipboardRect(const CanvasState& canvas, MaskState& mask, const Layer* la
     if (mask.gating())
         ApplyMaskToAlphaRect(mask, cut.data(), w * 4, int32_t(left), int32_t(top), int32_t(right - 1),
                              int32_t(bottom - 1));
-    return offer(cut.data(), w, h);
+    return Offer(cut.data(), w, h);
 }
 
 bool RGBA32ToClipboardRect(MaskState& mask, ConstBytePicture pixels, int32_t x, int32_t y) {
@@ -211,15 +211,15 @@ bool RGBA32ToClipboardRect(MaskState& mask, ConstBytePicture pixels, int32_t x, 
     if (mask.gating())
         ApplyMaskToAlphaRect(mask, copy.data(), width * 4, x, y, int32_t(int64_t(x) + width - 1),
                              int32_t(int64_t(y) + height - 1));
-    return offer(copy.data(), width, height);
+    return Offer(copy.data(), width, height);
 }
 
 DeviceRead FromClipboard(TransferState& transfer) {
     DecodedImage decoded;
-    const auto read = platform::readClipboardPicture([&](const std::string&, const std::vector<uint8_t>& data) {
-        return decodeImage(data.data(), data.size(), decoded);
+    const auto read = platform::ReadClipboardPicture([&](const std::string&, const std::vector<uint8_t>& data) {
+        return DecodeImage(data.data(), data.size(), decoded);
     });
-    if (read != platform::ClipboardRead::read) return fromPlatform(read);
+    if (read != platform::ClipboardRead::read) return FromPlatform(read);
     // Every pixel that comes in from outside is opaque.
     RGBA32* p = CreateNewRGBA(transfer, decoded.width, decoded.height);
     std::memcpy(p, decoded.rgba.data(), decoded.rgba.size());
@@ -229,7 +229,7 @@ DeviceRead FromClipboard(TransferState& transfer) {
 
 DeviceRead ScreenCapture(TransferState& transfer) {
     bool roomFailed = false;
-    const bool ok = platform::captureScreen([&](int32_t w, int32_t h) -> uint8_t* {
+    const bool ok = platform::CaptureScreen([&](int32_t w, int32_t h) -> uint8_t* {
         try {
             return reinterpret_cast<uint8_t*>(CreateNewRGBA(transfer, w, h));
         } catch (const std::bad_alloc&) {
@@ -247,7 +247,7 @@ bool PasteTransfer(TransferState& transfer, const MaskState& mask, Layer* layer,
     const Plane<RGBA32>& img = transfer.image;
     const bool laid = layer && layer->hasPixels() && !img.empty();
     if (laid) {
-        if (centred) centre(x, y, img.width(), img.height());
+        if (centred) CentrePosition(x, y, img.width(), img.height());
         LoadRGBA32Layer(mask, reinterpret_cast<const uint8_t*>(img.data()), img.width() * 4, *layer, x, y, img.width(),
                         img.height(), true);
     }
@@ -258,21 +258,21 @@ bool PasteTransfer(TransferState& transfer, const MaskState& mask, Layer* layer,
 bool PasteTransformed(TransferState& transfer, const PasteTarget& t, int32_t x, int32_t y, float scaleFactor,
                       int32_t angle, bool centred, bool smooth) {
     if (transfer.image.empty()) return false;
-    Picture p = takeTransfer(transfer);
+    Picture p = TakeTransfer(transfer);
     Layer* layer = t.layer;
     const CanvasState& canvas = t.canvas;
     if (!layer || !layer->hasPixels() || canvas.width <= 0 || canvas.height <= 0) return false;
     if (scaleFactor != 1.0f) {
         int32_t nw = 0, nh = 0;
-        if (!scaledSize(double(scaleFactor), p.width, p.height, nw, nh) || (angle != 0 && !turnFits(angle, nw, nh)) ||
-            !scale(p, nw, nh, smooth, false))
+        if (!ScaledSize(double(scaleFactor), p.width, p.height, nw, nh) || (angle != 0 && !TurnFits(angle, nw, nh)) ||
+            !Scale(p, nw, nh, smooth, false))
             return false;
     }
-    if (angle != 0 && !rotate(p, angle, smooth, false)) return false;
-    if (centred) centre(x, y, p.width, p.height);
+    if (angle != 0 && !Rotate(p, angle, smooth, false)) return false;
+    if (centred) CentrePosition(x, y, p.width, p.height);
     // Drawn on a transparent canvas-sized picture, then weighed and laid as a whole.
     std::vector<uint8_t> sheet(std::size_t(canvas.width) * std::size_t(canvas.height) * 4, 0);
-    const Visible v = visiblePart(canvas, *layer, x, y, p.width, p.height);
+    const Visible v = VisiblePart(canvas, *layer, x, y, p.width, p.height);
     for (int32_t row = 0; row < v.height; ++row)
         std::memcpy(&sheet[(std::size_t(v.y + row) * std::size_t(canvas.width) + std::size_t(v.x)) * 4],
                     p.row(v.cutTop + row) + std::size_t(v.cutLeft) * 4, std::size_t(v.width) * 4);
@@ -284,29 +284,29 @@ bool PasteTransformed(TransferState& transfer, const PasteTarget& t, int32_t x, 
 bool PasteSized(TransferState& transfer, const PasteTarget& t, int32_t x, int32_t y, int32_t size, int32_t angle,
                 bool centred, bool smooth) {
     if (transfer.image.empty()) return false;
-    Picture p = takeTransfer(transfer);
+    Picture p = TakeTransfer(transfer);
     Layer* layer = t.layer;
     if (!layer || !layer->hasPixels()) return false;
     const double f = double(size) / double(p.height < p.width ? p.width : p.height);
     if (f != 1.0) {
         int32_t nw = 0, nh = 0;
         const bool turns = angle != 0 && angle != 360;
-        if (!scaledSize(f, p.width, p.height, nw, nh) || (turns && !turnFits(angle, nw, nh)) ||
-            !scale(p, nw, nh, smooth, true))
+        if (!ScaledSize(f, p.width, p.height, nw, nh) || (turns && !TurnFits(angle, nw, nh)) ||
+            !Scale(p, nw, nh, smooth, true))
             return false;
     }
-    if (angle != 0 && angle != 360 && !rotate(p, angle, smooth, true)) return false;
-    if (centred) centre(x, y, p.width, p.height);
-    const Visible v = visiblePart(t.canvas, *layer, x, y, p.width, p.height);
+    if (angle != 0 && angle != 360 && !Rotate(p, angle, smooth, true)) return false;
+    if (centred) CentrePosition(x, y, p.width, p.height);
+    const Visible v = VisiblePart(t.canvas, *layer, x, y, p.width, p.height);
     if (v.empty()) return false;
     // The visible part, widened to 16 bits after the mask and texture weighed its alpha.
-    Picture part = unset(v.width, v.height);
+    Picture part = Unset(v.width, v.height);
     for (int32_t row = 0; row < v.height; ++row)
         std::memcpy(part.row(row), p.row(v.cutTop + row) + std::size_t(v.cutLeft) * 4, std::size_t(v.width) * 4);
     AdjustRGBA32RectByMaskAndTexture(t.canvas, t.mask, part.view(), v.x, v.y);
     std::vector<RGBA64> wide(std::size_t(v.width) * std::size_t(v.height));
     const RGBA32* s = reinterpret_cast<const RGBA32*>(part.data());
-    for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = widen(s[i]);
+    for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = Widen(s[i]);
     BlendRequest q{};
     q.source = wide.data();
     q.width = v.width;

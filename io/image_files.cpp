@@ -33,7 +33,7 @@ constexpr Writer kPageWriters[] = {
 };
 
 template <std::size_t N>
-const Writer* findWriter(const Writer (&table)[N], const char* extension, int32_t channels) {
+const Writer* FindWriter(const Writer (&table)[N], const char* extension, int32_t channels) {
     if (!extension) return nullptr;
     for (const Writer& w : table)
         if (w.channels == channels && strcasecmp(w.extension, extension) == 0) return &w;
@@ -41,28 +41,28 @@ const Writer* findWriter(const Writer (&table)[N], const char* extension, int32_
 }
 
 // Metafiles are drawn at the canvas size over the paint colour.
-MetafileTarget canvasTarget(const CanvasState& canvas, RGBA64 paint) {
+MetafileTarget CanvasTarget(const CanvasState& canvas, RGBA64 paint) {
     MetafileTarget target;
     target.width = canvas.width, target.height = canvas.height;
-    target.background[0] = narrow16(paint.r), target.background[1] = narrow16(paint.g), target.background[2] = narrow16(paint.b);
+    target.background[0] = Narrow16(paint.r), target.background[1] = Narrow16(paint.g), target.background[2] = Narrow16(paint.b);
     return target;
 }
 
-bool readPicture(const char* path, DecodedImage& image, const MetafileTarget& target = {}) {
+bool ReadPicture(const char* path, DecodedImage& image, const MetafileTarget& target = {}) {
     std::vector<uint8_t> bytes;
-    return readFileBytes(path, bytes) && decodeImage(bytes.data(), bytes.size(), image, target);
+    return ReadFileBytes(path, bytes) && DecodeImage(bytes.data(), bytes.size(), image, target);
 }
 
 // The picture without alpha, scaled to tw x th (area averaging when shrinking both ways).
-bool scaledRGB(const DecodedImage& image, int32_t tw, int32_t th, std::vector<uint8_t>& out) {
+bool ScaledRgb(const DecodedImage& image, int32_t tw, int32_t th, std::vector<uint8_t>& out) {
     std::vector<uint8_t> rgb(std::size_t(image.width) * std::size_t(image.height) * 3);
     RGBA32ToRGB24(image.rgba.data(), rgb.data(), int64_t(image.width) * image.height);
     out.resize(std::size_t(tw) * std::size_t(th) * 3);
-    return resamplePicture(ConstBytePicture::packed(rgb.data(), image.width, image.height, 3),
+    return ResamplePicture(ConstBytePicture::packed(rgb.data(), image.width, image.height, 3),
                            BytePicture::packed(out.data(), tw, th, 3));
 }
 
-int32_t snapDPI(int32_t dpi) {
+int32_t SnapDpi(int32_t dpi) {
     const int32_t common[] = {96, 150, 200, 300, 450, 600};
     for (int32_t c : common)
         if (dpi >= c - 1 && dpi <= c + 1) return c;
@@ -73,7 +73,7 @@ int32_t snapDPI(int32_t dpi) {
 
 bool ReadFromFile(TransferState& transfer, const CanvasState& canvas, RGBA64 paint, const char* path) {
     DecodedImage image;
-    if (!readPicture(path, image, canvasTarget(canvas, paint))) return false;
+    if (!ReadPicture(path, image, CanvasTarget(canvas, paint))) return false;
     RGBA32* dst = CreateNewRGBA(transfer, image.width, image.height);
     std::memcpy(dst, image.rgba.data(), image.rgba.size());
     return true;
@@ -82,7 +82,7 @@ bool ReadFromFile(TransferState& transfer, const CanvasState& canvas, RGBA64 pai
 bool ReadFromFileInto(const CanvasState& canvas, RGBA64 paint, BytePicture dst, const char* path) {
     DecodedImage image;
     if (dst.empty() || (dst.channels != 3 && dst.channels != 4)) return false;
-    if (!readPicture(path, image, canvasTarget(canvas, paint))) return false;
+    if (!ReadPicture(path, image, CanvasTarget(canvas, paint))) return false;
     if (image.width != dst.width || image.height != dst.height) return false;
     const std::size_t rowBytes = std::size_t(image.width) * 4;
     for (int32_t y = 0; y < dst.height; ++y) {
@@ -97,11 +97,11 @@ bool ReadFromFileInto(const CanvasState& canvas, RGBA64 paint, BytePicture dst, 
 
 int32_t GetDPIFromFile(const char* path) {
     std::vector<uint8_t> bytes;
-    if (!readFileBytes(path, bytes)) return 72;
-    const FileResolution r = decodeResolution(bytes.data(), bytes.size());
+    if (!ReadFileBytes(path, bytes)) return 72;
+    const FileResolution r = DecodeResolution(bytes.data(), bytes.size());
     constexpr double kPerCm = 2.5400000025908, kPerMetre = 0.025400000025908;
     double dpi = 72;
-    switch (guessImageFormat(bytes.data(), bytes.size())) {
+    switch (GuessImageFormat(bytes.data(), bytes.size())) {
     case ImageFormat::BMP: dpi = r.unit == 2 ? r.value * kPerMetre : 72; break;
     case ImageFormat::JPEG: dpi = r.unit == 1 ? r.value : r.unit == 2 ? r.value * kPerCm : 72; break;
     case ImageFormat::PNG: dpi = r.unit == 1 ? r.value * kPerMetre : 72; break;
@@ -109,23 +109,23 @@ int32_t GetDPIFromFile(const char* path) {
     case ImageFormat::PSD: dpi = r.unit == 2 ? r.value : r.unit == 3 ? r.value * kPerCm : 72; break;
     default: break;
     }
-    return snapDPI(dpi > 0 && dpi < 1e6 ? int32_t(dpi) : 72);
+    return SnapDpi(dpi > 0 && dpi < 1e6 ? int32_t(dpi) : 72);
 }
 
 bool WriteToFile(ConstBytePicture pixels, const char* path, const char* extension, int32_t dpi) {
-    const Writer* w = findWriter(kWriters, extension, pixels.channels);
-    return w && writeImage(path, w->format, pixels, dpi, w->quality);
+    const Writer* w = FindWriter(kWriters, extension, pixels.channels);
+    return w && WriteImage(path, w->format, pixels, dpi, w->quality);
 }
 
 bool SavePageToFile(const CanvasState& canvas, const LayerState& layers, const char* path, const char* extension,
                     int32_t dpi, int32_t channels) {
-    const Writer* w = findWriter(kPageWriters, extension, channels);
+    const Writer* w = FindWriter(kPageWriters, extension, channels);
     const int32_t width = canvas.width, height = canvas.height;
     if (!w || width <= 0 || height <= 0) return false;
     // One canvas row of the page and one output line: the page is never held whole.
-    std::unique_ptr<RGBA64[]> row = allocateBlock<RGBA64>(std::size_t(width));
+    std::unique_ptr<RGBA64[]> row = AllocateBlock<RGBA64>(std::size_t(width));
     std::vector<uint8_t> line(std::size_t(width) * std::size_t(channels));
-    std::unique_ptr<LineWriter> lines = openLineWriter(path, w->format, width, height, channels, dpi, w->quality);
+    std::unique_ptr<LineWriter> lines = OpenLineWriter(path, w->format, width, height, channels, dpi, w->quality);
     if (!lines) return false;
     for (int32_t k = 0; k < height; ++k) {
         const int32_t y = lines->bottomUp() ? height - 1 - k : k;
@@ -142,17 +142,17 @@ bool SavePageToFile(const CanvasState& canvas, const LayerState& layers, const c
 
 bool MakeThumbnail(const char* source, const char* destination) {
     DecodedImage image;  // metafiles at their own size
-    if (!readPicture(source, image)) return false;
+    if (!ReadPicture(source, image)) return false;
     const int32_t w = image.width, h = image.height;
     const int32_t tw = h < w ? 100 : std::max(int32_t(100.0 / h * w), 1);
     const int32_t th = h < w ? std::max(int32_t(100.0 / w * h), 1) : 100;
     std::vector<uint8_t> rgb;
-    return scaledRGB(image, tw, th, rgb) && writeImage(destination, ImageFormat::BMP, ConstBytePicture::packed(rgb.data(), tw, th, 3), 0, 0);
+    return ScaledRgb(image, tw, th, rgb) && WriteImage(destination, ImageFormat::BMP, ConstBytePicture::packed(rgb.data(), tw, th, 3), 0, 0);
 }
 
 bool MakeWebPic(const char* source, const char* destination, int32_t maxWidth, int32_t maxHeight) {
     DecodedImage image;
-    if (maxWidth <= 0 || maxHeight <= 0 || !readPicture(source, image)) return false;
+    if (maxWidth <= 0 || maxHeight <= 0 || !ReadPicture(source, image)) return false;
     const int32_t w = image.width, h = image.height;
     int32_t tw = w, th = h;
     if (double(maxWidth) / maxHeight > double(w) / h) {
@@ -161,7 +161,7 @@ bool MakeWebPic(const char* source, const char* destination, int32_t maxWidth, i
         tw = maxWidth, th = std::max(int32_t(double(maxWidth) / w * h), 1);
     }
     std::vector<uint8_t> rgb;
-    return scaledRGB(image, tw, th, rgb) && writeImage(destination, ImageFormat::JPEG, ConstBytePicture::packed(rgb.data(), tw, th, 3), 0, 75);
+    return ScaledRgb(image, tw, th, rgb) && WriteImage(destination, ImageFormat::JPEG, ConstBytePicture::packed(rgb.data(), tw, th, 3), 0, 75);
 }
 
 }  // namespace calv

@@ -17,10 +17,10 @@ VideoWriter* CreateVideo(MediaState& media, const char* path, int32_t periodMs, 
 int32_t WriteVideoBitmap(MediaState& media, const char* bmpPath) {
     if (!media.video) return kVideoBadHandle;
     std::vector<uint8_t> bytes;
-    if (!bmpPath || !readFileBytes(bmpPath, bytes) || guessImageFormat(bytes.data(), bytes.size()) != ImageFormat::BMP)
+    if (!bmpPath || !ReadFileBytes(bmpPath, bytes) || GuessImageFormat(bytes.data(), bytes.size()) != ImageFormat::BMP)
         return kVideoBadParameter;
     DecodedImage picture;
-    if (!decodeImage(bytes.data(), bytes.size(), picture)) return kVideoBadParameter;
+    if (!DecodeImage(bytes.data(), bytes.size(), picture)) return kVideoBadParameter;
     return media.video->writeFrame(ConstBytePicture::packed(picture.rgba.data(), picture.width, picture.height, 4));
 }
 
@@ -39,8 +39,8 @@ bool CloseVideo(MediaState& media, std::string& why) {
 }
 
 bool SetVideoCodec(MediaState& media, const char* name, std::string& why) {
-    const std::string chosen = name && *name ? name : defaultVideoCodec();
-    if (!videoCodecAvailable(chosen, why)) return false;
+    const std::string chosen = name && *name ? name : DefaultVideoCodec();
+    if (!VideoCodecAvailable(chosen, why)) return false;
     media.videoCodec = chosen;
     return true;
 }

@@ -11,7 +11,7 @@ namespace calv {
 
 struct MediaState {
     std::unique_ptr<VideoWriter> video;  // null while no video is open
-    std::string videoCodec = defaultVideoCodec();  // for videos created from now on
+    std::string videoCodec = DefaultVideoCodec();  // for videos created from now on
     std::vector<std::string> pdfPictures;
 };
 

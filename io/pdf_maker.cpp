@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 struct HaruErrors {
     HPDF_STATUS first = HPDF_OK;
 };
-void onHaruError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
+void OnHaruError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
     auto* errors = static_cast<HaruErrors*>(user);
     if (errors->first == HPDF_OK) errors->first = error;
     (void)detail;
@@ -31,22 +31,22 @@ struct DocFree {
 };
 using Doc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
 
-ImageFormat formatOf(const char* path) {
+ImageFormat FormatOf(const char* path) {
     uint8_t head[512] = {};  // enough for every format's signature (PCX needs its 128-byte header)
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return ImageFormat::Unknown;
     const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    return guessImageFormat(head, n);
+    return GuessImageFormat(head, n);
 }
 
 // The picture as an image of the document: JPEG files as they are, every other format
 // decoded and stored losslessly (deflated), with its alpha as a soft mask when any pixel
 // is not opaque. Null when it cannot be read.
-HPDF_Image loadPicture(HPDF_Doc doc, const std::string& path, int32_t& width, int32_t& height) {
+HPDF_Image LoadPicture(HPDF_Doc doc, const std::string& path, int32_t& width, int32_t& height) {
     std::vector<uint8_t> bytes;
-    if (!readFileBytes(path.c_str(), bytes)) return nullptr;
-    const ImageFormat format = guessImageFormat(bytes.data(), bytes.size());
+    if (!ReadFileBytes(path.c_str(), bytes)) return nullptr;
+    const ImageFormat format = GuessImageFormat(bytes.data(), bytes.size());
     if (format == ImageFormat::JPEG) {
         if (HPDF_Image jpeg = HPDF_LoadJpegImageFromFile(doc, path.c_str())) {
             width = int32_t(HPDF_Image_GetWidth(jpeg));
@@ -56,7 +56,7 @@ HPDF_Image loadPicture(HPDF_Doc doc, const std::string& path, int32_t& width, in
         HPDF_ResetError(doc);  // a JPEG libharu cannot embed as it is (progressive, CMYK): decode it
     }
     DecodedImage picture;
-    if (!decodeImage(bytes.data(), bytes.size(), picture)) return nullptr;
+    if (!DecodeImage(bytes.data(), bytes.size(), picture)) return nullptr;
     bytes = {};
     const std::size_t pixels = std::size_t(picture.width) * std::size_t(picture.height);
     std::vector<uint8_t> rgb(pixels * 3), alpha(pixels);
@@ -79,7 +79,7 @@ HPDF_Image loadPicture(HPDF_Doc doc, const std::string& path, int32_t& width, in
     return image;
 }
 
-bool addPage(HPDF_Doc doc, HPDF_Image image, int32_t width, int32_t height, const PdfOptions& options) {
+bool AddPage(HPDF_Doc doc, HPDF_Image image, int32_t width, int32_t height, const PdfOptions& options) {
     const double w = width * kPdfPointsPerPixel, h = height * kPdfPointsPerPixel;
     const double pageW = w + 2 * kPdfBorderPoints, pageH = h + 2 * kPdfBorderPoints;
     HPDF_Page page = HPDF_AddPage(doc);
@@ -104,7 +104,7 @@ bool addPage(HPDF_Doc doc, HPDF_Image image, int32_t width, int32_t height, cons
 }
 
 // A new empty file beside `target`, for writing the document before it takes the name.
-std::string temporaryBeside(const fs::path& target) {
+std::string TemporaryBeside(const fs::path& target) {
     std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return {};
@@ -112,14 +112,14 @@ std::string temporaryBeside(const fs::path& target) {
     return name;
 }
 
-bool samePlace(const fs::path& a, const fs::path& b) {
+bool SamePlace(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
 }  // namespace
 
-bool isPdfPicture(const char* path) { return path && *path && formatOf(path) != ImageFormat::Unknown; }
+bool IsPdfPicture(const char* path) { return path && *path && FormatOf(path) != ImageFormat::Unknown; }
 
 bool MakePdf(const std::vector<std::string>& pictures, const char* outputPath, const PdfOptions& options,
              std::string& why) {
@@ -132,7 +132,7 @@ bool MakePdf(const std::vector<std::string>& pictures, const char* outputPath, c
         return false;
     }
     HaruErrors errors;
-    Doc doc(HPDF_New(onHaruError, &errors));
+    Doc doc(HPDF_New(OnHaruError, &errors));
     if (!doc) {
         why = "out of memory";
         return false;
@@ -141,18 +141,18 @@ bool MakePdf(const std::vector<std::string>& pictures, const char* outputPath, c
     if (options.slideShow) HPDF_SetPageMode(doc.get(), HPDF_PAGE_MODE_FULL_SCREEN);
     for (const std::string& path : pictures) {
         int32_t w = 0, h = 0;
-        HPDF_Image image = loadPicture(doc.get(), path, w, h);
+        HPDF_Image image = LoadPicture(doc.get(), path, w, h);
         if (!image) {
             why = path + ": not a picture that can be read";
             return false;
         }
-        if (!addPage(doc.get(), image, w, h, options)) {
+        if (!AddPage(doc.get(), image, w, h, options)) {
             why = path + ": the page cannot be made (libharu error " + std::to_string(errors.first) + ")";
             return false;
         }
     }
     const fs::path target(outputPath);
-    const std::string temporary = temporaryBeside(target);
+    const std::string temporary = TemporaryBeside(target);
     if (temporary.empty()) {
         why = std::string(outputPath) + ": the folder cannot be written";
         return false;
@@ -174,7 +174,7 @@ bool MakePdf(const std::vector<std::string>& pictures, const char* outputPath, c
     }
     if (options.deletePictures)
         for (const std::string& path : pictures)
-            if (!samePlace(path, target)) std::remove(path.c_str());
+            if (!SamePlace(path, target)) std::remove(path.c_str());
     return true;
 }
 

@@ -21,7 +21,7 @@ constexpr int kPdfBorderGrey = 196;
 constexpr double kSlideSeconds = 4, kSlideTransitionSeconds = 1;
 
 // Whether `path` can be added to a document: a file in a picture format we read.
-bool isPdfPicture(const char* path);
+bool IsPdfPicture(const char* path);
 
 // Writes the pictures as a PDF at `outputPath`: into a temporary file beside it, renamed
 // into place only when complete, so a failure leaves no file behind and deletes no

@@ -11,19 +11,19 @@ namespace {
 constexpr std::size_t kMaxDeviceName = 1024;
 }  // namespace
 
-bool IsScannerThere() { return !platform::scannerDevices().empty(); }
+bool IsScannerThere() { return !platform::ScannerDevices().empty(); }
 
 bool SetScannerDevice(TransferState& transfer, const char* name) {
     const std::size_t length = name ? strnlen(name, kMaxDeviceName) : 0;
     if (length == kMaxDeviceName) return false;
     transfer.scannerDevice.assign(name ? name : "", length);
-    const std::vector<std::string> devices = platform::scannerDevices();
+    const std::vector<std::string> devices = platform::ScannerDevices();
     if (transfer.scannerDevice.empty()) return !devices.empty();
     return std::find(devices.begin(), devices.end(), transfer.scannerDevice) != devices.end();
 }
 
 bool SelectScanner(TransferState& transfer) {
-    const std::vector<std::string> devices = platform::scannerDevices();
+    const std::vector<std::string> devices = platform::ScannerDevices();
     if (devices.empty()) return false;
     if (transfer.scannerDevice.empty()) {
         transfer.scannerDevice = devices.front();
@@ -34,7 +34,7 @@ bool SelectScanner(TransferState& transfer) {
 
 bool AcquireScan(TransferState& transfer) {
     platform::ScannedPage page;
-    if (!platform::scanPage(transfer.scannerDevice, page)) return false;
+    if (!platform::ScanPage(transfer.scannerDevice, page)) return false;
     RGBA32* pixels = CreateNewRGBA(transfer, page.width, page.height);
     std::memcpy(pixels, page.rgba.data(), page.rgba.size());
     return true;

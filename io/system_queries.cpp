@@ -8,7 +8,7 @@
 namespace calv {
 
 int32_t MemoryMebibytes(MemoryFigure figure) {
-    const platform::MemoryFigures m = platform::memoryFigures();
+    const platform::MemoryFigures m = platform::ReadMemoryFigures();
     switch (figure) {
     case MemoryFigure::PhysicalTotal: return WholeMebibytes(m.physicalTotal);
     case MemoryFigure::PhysicalAvailable: return WholeMebibytes(m.physicalAvailable);
@@ -25,6 +25,6 @@ const char* SystemDirectory(char* text, std::size_t capacity) {
     return text;
 }
 
-bool RenameFile(const char* from, const char* to) { return platform::renameNoReplace(from, to); }
+bool RenameFile(const char* from, const char* to) { return platform::RenameNoReplace(from, to); }
 
 }  // namespace calv

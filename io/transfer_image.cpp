@@ -51,7 +51,7 @@ void GetResizedNewRGBA24(const TransferState& transfer, BytePicture dst) {
     const int32_t width = dst.width, height = dst.height;
     Plane<RGBA32> scaled;
     scaled.allocate(width, height);
-    if (!resamplePicture(ConstBytePicture::packed(reinterpret_cast<const uint8_t*>(img.data()), img.width(), img.height(), 4),
+    if (!ResamplePicture(ConstBytePicture::packed(reinterpret_cast<const uint8_t*>(img.data()), img.width(), img.height(), 4),
                          BytePicture::packed(reinterpret_cast<uint8_t*>(scaled.data()), width, height, 4)))
         return;
     for (int32_t y = 0; y < height; ++y)

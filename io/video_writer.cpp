@@ -29,13 +29,13 @@ constexpr CodecChoice kCodecs[] = {
     {"h264", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV444P},
 };
 
-const CodecChoice* findChoice(const std::string& name) {
+const CodecChoice* FindChoice(const std::string& name) {
     for (const CodecChoice& c : kCodecs)
         if (name == c.name) return &c;
     return nullptr;
 }
 
-std::string averror(int code) {
+std::string Averror(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
@@ -43,8 +43,8 @@ std::string averror(int code) {
 
 }  // namespace
 
-bool videoCodecAvailable(const std::string& name, std::string& why) {
-    const CodecChoice* choice = findChoice(name);
+bool VideoCodecAvailable(const std::string& name, std::string& why) {
+    const CodecChoice* choice = FindChoice(name);
     if (!choice) {
         why = "no video codec named \"" + name + "\" (ffv1, rawvideo, mjpeg, h264)";
         return false;
@@ -115,14 +115,14 @@ struct VideoWriter::Impl {
         }
         if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (int rc = avcodec_open2(codec, encoder, nullptr); rc < 0)
-            return fail(kVideoCompressorError, std::string(choice->name) + ": " + averror(rc));
+            return fail(kVideoCompressorError, std::string(choice->name) + ": " + Averror(rc));
         if (avcodec_parameters_from_context(stream->codecpar, codec) < 0)
             return fail(kVideoGeneralError, "stream parameters");
         stream->time_base = codec->time_base;
         stream->avg_frame_rate = codec->framerate;
         stream->r_frame_rate = codec->framerate;
         if (int rc = avformat_write_header(format, nullptr); rc < 0)
-            return fail(kVideoGeneralError, "file header: " + averror(rc));
+            return fail(kVideoGeneralError, "file header: " + Averror(rc));
         headerWritten = true;
         frame->format = codec->pix_fmt;
         frame->width = w;
@@ -135,15 +135,15 @@ struct VideoWriter::Impl {
 
     // Sends a frame (null: the end) and writes every packet the encoder gives back.
     int32_t encode(AVFrame* f) {
-        if (int rc = avcodec_send_frame(codec, f); rc < 0) return fail(kVideoGeneralError, "encoder: " + averror(rc));
+        if (int rc = avcodec_send_frame(codec, f); rc < 0) return fail(kVideoGeneralError, "encoder: " + Averror(rc));
         for (;;) {
             int rc = avcodec_receive_packet(codec, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return kVideoOk;
-            if (rc < 0) return fail(kVideoGeneralError, "encoder: " + averror(rc));
+            if (rc < 0) return fail(kVideoGeneralError, "encoder: " + Averror(rc));
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             rc = av_interleaved_write_frame(format, packet);
-            if (rc < 0) return fail(kVideoGeneralError, "writing: " + averror(rc));
+            if (rc < 0) return fail(kVideoGeneralError, "writing: " + Averror(rc));
         }
     }
 };
@@ -163,18 +163,18 @@ std::unique_ptr<VideoWriter> VideoWriter::create(const char* path, int32_t perio
     // keeps to errors, unless its host chose another level.
     if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_ERROR);
     auto impl = std::make_unique<Impl>();
-    impl->choice = findChoice(codec);
+    impl->choice = FindChoice(codec);
     if (!impl->choice) {
         why = "no video codec named \"" + codec + "\"";
         return nullptr;
     }
     impl->period = periodMs;
     if (int rc = avformat_alloc_output_context2(&impl->format, nullptr, "avi", path); rc < 0) {
-        why = "AVI writer: " + averror(rc);
+        why = "AVI writer: " + Averror(rc);
         return nullptr;
     }
     if (int rc = avio_open(&impl->format->pb, path, AVIO_FLAG_WRITE); rc < 0) {
-        why = std::string(path) + ": " + averror(rc);
+        why = std::string(path) + ": " + Averror(rc);
         return nullptr;
     }
     return std::unique_ptr<VideoWriter>(new VideoWriter(std::move(impl)));
@@ -218,7 +218,7 @@ bool VideoWriter::close() {
     v.closed = true;
     if (v.headerWritten) {
         if (!v.failed) v.encode(nullptr);
-        if (int rc = av_write_trailer(v.format); rc < 0) v.fail(kVideoGeneralError, "file end: " + averror(rc));
+        if (int rc = av_write_trailer(v.format); rc < 0) v.fail(kVideoGeneralError, "file end: " + Averror(rc));
     }
     if (v.format && v.format->pb) {
         if (avio_closep(&v.format->pb) < 0) v.fail(kVideoGeneralError, "closing the file");

@@ -20,8 +20,8 @@ constexpr int32_t kVideoGeneralError = int32_t(0x800440C7u);
 // The encoders a video can be made with: "ffv1" (lossless, the default), "rawvideo"
 // (uncompressed 24-bit frames), "mjpeg" and "h264". False, with the reason in `why`, for
 // another name or one this system's FFmpeg has no encoder for.
-bool videoCodecAvailable(const std::string& name, std::string& why);
-inline const char* defaultVideoCodec() { return "ffv1"; }
+bool VideoCodecAvailable(const std::string& name, std::string& why);
+inline const char* DefaultVideoCodec() { return "ffv1"; }
 // The widest and tallest frame a video takes.
 constexpr int32_t kMaxVideoSide = 16384;
 

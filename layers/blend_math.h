@@ -30,7 +30,7 @@ struct Source {
 
 // The layer mask scales alpha by the mask pixel's grey when the mask pixel is not
 // transparent; opacity 0..254 scales by (opacity + 1) / 256.
-inline int32_t applyMaskAndOpacity(int32_t sa, const uint16_t* maskPixel, int32_t opacity) {
+inline int32_t ApplyMaskAndOpacity(int32_t sa, const uint16_t* maskPixel, int32_t opacity) {
     if (maskPixel && maskPixel[3] > 0)
         sa = int32_t(uint32_t(sa) * ((uint32_t(maskPixel[0]) + maskPixel[1] + maskPixel[2]) / 3) / 65536);
     if (opacity < 255) sa = int32_t(uint32_t(sa) * uint32_t(opacity + 1) / 256);
@@ -38,12 +38,12 @@ inline int32_t applyMaskAndOpacity(int32_t sa, const uint16_t* maskPixel, int32_
 }
 
 // c moves towards 65535 above the pivot and towards 0 below it.
-inline int32_t shiftChannel(int32_t c, int32_t sa, int32_t pivot, double up, double down) {
+inline int32_t ShiftChannel(int32_t c, int32_t sa, int32_t pivot, double up, double down) {
     if (sa > pivot) return int32_t(c + (65535 - c) * double(sa - pivot) * up);
     return int32_t(c - c * double(pivot - sa) * down);
 }
 
-inline void shade(Source& s) {
+inline void Shade(Source& s) {
     auto one = [&](int32_t c) {
         return s.sa < 32767 ? std::max(c - 2 * (32767 - s.sa), 0) : std::min(c + 2 * s.sa - 65534, 65535);
     };
@@ -55,12 +55,12 @@ inline void shade(Source& s) {
 // The alpha modes 21..41 rewrite the source before it is laid; `P` is the alpha layer
 // opacity. With `sameAlphaMode` (a layer merged into a layer of the same alpha mode)
 // most of them treat the destination as empty instead.
-inline void prepareAlphaMode(Source& s, int32_t mode, bool sameAlphaMode, int32_t P) {
+inline void PrepareAlphaMode(Source& s, int32_t mode, bool sameAlphaMode, int32_t P) {
     auto setColour = [&](int32_t v) { s.r = s.g = s.b = v; };
     auto shift = [&](int32_t pivot, double up, double down) {
-        s.r = shiftChannel(s.r, s.sa, pivot, up, down);
-        s.g = shiftChannel(s.g, s.sa, pivot, up, down);
-        s.b = shiftChannel(s.b, s.sa, pivot, up, down);
+        s.r = ShiftChannel(s.r, s.sa, pivot, up, down);
+        s.g = ShiftChannel(s.g, s.sa, pivot, up, down);
+        s.b = ShiftChannel(s.b, s.sa, pivot, up, down);
     };
     auto rule8191 = [&] {
         if (s.sa > 0) s.sa = s.sa >= 8191 ? P : 0;
@@ -101,7 +101,7 @@ inline void prepareAlphaMode(Source& s, int32_t mode, bool sameAlphaMode, int32_
     case 28:
     case 29:
         if (s.sa > 0) {
-            shade(s);
+            Shade(s);
             s.sa = P;
             if (mode == 29) s.h = kTexturize2;
         }
@@ -181,7 +181,7 @@ struct Blended {
 // straight colours in 0..1; `luminance` is the source's (R + G + B) / (3 x 65280).
 // X = Sc(1 - Da) + Dc(1 - Sa) is the part of each layer outside the other.
 template <int H>
-inline Blended blendFloat(float Sa, const float sc[3], float Da, const float dc[3], float luminance) {
+inline Blended BlendFloat(float Sa, const float sc[3], float Da, const float dc[3], float luminance) {
     float Sc[3], Dc[3], Rc[3];
     for (int i = 0; i < 3; ++i) Sc[i] = sc[i] * Sa, Dc[i] = dc[i] * Da;
     float Ao = Sa + Da * (1.0f - Sa);
@@ -239,29 +239,29 @@ inline Blended blendFloat(float Sa, const float sc[3], float Da, const float dc[
 }
 
 // The blend for an effective mode known only at run time.
-inline Blended blendFloatAny(int32_t h, float Sa, const float sc[3], float Da, const float dc[3], float luminance) {
+inline Blended BlendFloatAny(int32_t h, float Sa, const float sc[3], float Da, const float dc[3], float luminance) {
     switch (h) {
-    case 1: return blendFloat<1>(Sa, sc, Da, dc, luminance);
-    case 2: return blendFloat<2>(Sa, sc, Da, dc, luminance);
-    case 3: return blendFloat<3>(Sa, sc, Da, dc, luminance);
-    case 4: return blendFloat<4>(Sa, sc, Da, dc, luminance);
-    case 5: return blendFloat<5>(Sa, sc, Da, dc, luminance);
-    case 6: return blendFloat<6>(Sa, sc, Da, dc, luminance);
-    case 7: return blendFloat<7>(Sa, sc, Da, dc, luminance);
-    case 8: return blendFloat<8>(Sa, sc, Da, dc, luminance);
-    case 9: return blendFloat<9>(Sa, sc, Da, dc, luminance);
-    case 10: return blendFloat<10>(Sa, sc, Da, dc, luminance);
-    case 11: return blendFloat<11>(Sa, sc, Da, dc, luminance);
-    case 12: return blendFloat<12>(Sa, sc, Da, dc, luminance);
-    case 15: return blendFloat<15>(Sa, sc, Da, dc, luminance);
-    case 16: return blendFloat<16>(Sa, sc, Da, dc, luminance);
-    case 17: return blendFloat<17>(Sa, sc, Da, dc, luminance);
-    case 18: return blendFloat<18>(Sa, sc, Da, dc, luminance);
-    case 19: return blendFloat<19>(Sa, sc, Da, dc, luminance);
-    default: return blendFloat<0>(Sa, sc, Da, dc, luminance);
+    case 1: return BlendFloat<1>(Sa, sc, Da, dc, luminance);
+    case 2: return BlendFloat<2>(Sa, sc, Da, dc, luminance);
+    case 3: return BlendFloat<3>(Sa, sc, Da, dc, luminance);
+    case 4: return BlendFloat<4>(Sa, sc, Da, dc, luminance);
+    case 5: return BlendFloat<5>(Sa, sc, Da, dc, luminance);
+    case 6: return BlendFloat<6>(Sa, sc, Da, dc, luminance);
+    case 7: return BlendFloat<7>(Sa, sc, Da, dc, luminance);
+    case 8: return BlendFloat<8>(Sa, sc, Da, dc, luminance);
+    case 9: return BlendFloat<9>(Sa, sc, Da, dc, luminance);
+    case 10: return BlendFloat<10>(Sa, sc, Da, dc, luminance);
+    case 11: return BlendFloat<11>(Sa, sc, Da, dc, luminance);
+    case 12: return BlendFloat<12>(Sa, sc, Da, dc, luminance);
+    case 15: return BlendFloat<15>(Sa, sc, Da, dc, luminance);
+    case 16: return BlendFloat<16>(Sa, sc, Da, dc, luminance);
+    case 17: return BlendFloat<17>(Sa, sc, Da, dc, luminance);
+    case 18: return BlendFloat<18>(Sa, sc, Da, dc, luminance);
+    case 19: return BlendFloat<19>(Sa, sc, Da, dc, luminance);
+    default: return BlendFloat<0>(Sa, sc, Da, dc, luminance);
     }
 }
 
-constexpr bool isTextureMode(int32_t h) { return h == 17 || h == 18 || h == 19; }
+constexpr bool IsTextureMode(int32_t h) { return h == 17 || h == 18 || h == 19; }
 
 }  // namespace calv::blend

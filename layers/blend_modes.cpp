@@ -20,7 +20,7 @@ constexpr const char* kNames[kBlendModeCount] = {
 
 }  // namespace
 
-int32_t blendModeId(const char* name) {
+int32_t BlendModeId(const char* name) {
     if (!name) return kBlendNormal;
     for (int32_t id = 0; id < kBlendModeCount; ++id) {
         if (kNames[id] && std::strcmp(kNames[id], name) == 0) return id;
@@ -28,6 +28,6 @@ int32_t blendModeId(const char* name) {
     return kBlendNormal;
 }
 
-const char* blendModeName(int32_t id) { return id >= 0 && id < kBlendModeCount ? kNames[id] : nullptr; }
+const char* BlendModeName(int32_t id) { return id >= 0 && id < kBlendModeCount ? kNames[id] : nullptr; }
 
 }  // namespace calv

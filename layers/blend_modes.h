@@ -11,8 +11,8 @@ constexpr int32_t kBlendLayerMask = 39;
 constexpr int32_t kBlendModeCount = 42;  // ids 0..41
 
 // The id of `name`; a null name or one not in the list gives 0, "Normal".
-int32_t blendModeId(const char* name);
+int32_t BlendModeId(const char* name);
 // The name of `id`, or null for an id that names no mode.
-const char* blendModeName(int32_t id);
+const char* BlendModeName(int32_t id);
 
 }  // namespace calv

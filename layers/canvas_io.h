@@ -13,12 +13,12 @@ namespace calv {
 // A read-only RGBA64 plane as the pick functions and the blend buffer see it: a layer, the
 // under-layer or a host plane, rows packed.
 using PlaneView = PixelView<const RGBA64>;
-PlaneView viewOf(const Plane<RGBA64>& plane);
+PlaneView ViewOf(const Plane<RGBA64>& plane);
 // The planes hosts name: layer `slot`, the current layer (the surface) and a canvas-sized
 // plane of the host's. Views of layers without pixels are empty.
-PlaneView layerPlane(LayerState& layers, int32_t slot);
-PlaneView surfacePlane(LayerState& layers);
-PlaneView hostPlane(const CanvasState& canvas, const uint16_t* plane);
+PlaneView LayerPlaneOf(LayerState& layers, int32_t slot);
+PlaneView SurfacePlane(LayerState& layers);
+PlaneView HostPlane(const CanvasState& canvas, const uint16_t* plane);
 
 // R, G, B, A word at (x, y) clamped onto the plane; 0 without pixels.
 uint32_t PickRGBA(const CanvasState& canvas, PlaneView plane, int32_t x, int32_t y);

@@ -32,13 +32,13 @@ void BlendLayerPixels(const BlendRequest& request);
 // under `mode`, whatever the opacity, mask and alpha settings: the separable modes skip
 // such pixels; the alpha modes may turn them into paint or rewrite a transparent
 // destination's colour, so they are laid everywhere.
-bool clearSourceLeavesDestination(int32_t mode);
+bool ClearSourceLeavesDestination(int32_t mode);
 
 // The part of the rectangle [x, x + width) x [y, y + height) of `source` (in its own
 // coordinates, already on it) whose pixels can change a destination under `mode`: the
 // rectangle within the source's painted extent when clear pixels change nothing, else the
 // whole rectangle. Empty when nothing is to be laid.
-DirtyRect layingArea(const Layer& source, int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height);
+DirtyRect LayingArea(const Layer& source, int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // One row of the compositor under one mode: `count` source pixels (with the layer mask's
 // pixels at the same place, or null) laid over `count` destination pixels with the request's
@@ -52,9 +52,9 @@ struct CompositorKernels {
 };
 
 // This process's kernels.
-const CompositorKernels& compositorKernels();
+const CompositorKernels& ActiveCompositorKernels();
 // The reference kernels, and the AVX2 ones (null where the processor has no AVX2).
-const CompositorKernels& genericCompositorKernels();
-const CompositorKernels* avx2CompositorKernels();
+const CompositorKernels& GenericCompositorKernels();
+const CompositorKernels* Avx2CompositorKernels();
 
 }  // namespace calv

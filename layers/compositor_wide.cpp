@@ -30,7 +30,7 @@ struct Eight {
 };
 
 // Pixels 0..3 in `first`, 4..7 in `second`, split into channels.
-CALV_WIDE Eight unpack(__m256i first, __m256i second) {
+CALV_WIDE Eight Unpack(__m256i first, __m256i second) {
     // Within each half: r0 r1 g0 g1 b0 b1 a0 a1.
     const __m256i group = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
                                            0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
@@ -42,7 +42,7 @@ CALV_WIDE Eight unpack(__m256i first, __m256i second) {
 }
 
 // The inverse of unpack for channel values in 0..65535.
-CALV_WIDE void pack(const Eight& p, __m256i& first, __m256i& second) {
+CALV_WIDE void Pack(const Eight& p, __m256i& first, __m256i& second) {
     const __m256i rg = _mm256_shuffle_epi32(_mm256_packus_epi32(p.r, p.g), _MM_SHUFFLE(3, 1, 2, 0));
     const __m256i ba = _mm256_shuffle_epi32(_mm256_packus_epi32(p.b, p.a), _MM_SHUFFLE(3, 1, 2, 0));
     const __m256i spread = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15,  //
@@ -51,70 +51,70 @@ CALV_WIDE void pack(const Eight& p, __m256i& first, __m256i& second) {
     second = _mm256_shuffle_epi8(_mm256_unpackhi_epi64(rg, ba), spread);
 }
 
-CALV_WIDE __m256 floats(__m256i v) { return _mm256_cvtepi32_ps(v); }
-CALV_WIDE __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
-CALV_WIDE __m256 sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
-CALV_WIDE __m256 mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
-CALV_WIDE __m256 lanes(float x) { return _mm256_set1_ps(x); }
+CALV_WIDE __m256 ToFloats(__m256i v) { return _mm256_cvtepi32_ps(v); }
+CALV_WIDE __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+CALV_WIDE __m256 Sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+CALV_WIDE __m256 Mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+CALV_WIDE __m256 Splat(float x) { return _mm256_set1_ps(x); }
 // a ? b : c lane by lane.
-CALV_WIDE __m256 pick(__m256 a, __m256 b, __m256 c) { return _mm256_blendv_ps(c, b, a); }
+CALV_WIDE __m256 Pick(__m256 a, __m256 b, __m256 c) { return _mm256_blendv_ps(c, b, a); }
 // std::clamp(x, 0, 1) lane by lane, comparisons and all: x < 0 ? 0 : 1 < x ? 1 : x.
-CALV_WIDE __m256 clampUnit(__m256 x) { return _mm256_min_ps(lanes(1.0f), _mm256_max_ps(_mm256_setzero_ps(), x)); }
+CALV_WIDE __m256 ClampUnit(__m256 x) { return _mm256_min_ps(Splat(1.0f), _mm256_max_ps(_mm256_setzero_ps(), x)); }
 
-// One channel of blend H on premultiplied s and d, as blendFloat computes it.
+// One channel of blend H on premultiplied s and d, as BlendFloat computes it.
 template <int H>
-CALV_WIDE __m256 blendChannel(__m256 s, __m256 d, __m256 Sa, __m256 Da, __m256 outsideS, __m256 outsideD) {
-    const __m256 two = lanes(2.0f);
-    if constexpr (H == kBlendNormal) return add(s, mul(d, outsideS));
-    const __m256 X = add(mul(s, outsideD), mul(d, outsideS));
-    if constexpr (H == 1) return add(X, mul(s, d));       // Multiply
-    if constexpr (H == 2) return sub(add(s, d), mul(s, d));  // Screen
+CALV_WIDE __m256 BlendChannel(__m256 s, __m256 d, __m256 Sa, __m256 Da, __m256 outsideS, __m256 outsideD) {
+    const __m256 two = Splat(2.0f);
+    if constexpr (H == kBlendNormal) return Add(s, Mul(d, outsideS));
+    const __m256 X = Add(Mul(s, outsideD), Mul(d, outsideS));
+    if constexpr (H == 1) return Add(X, Mul(s, d));       // Multiply
+    if constexpr (H == 2) return Sub(Add(s, d), Mul(s, d));  // Screen
     if constexpr (H == 8) {                               // Overlay
-        const __m256 low = add(X, mul(mul(two, s), d));
-        const __m256 high = sub(add(X, mul(Sa, Da)), mul(mul(two, sub(Da, d)), sub(Sa, s)));
-        return pick(_mm256_cmp_ps(Da, mul(two, d), _CMP_GT_OQ), low, high);
+        const __m256 low = Add(X, Mul(Mul(two, s), d));
+        const __m256 high = Sub(Add(X, Mul(Sa, Da)), Mul(Mul(two, Sub(Da, d)), Sub(Sa, s)));
+        return Pick(_mm256_cmp_ps(Da, Mul(two, d), _CMP_GT_OQ), low, high);
     }
     if constexpr (H == 10) {  // Soft Light
-        const __m256 m = _mm256_div_ps(d, Da), twoSMinusSa = sub(mul(two, s), Sa);
-        const __m256 darker = mul(twoSMinusSa, sub(lanes(1.0f), m));
-        const __m256 first = add(X, mul(d, add(Sa, darker)));
-        const __m256 second = add(X, mul(d, add(Sa, mul(darker, sub(lanes(3.0f), mul(lanes(8.0f), m))))));
-        const __m256 third = add(add(X, mul(d, Sa)), mul(sub(mul(_mm256_sqrt_ps(m), Da), d), twoSMinusSa));
-        return pick(_mm256_cmp_ps(Sa, mul(two, s), _CMP_GT_OQ), first,
-                    pick(_mm256_cmp_ps(Da, mul(lanes(8.0f), d), _CMP_GE_OQ), second, third));
+        const __m256 m = _mm256_div_ps(d, Da), twoSMinusSa = Sub(Mul(two, s), Sa);
+        const __m256 darker = Mul(twoSMinusSa, Sub(Splat(1.0f), m));
+        const __m256 first = Add(X, Mul(d, Add(Sa, darker)));
+        const __m256 second = Add(X, Mul(d, Add(Sa, Mul(darker, Sub(Splat(3.0f), Mul(Splat(8.0f), m))))));
+        const __m256 third = Add(Add(X, Mul(d, Sa)), Mul(Sub(Mul(_mm256_sqrt_ps(m), Da), d), twoSMinusSa));
+        return Pick(_mm256_cmp_ps(Sa, Mul(two, s), _CMP_GT_OQ), first,
+                    Pick(_mm256_cmp_ps(Da, Mul(Splat(8.0f), d), _CMP_GE_OQ), second, third));
     }
 }
 
 // One channel of blend H over eight pixels, as 16-bit values in 32-bit lanes.
 template <int H>
-CALV_WIDE __m256i blendedChannel(__m256i sc, __m256i dc, __m256 Sa, __m256 Da, __m256 outsideS, __m256 outsideD,
+CALV_WIDE __m256i BlendedChannel(__m256i sc, __m256i dc, __m256 Sa, __m256 Da, __m256 outsideS, __m256 outsideD,
                                  __m256 invA) {
-    const __m256 invColour = lanes(kInvColourScale);
-    const __m256 s = mul(mul(floats(sc), invColour), Sa), d = mul(mul(floats(dc), invColour), Da);
-    const __m256 Rc = blendChannel<H>(s, d, Sa, Da, outsideS, outsideD);
-    return _mm256_cvttps_epi32(mul(clampUnit(mul(Rc, invA)), lanes(kColourScale)));
+    const __m256 invColour = Splat(kInvColourScale);
+    const __m256 s = Mul(Mul(ToFloats(sc), invColour), Sa), d = Mul(Mul(ToFloats(dc), invColour), Da);
+    const __m256 Rc = BlendChannel<H>(s, d, Sa, Da, outsideS, outsideD);
+    return _mm256_cvttps_epi32(Mul(ClampUnit(Mul(Rc, invA)), Splat(kColourScale)));
 }
 
 // The blend of eight source pixels (alpha after opacity in `sa`) over eight destination
 // pixels, every lane as if it blended; the caller keeps the lanes that do.
 template <int H>
-CALV_WIDE Eight blendEight(const Eight& S, __m256i sa, const Eight& D) {
-    const __m256 one = lanes(1.0f), invAlpha = lanes(kInvAlphaScale);
-    const __m256 Sa = mul(floats(sa), invAlpha), Da = mul(floats(D.a), invAlpha);
-    const __m256 outsideS = sub(one, Sa), outsideD = sub(one, Da);
-    const __m256 Ao = add(Sa, mul(Da, outsideS));
-    const __m256 A = clampUnit(Ao), invA = _mm256_div_ps(one, A);
-    return {blendedChannel<H>(S.r, D.r, Sa, Da, outsideS, outsideD, invA),
-            blendedChannel<H>(S.g, D.g, Sa, Da, outsideS, outsideD, invA),
-            blendedChannel<H>(S.b, D.b, Sa, Da, outsideS, outsideD, invA),
-            _mm256_cvttps_epi32(mul(A, lanes(kAlphaScale)))};
+CALV_WIDE Eight BlendEight(const Eight& S, __m256i sa, const Eight& D) {
+    const __m256 one = Splat(1.0f), invAlpha = Splat(kInvAlphaScale);
+    const __m256 Sa = Mul(ToFloats(sa), invAlpha), Da = Mul(ToFloats(D.a), invAlpha);
+    const __m256 outsideS = Sub(one, Sa), outsideD = Sub(one, Da);
+    const __m256 Ao = Add(Sa, Mul(Da, outsideS));
+    const __m256 A = ClampUnit(Ao), invA = _mm256_div_ps(one, A);
+    return {BlendedChannel<H>(S.r, D.r, Sa, Da, outsideS, outsideD, invA),
+            BlendedChannel<H>(S.g, D.g, Sa, Da, outsideS, outsideD, invA),
+            BlendedChannel<H>(S.b, D.b, Sa, Da, outsideS, outsideD, invA),
+            _mm256_cvttps_epi32(Mul(A, Splat(kAlphaScale)))};
 }
 
-CALV_WIDE __m256i pickInt(__m256i a, __m256i b, __m256i c) { return _mm256_blendv_epi8(c, b, a); }
+CALV_WIDE __m256i PickInt(__m256i a, __m256i b, __m256i c) { return _mm256_blendv_epi8(c, b, a); }
 
 template <int Mode>
-CALV_TARGET_AVX2 void blendRowWide(const RGBA64* s, const RGBA64* m, RGBA64* d, int32_t count, const BlendRequest& q) {
-    const BlendRowFn reference = genericCompositorKernels().rows[Mode];
+CALV_TARGET_AVX2 void BlendRowWide(const RGBA64* s, const RGBA64* m, RGBA64* d, int32_t count, const BlendRequest& q) {
+    const BlendRowFn reference = GenericCompositorKernels().rows[Mode];
     if (m || q.opacity < 0 || q.opacity > 256) return reference(s, m, d, count, q);
     const __m256i alphaWords = _mm256_set1_epi64x(int64_t(0xFFFF) << 48);
     const __m256i opaqueBits = _mm256_set1_epi64x(int64_t(0xFF00) << 48);
@@ -141,7 +141,7 @@ CALV_TARGET_AVX2 void blendRowWide(const RGBA64* s, const RGBA64* m, RGBA64* d, 
             }
         }
         const __m256i d0 = _mm256_loadu_si256(out), d1 = _mm256_loadu_si256(out + 1);
-        const Eight S = unpack(s0, s1), D = unpack(d0, d1);
+        const Eight S = Unpack(s0, s1), D = Unpack(d0, d1);
         const __m256i sa = scaled ? _mm256_srli_epi32(_mm256_mullo_epi32(S.a, factor), 8) : S.a;
         // Per pixel as the reference: a transparent source leaves the pixel; an empty
         // destination takes the source; a source left at alpha 0 leaves it; an opaque
@@ -155,20 +155,20 @@ CALV_TARGET_AVX2 void blendRowWide(const RGBA64* s, const RGBA64* m, RGBA64* d, 
         const __m256i settled = _mm256_or_si256(copied, kept);
         Eight result;
         if (_mm256_testz_si256(settled, settled)) {  // every pixel blends
-            result = blendEight<Mode>(S, sa, D);
+            result = BlendEight<Mode>(S, sa, D);
             if (q.keepAlpha) result.a = D.a;
         } else {
             result = {S.r, S.g, S.b, sa};
             if (!_mm256_testc_si256(settled, _mm256_set1_epi32(-1))) {
-                const Eight b = blendEight<Mode>(S, sa, D);
-                result = {pickInt(copied, S.r, b.r), pickInt(copied, S.g, b.g), pickInt(copied, S.b, b.b),
-                          pickInt(copied, sa, b.a)};
+                const Eight b = BlendEight<Mode>(S, sa, D);
+                result = {PickInt(copied, S.r, b.r), PickInt(copied, S.g, b.g), PickInt(copied, S.b, b.b),
+                          PickInt(copied, sa, b.a)};
             }
-            result = {pickInt(kept, D.r, result.r), pickInt(kept, D.g, result.g), pickInt(kept, D.b, result.b),
-                      q.keepAlpha ? D.a : pickInt(kept, D.a, result.a)};
+            result = {PickInt(kept, D.r, result.r), PickInt(kept, D.g, result.g), PickInt(kept, D.b, result.b),
+                      q.keepAlpha ? D.a : PickInt(kept, D.a, result.a)};
         }
         __m256i o0, o1;
-        pack(result, o0, o1);
+        Pack(result, o0, o1);
         _mm256_storeu_si256(out, o0);
         _mm256_storeu_si256(out + 1, o1);
     }
@@ -176,23 +176,23 @@ CALV_TARGET_AVX2 void blendRowWide(const RGBA64* s, const RGBA64* m, RGBA64* d, 
 }
 
 // The reference table with the wide rows in place of the reference rows where there are any.
-CompositorKernels wideTable() {
-    CompositorKernels t = genericCompositorKernels();
-    t.rows[kBlendNormal] = &blendRowWide<kBlendNormal>;
-    t.rows[1] = &blendRowWide<1>;    // Multiply
-    t.rows[2] = &blendRowWide<2>;    // Screen
-    t.rows[8] = &blendRowWide<8>;    // Overlay
-    t.rows[10] = &blendRowWide<10>;  // Soft Light
+CompositorKernels WideTable() {
+    CompositorKernels t = GenericCompositorKernels();
+    t.rows[kBlendNormal] = &BlendRowWide<kBlendNormal>;
+    t.rows[1] = &BlendRowWide<1>;    // Multiply
+    t.rows[2] = &BlendRowWide<2>;    // Screen
+    t.rows[8] = &BlendRowWide<8>;    // Overlay
+    t.rows[10] = &BlendRowWide<10>;  // Soft Light
     return t;
 }
 
 }  // namespace
 #endif
 
-const CompositorKernels* avx2CompositorKernels() {
+const CompositorKernels* Avx2CompositorKernels() {
 #ifdef CALV_AVX2_KERNELS
-    if (processorHasAvx2()) {
-        static const CompositorKernels wide = wideTable();
+    if (ProcessorHasAvx2()) {
+        static const CompositorKernels wide = WideTable();
         return &wide;
     }
 #endif

@@ -14,7 +14,7 @@ constexpr int32_t kLayerSlots = 64;
 constexpr int32_t kTraceSlot = 0;       // the reference picture shown in tracing mode
 constexpr int32_t kBackgroundSlot = 1;  // opaque white when created; the base of every merge
 
-constexpr bool isLayerSlot(int32_t slot) { return slot >= 0 && slot < kLayerSlots; }
+constexpr bool IsLayerSlot(int32_t slot) { return slot >= 0 && slot < kLayerSlots; }
 
 // Left and top inclusive, right and bottom exclusive; empty when left >= right.
 struct DirtyRect {
@@ -23,7 +23,7 @@ struct DirtyRect {
 };
 
 // Takes the rectangle [x0, x1) x [y0, y1) into r (an empty r becomes the rectangle).
-inline void unite(DirtyRect& r, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+inline void Unite(DirtyRect& r, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (x0 >= x1 || y0 >= y1) return;
     if (r.empty()) {
         r = {x0, y0, x1, y1};
@@ -54,7 +54,7 @@ struct Layer {
     // rectangle at (x, y) (clipped to the layer) and nothing outside it.
     Plane<RGBA64>& writable(int32_t x, int32_t y, int32_t width, int32_t height) {
         const int64_t x1 = int64_t(x) + std::max(width, 0), y1 = int64_t(y) + std::max(height, 0);
-        unite(extent_, std::max(x, 0), std::max(y, 0), int32_t(std::min<int64_t>(x1, pixels_.width())),
+        Unite(extent_, std::max(x, 0), std::max(y, 0), int32_t(std::min<int64_t>(x1, pixels_.width())),
               int32_t(std::min<int64_t>(y1, pixels_.height())));
         return pixels_;
     }
@@ -95,10 +95,10 @@ struct LayerState {
     Layer* currentWithPixels() { return currentRecord && currentRecord->hasPixels() ? currentRecord : nullptr; }
     // Slot `slot` when it is a valid slot holding pixels, else null.
     Layer* withPixels(int32_t slot) {
-        return isLayerSlot(slot) && table[size_t(slot)].hasPixels() ? &table[size_t(slot)] : nullptr;
+        return IsLayerSlot(slot) && table[size_t(slot)].hasPixels() ? &table[size_t(slot)] : nullptr;
     }
     const Layer* withPixels(int32_t slot) const {
-        return isLayerSlot(slot) && table[size_t(slot)].hasPixels() ? &table[size_t(slot)] : nullptr;
+        return IsLayerSlot(slot) && table[size_t(slot)].hasPixels() ? &table[size_t(slot)] : nullptr;
     }
     const Layer* currentWithPixels() const {
         return currentRecord && currentRecord->hasPixels() ? currentRecord : nullptr;
@@ -114,8 +114,8 @@ struct ViewState {
 };
 
 // The part of a layer that lies on the canvas: what whole-layer operations cover.
-inline ClippedRect onCanvas(const CanvasState& canvas, const Layer& layer) {
-    return clipRect(0, 0, canvas.width, canvas.height, layer.width(), layer.height());
+inline ClippedRect OnCanvas(const CanvasState& canvas, const Layer& layer) {
+    return ClipRect(0, 0, canvas.width, canvas.height, layer.width(), layer.height());
 }
 
 }  // namespace calv

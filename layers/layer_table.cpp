@@ -12,14 +12,14 @@
 namespace calv {
 namespace {
 
-bool isTextureLayer(const Layer& layer) { return layer.blendMode == kBlendTexturize3; }
+bool IsTextureLayer(const Layer& layer) { return layer.blendMode == kBlendTexturize3; }
 
-void dropTextureFor(MaskState& mask, const Layer& layer) {
-    if (isTextureLayer(layer) && !mask.texture.empty()) DeleteTexture(mask);
+void DropTextureFor(MaskState& mask, const Layer& layer) {
+    if (IsTextureLayer(layer) && !mask.texture.empty()) DeleteTexture(mask);
 }
 
 // The texture from a layer; a texture that cannot be had is reported, not thrown.
-TextureChange rebuildTexture(const CanvasState& canvas, MaskState& mask, const Layer& layer) {
+TextureChange RebuildTexture(const CanvasState& canvas, MaskState& mask, const Layer& layer) {
     try {
         CreateTexture(canvas, mask, layer.pixels());
         return TextureChange::rebuilt;
@@ -28,13 +28,13 @@ TextureChange rebuildTexture(const CanvasState& canvas, MaskState& mask, const L
     }
 }
 
-void report(TextureChange* out, TextureChange change) {
+void Report(TextureChange* out, TextureChange change) {
     if (out) *out = change;
 }
 
 // Allocates a slot's pixels; when memory runs out, takes back memory held elsewhere and
 // tries again for as long as something is given back.
-bool allocateLayerPixels(Layer& layer, int32_t width, int32_t height, const MemoryReclaim& reclaim) {
+bool AllocateLayerPixels(Layer& layer, int32_t width, int32_t height, const MemoryReclaim& reclaim) {
     const int64_t kilobytes = int64_t(width) * height * 8 / 1024;
     for (;;) {
         try {
@@ -48,35 +48,35 @@ bool allocateLayerPixels(Layer& layer, int32_t width, int32_t height, const Memo
 
 }  // namespace
 
-uint16_t percentTo256(int32_t percent) {
+uint16_t PercentTo256(int32_t percent) {
     // In double precision 2.56 lies just above the true value, so whole results stay whole.
     return uint16_t(std::clamp(percent, 0, 100) * 2.56);
 }
 
 bool CreateLayer(LayerState& layers, int32_t slot, int32_t width, int32_t height, const MemoryReclaim& reclaim) {
-    if (!layerFits(slot, width, height)) return false;
+    if (!LayerFits(slot, width, height)) return false;
     Layer& layer = layers.table[size_t(slot)];
     if (layer.hasPixels() && (layer.width() != width || layer.height() != height)) layer.release();
-    if (!layer.hasPixels() && !allocateLayerPixels(layer, width, height, reclaim)) return false;
+    if (!layer.hasPixels() && !AllocateLayerPixels(layer, width, height, reclaim)) return false;
     // The background starts opaque white (every channel 65535), any other slot transparent.
     layer.fill(slot == kBackgroundSlot ? RGBA64{65535, 65535, 65535, 65535} : RGBA64{0, 0, 0, 0});
     return true;
 }
 
 void DeleteLayer(LayerState& layers, int32_t slot) {
-    if (isLayerSlot(slot)) layers.table[size_t(slot)].release();
+    if (IsLayerSlot(slot)) layers.table[size_t(slot)].release();
 }
 
 int32_t SetLayerOptions(const CanvasState& canvas, LayerState& ls, MaskState& mask, int32_t slot, bool visible,
                         bool keepAlpha, int32_t opacityPercent, const char* blendName, TextureChange* texture) {
-    report(texture, TextureChange::none);
-    if (!isLayerSlot(slot)) return kBlendNormal;
+    Report(texture, TextureChange::none);
+    if (!IsLayerSlot(slot)) return kBlendNormal;
     Layer& layer = ls.table[size_t(slot)];
-    dropTextureFor(mask, layer);
+    DropTextureFor(mask, layer);
     layer.visible = visible;
     layer.keepAlpha = keepAlpha;
-    layer.opacity = percentTo256(opacityPercent);
-    layer.blendMode = blendModeId(blendName);
+    layer.opacity = PercentTo256(opacityPercent);
+    layer.blendMode = BlendModeId(blendName);
     ls.topLayer = kBackgroundSlot;
     for (int32_t s = kLayerSlots - 1; s > kBackgroundSlot; --s) {
         if (ls.table[size_t(s)].hasPixels()) {
@@ -84,19 +84,19 @@ int32_t SetLayerOptions(const CanvasState& canvas, LayerState& ls, MaskState& ma
             break;
         }
     }
-    if (slot != ls.currentLayer && layer.visible && isTextureLayer(layer) && layer.hasPixels())
-        report(texture, rebuildTexture(canvas, mask, layer));
+    if (slot != ls.currentLayer && layer.visible && IsTextureLayer(layer) && layer.hasPixels())
+        Report(texture, RebuildTexture(canvas, mask, layer));
     return layer.blendMode;
 }
 
 bool SetLayer(const CanvasState& canvas, LayerState& ls, MaskState& mask, int32_t slot, TextureChange* texture) {
-    report(texture, TextureChange::none);
+    Report(texture, TextureChange::none);
     Layer* layer = ls.withPixels(slot);
     if (!layer) return false;
-    dropTextureFor(mask, *layer);
+    DropTextureFor(mask, *layer);
     const Layer& old = ls.table[size_t(ls.currentLayer)];
-    if (slot != ls.currentLayer && old.visible && isTextureLayer(old) && old.hasPixels())
-        report(texture, rebuildTexture(canvas, mask, old));
+    if (slot != ls.currentLayer && old.visible && IsTextureLayer(old) && old.hasPixels())
+        Report(texture, RebuildTexture(canvas, mask, old));
     ls.currentRecord = layer;
     ls.currentLayer = slot;
     return true;
@@ -108,7 +108,7 @@ int32_t GetLayerCount(const LayerState& layers) {
 }
 
 void SwapLayers(LayerState& layers, int32_t a, int32_t b) {
-    if (!isLayerSlot(a) || !isLayerSlot(b)) return;
+    if (!IsLayerSlot(a) || !IsLayerSlot(b)) return;
     std::swap(layers.table[size_t(a)], layers.table[size_t(b)]);
 }
 
@@ -124,8 +124,8 @@ int32_t CreatePaintLayer(const CanvasState& canvas, LayerState& layers, int32_t 
     }
     paint.visible = true;
     paint.keepAlpha = false;
-    paint.opacity = percentTo256(opacityPercent);
-    paint.blendMode = blendModeId(blendName);
+    paint.opacity = PercentTo256(opacityPercent);
+    paint.blendMode = BlendModeId(blendName);
     return paint.blendMode;
 }
 
@@ -142,7 +142,7 @@ void ClearPaintLayerOld(const CanvasState& canvas, LayerState& layers) {
     Plane<RGBA64>& pixels = paint.writableAll();
     std::memset(pixels.data(), 0xFF, pixels.bytes());
     const DirtyRect& d = paint.dirty;
-    const ClippedRect c = clipRect(d.left, d.top, d.right - d.left, d.bottom - d.top, paint.width(), paint.height());
+    const ClippedRect c = ClipRect(d.left, d.top, d.right - d.left, d.bottom - d.top, paint.width(), paint.height());
     for (int32_t y = 0; y < c.height; ++y) std::fill_n(pixels.row(c.y + y) + c.x, c.width, RGBA64{0, 0, 0, 0});
     paint.dirty = {canvas.width, canvas.height, 0, 0};
 }
@@ -155,9 +155,9 @@ void MergePaintLayer(const CanvasState& canvas, LayerState& layers, int32_t slot
     const DirtyRect& d = paint.dirty;
     if (!d.empty()) {
         // The rectangle must lie in both planes, which share positions.
-        ClippedRect c = clipRect(d.left, d.top, d.right - d.left, d.bottom - d.top, paint.width(), paint.height());
-        c = clipRect(c.x, c.y, c.width, c.height, target->width(), target->height());
-        const DirtyRect a = layingArea(paint, paint.blendMode, c.x, c.y, c.width, c.height);
+        ClippedRect c = ClipRect(d.left, d.top, d.right - d.left, d.bottom - d.top, paint.width(), paint.height());
+        c = ClipRect(c.x, c.y, c.width, c.height, target->width(), target->height());
+        const DirtyRect a = LayingArea(paint, paint.blendMode, c.x, c.y, c.width, c.height);
         const int32_t w = a.right - a.left, h = a.bottom - a.top;
         if (!a.empty())
             BlendLayerPixels({paint.pixels().data(), a.left, a.top, w, h, paint.stride(), nullptr, 0,

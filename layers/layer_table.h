@@ -13,12 +13,12 @@ namespace calv {
 constexpr int32_t kMaxLayerSide = kMaxCanvasSide;
 
 // A slot and size a layer can be made with.
-constexpr bool layerFits(int32_t slot, int32_t width, int32_t height) {
-    return isLayerSlot(slot) && width >= 0 && height >= 0 && width <= kMaxLayerSide && height <= kMaxLayerSide;
+constexpr bool LayerFits(int32_t slot, int32_t width, int32_t height) {
+    return IsLayerSlot(slot) && width >= 0 && height >= 0 && width <= kMaxLayerSide && height <= kMaxLayerSide;
 }
 
 // Host percentages (0..100) to the engine's 0..256: percent x 2.56, truncated.
-uint16_t percentTo256(int32_t percent);
+uint16_t PercentTo256(int32_t percent);
 
 // Gives back about `kilobytes` of memory held elsewhere (old undo steps); returns what it
 // freed, 0 when it has nothing more to give.

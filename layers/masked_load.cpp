@@ -11,7 +11,7 @@ namespace calv {
 namespace {
 
 // new = ((s x w) / 256 + (d x (65535 - w)) / 256) / 256, every product in 32 bits.
-inline uint16_t loadBlend(uint32_t s, uint32_t d, uint32_t w) {
+inline uint16_t LoadBlend(uint32_t s, uint32_t d, uint32_t w) {
     return uint16_t((((s * w) >> 8) + ((d * (kWeightFull - w)) >> 8)) >> 8);
 }
 
@@ -24,7 +24,7 @@ struct WeightRow {
     bool active() const { return texture || mask; }
 };
 
-WeightRow weightRow(const MaskState& mask, int32_t y) {
+WeightRow WeightRowAt(const MaskState& mask, int32_t y) {
     WeightRow row;
     const Plane<G8>& tex = mask.texture;
     const Plane<G16>& plane = mask.plane;
@@ -42,26 +42,26 @@ WeightRow weightRow(const MaskState& mask, int32_t y) {
 }
 
 // Weight of the picture loads at column x of a weighting row.
-inline uint32_t loadWeight(const WeightRow& row, int32_t x) {
+inline uint32_t LoadWeight(const WeightRow& row, int32_t x) {
     uint32_t w = kWeightFull;
-    if (row.texture) w = textureLoadWeight(row.texture[x]);
-    if (row.mask) w = maskWeight8(w, row.mask[x]);
+    if (row.texture) w = TextureLoadWeight(row.texture[x]);
+    if (row.mask) w = MaskWeight8(w, row.mask[x]);
     return w;
 }
 
 template <bool KeepAlpha>
-void copyRGBA32Row(const RGBA32* src, RGBA64* dst, int32_t count) {
+void CopyRgbA32Row(const RGBA32* src, RGBA64* dst, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         const RGBA32 s = src[i];
         if constexpr (KeepAlpha) {
-            dst[i].r = widen8(s.r);
-            dst[i].g = widen8(s.g);
-            dst[i].b = widen8(s.b);
+            dst[i].r = Widen8(s.r);
+            dst[i].g = Widen8(s.g);
+            dst[i].b = Widen8(s.b);
         } else {
             // Branch-free so the loop vectorises: a transparent source clears all four.
             const uint16_t keep = s.a == 0 ? 0 : 0xFFFF;
-            dst[i] = {uint16_t(widen8(s.r) & keep), uint16_t(widen8(s.g) & keep), uint16_t(widen8(s.b) & keep),
-                      widen8(s.a)};
+            dst[i] = {uint16_t(Widen8(s.r) & keep), uint16_t(Widen8(s.g) & keep), uint16_t(Widen8(s.b) & keep),
+                      Widen8(s.a)};
         }
     }
 }
@@ -69,68 +69,68 @@ void copyRGBA32Row(const RGBA32* src, RGBA64* dst, int32_t count) {
 // Columns [from, to) of a row through the load weight; columns are in the weighting
 // row's coordinates, `src` and `dst` already point at column `from`.
 template <bool KeepAlpha>
-void weighRGBA32Row(const WeightRow& weights, int32_t from, int32_t to, const RGBA32* src, RGBA64* dst) {
+void WeighRgbA32Row(const WeightRow& weights, int32_t from, int32_t to, const RGBA32* src, RGBA64* dst) {
     for (int32_t x = from; x < to; ++x, ++src, ++dst) {
-        const uint32_t w = loadWeight(weights, x);
+        const uint32_t w = LoadWeight(weights, x);
         if (w == 0) continue;
         const RGBA32 s = *src;
         RGBA64& d = *dst;
         if (w == kWeightFull) {
-            d.r = widen8(s.r);
-            d.g = widen8(s.g);
-            d.b = widen8(s.b);
-            if constexpr (!KeepAlpha) d.a = widen8(s.a);
+            d.r = Widen8(s.r);
+            d.g = Widen8(s.g);
+            d.b = Widen8(s.b);
+            if constexpr (!KeepAlpha) d.a = Widen8(s.a);
         } else if (d.a == 0) {
-            d.r = widen8(s.r);
-            d.g = widen8(s.g);
-            d.b = widen8(s.b);
-            if constexpr (!KeepAlpha) d.a = uint16_t((widen8(s.a) * w) >> 16);
+            d.r = Widen8(s.r);
+            d.g = Widen8(s.g);
+            d.b = Widen8(s.b);
+            if constexpr (!KeepAlpha) d.a = uint16_t((Widen8(s.a) * w) >> 16);
         } else if (s.a == 0) {
             if constexpr (!KeepAlpha) d.a = uint16_t((d.a * (kWeightFull - w)) >> 16);
         } else {
-            d.r = loadBlend(widen8(s.r), d.r, w);
-            d.g = loadBlend(widen8(s.g), d.g, w);
-            d.b = loadBlend(widen8(s.b), d.b, w);
-            if constexpr (!KeepAlpha) d.a = loadBlend(widen8(s.a), d.a, w);
+            d.r = LoadBlend(Widen8(s.r), d.r, w);
+            d.g = LoadBlend(Widen8(s.g), d.g, w);
+            d.b = LoadBlend(Widen8(s.b), d.b, w);
+            if constexpr (!KeepAlpha) d.a = LoadBlend(Widen8(s.a), d.a, w);
         }
     }
 }
 
 template <bool KeepAlpha>
-void loadRGBA32Rows(const MaskState& mask, const uint8_t* src, int32_t srcStride, Layer& layer, const ClippedRect& c,
+void LoadRgbA32Rows(const MaskState& mask, const uint8_t* src, int32_t srcStride, Layer& layer, const ClippedRect& c,
                     bool weighted) {
     const HostRows<const RGBA32, const uint8_t> source{src, srcStride};
     Plane<RGBA64>& pixels = layer.writable(c.x, c.y, c.width, c.height);
-    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+    ParallelRows(c.height, RowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
         for (int32_t j = first; j < end; ++j) {
             const RGBA32* s = source.row(c.srcY + j) + c.srcX;
             RGBA64* d = pixels.row(c.y + j) + c.x;
             int32_t split = 0;  // columns before `split` go through the weights
             WeightRow weights;
             if (weighted) {
-                weights = weightRow(mask, c.y + j);
+                weights = WeightRowAt(mask, c.y + j);
                 split = std::clamp(weights.limit - c.x, 0, c.width);
             }
-            if (split > 0) weighRGBA32Row<KeepAlpha>(weights, c.x, c.x + split, s, d);
-            copyRGBA32Row<KeepAlpha>(s + split, d + split, c.width - split);
+            if (split > 0) WeighRgbA32Row<KeepAlpha>(weights, c.x, c.x + split, s, d);
+            CopyRgbA32Row<KeepAlpha>(s + split, d + split, c.width - split);
         }
     });
 }
 
-bool weightsInForce(const MaskState& mask) { return mask.gating() || !mask.texture.empty(); }
+bool WeightsInForce(const MaskState& mask) { return mask.gating() || !mask.texture.empty(); }
 
 }  // namespace
 
 void LoadRGBA32Layer(const MaskState& mask, const uint8_t* src, int32_t srcStride, Layer& layer, int32_t x, int32_t y,
                      int32_t width, int32_t height, bool useMask) {
     if (!src || !layer.hasPixels()) return;
-    const ClippedRect c = clipRect(x, y, width, height, layer.width(), layer.height());
+    const ClippedRect c = ClipRect(x, y, width, height, layer.width(), layer.height());
     if (c.empty()) return;
-    const bool weighted = useMask && weightsInForce(mask);
+    const bool weighted = useMask && WeightsInForce(mask);
     if (layer.keepAlpha)
-        loadRGBA32Rows<true>(mask, src, srcStride, layer, c, weighted);
+        LoadRgbA32Rows<true>(mask, src, srcStride, layer, c, weighted);
     else
-        loadRGBA32Rows<false>(mask, src, srcStride, layer, c, weighted);
+        LoadRgbA32Rows<false>(mask, src, srcStride, layer, c, weighted);
 }
 
 namespace {
@@ -138,15 +138,15 @@ namespace {
 // Calls row(s, d, weights, width) for each canvas row of a layer and the RGB24 host row
 // over it, with the weighting row when the mask or texture weigh the load.
 template <class Row>
-void forRGB24Rows(const CanvasState& canvas, const MaskState& mask, Layer& layer, const uint8_t* src, int32_t srcStride,
+void ForRgB24Rows(const CanvasState& canvas, const MaskState& mask, Layer& layer, const uint8_t* src, int32_t srcStride,
                   bool useMask, Row&& row) {
-    const ClippedRect c = onCanvas(canvas, layer);
-    const bool weighted = useMask && weightsInForce(mask);
+    const ClippedRect c = OnCanvas(canvas, layer);
+    const bool weighted = useMask && WeightsInForce(mask);
     const HostRows<const RGB24, const uint8_t> source{src, srcStride};
     Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
-    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+    ParallelRows(c.height, RowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
         for (int32_t y = first; y < end; ++y)
-            row(source.row(y), pixels.row(y), weighted ? weightRow(mask, y) : WeightRow{}, c.width);
+            row(source.row(y), pixels.row(y), weighted ? WeightRowAt(mask, y) : WeightRow{}, c.width);
     });
 }
 
@@ -155,18 +155,18 @@ void forRGB24Rows(const CanvasState& canvas, const MaskState& mask, Layer& layer
 void LoadRGB24(const CanvasState& canvas, const MaskState& mask, Layer* layer, const uint8_t* src, int32_t srcStride,
                bool useMask) {
     if (!src || !layer) return;
-    forRGB24Rows(canvas, mask, *layer, src, srcStride, useMask,
+    ForRgB24Rows(canvas, mask, *layer, src, srcStride, useMask,
                  [](const RGB24* s, RGBA64* d, const WeightRow& weights, int32_t width) {
                      for (int32_t x = 0; x < width; ++x) {
-                         const uint32_t w = weights.active() ? loadWeight(weights, x) : kWeightFull;
+                         const uint32_t w = weights.active() ? LoadWeight(weights, x) : kWeightFull;
                          if (w == kWeightFull) {
-                             d[x].r = widen8(s[x].r);
-                             d[x].g = widen8(s[x].g);
-                             d[x].b = widen8(s[x].b);
+                             d[x].r = Widen8(s[x].r);
+                             d[x].g = Widen8(s[x].g);
+                             d[x].b = Widen8(s[x].b);
                          } else if (w != 0) {
-                             d[x].r = loadBlend(widen8(s[x].r), d[x].r, w);
-                             d[x].g = loadBlend(widen8(s[x].g), d[x].g, w);
-                             d[x].b = loadBlend(widen8(s[x].b), d[x].b, w);
+                             d[x].r = LoadBlend(Widen8(s[x].r), d[x].r, w);
+                             d[x].g = LoadBlend(Widen8(s[x].g), d[x].g, w);
+                             d[x].b = LoadBlend(Widen8(s[x].b), d[x].b, w);
                          }
                      }
                  });
@@ -176,43 +176,43 @@ void LoadRGB24ToAlpha(const CanvasState& canvas, const MaskState& mask, Layer* l
                       int32_t srcStride, bool useMask) {
     if (!src || !layer) return;
     // The alpha load weighs by the incoming-picture weights, not the picture-load ones.
-    forRGB24Rows(canvas, mask, *layer, src, srcStride, useMask,
+    ForRgB24Rows(canvas, mask, *layer, src, srcStride, useMask,
                  [](const RGB24* s, RGBA64* d, const WeightRow& weights, int32_t width) {
                      for (int32_t x = 0; x < width; ++x) {
                          if (d[x].a == 0) continue;
                          uint32_t w = kWeightFull;
-                         if (weights.texture) w = textureWeight(weights.texture[x]);
-                         if (weights.mask) w = maskWeight16(w, weights.mask[x]);
+                         if (weights.texture) w = TextureWeight(weights.texture[x]);
+                         if (weights.mask) w = MaskWeight16(w, weights.mask[x]);
                          if (w == kWeightFull)
-                             d[x].a = widen8(s[x].r);
+                             d[x].a = Widen8(s[x].r);
                          else if (w != 0)
-                             d[x].a = loadBlend(widen8(s[x].r), d[x].a, w);
+                             d[x].a = LoadBlend(Widen8(s[x].r), d[x].a, w);
                      }
                  });
 }
 
 void LoadBGR24(const CanvasState& canvas, Layer* layer, ConstBytePicture src) {
     if (src.empty() || src.channels != 3 || !layer) return;
-    const ClippedRect area = onCanvas(canvas, *layer);
+    const ClippedRect area = OnCanvas(canvas, *layer);
     const int32_t w = std::min(area.width, src.width), h = std::min(area.height, src.height);
     Plane<RGBA64>& pixels = layer->writable(0, 0, w, h);
-    parallelRows(h, rowsPerBandFor(int64_t(w) * 8), [&](int32_t first, int32_t end) {
+    ParallelRows(h, RowsPerBandFor(int64_t(w) * 8), [&](int32_t first, int32_t end) {
         for (int32_t y = first; y < end; ++y) {
             const uint8_t* s = src.row(y);
             RGBA64* d = pixels.row(y);
-            for (int32_t x = 0; x < w; ++x, s += 3) d[x] = {widen8(s[2]), widen8(s[1]), widen8(s[0]), kFullAlpha16};
+            for (int32_t x = 0; x < w; ++x, s += 3) d[x] = {Widen8(s[2]), Widen8(s[1]), Widen8(s[0]), kFullAlpha16};
         }
     });
 }
 
 void ClearLayer(const CanvasState& canvas, Layer& layer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (!layer.hasPixels()) return;
-    const ClippedRect c = onCanvas(canvas, layer);
-    const RGBA64 colour = widen(RGBA32{r, g, b, a});
+    const ClippedRect c = OnCanvas(canvas, layer);
+    const RGBA64 colour = Widen(RGBA32{r, g, b, a});
     // A layer within the canvas is filled whole, which a transparent fill leaves with no paint.
     if (c.width == layer.width() && c.height == layer.height()) return layer.fill(colour);
     Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
-    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+    ParallelRows(c.height, RowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
         for (int32_t y = first; y < end; ++y) std::fill_n(pixels.row(y), c.width, colour);
     });
 }
@@ -221,10 +221,10 @@ void ClearLayerMasked(const CanvasState& canvas, const MaskState& mask, Layer& l
                       uint8_t a) {
     if (!layer.hasPixels()) return;
     if (!mask.gating()) return ClearLayer(canvas, layer, r, g, b, a);
-    const ClippedRect c = onCanvas(canvas, layer);
-    const RGBA64 colour = widen(RGBA32{r, g, b, a});
+    const ClippedRect c = OnCanvas(canvas, layer);
+    const RGBA64 colour = Widen(RGBA32{r, g, b, a});
     Plane<RGBA64>& pixels = layer.writable(0, 0, c.width, c.height);
-    parallelRows(c.height, rowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
+    ParallelRows(c.height, RowsPerBandFor(int64_t(c.width) * 8), [&](int32_t first, int32_t end) {
         for (int32_t y = first; y < end; ++y) {
             const G16* m = mask.plane.row(y);
             RGBA64* d = pixels.row(y);
@@ -232,8 +232,8 @@ void ClearLayerMasked(const CanvasState& canvas, const MaskState& mask, Layer& l
                 if (m[x] == kMaskOpen) {
                     d[x] = colour;
                 } else if (m[x] != 0) {
-                    d[x] = {maskedReplace(r, d[x].r, m[x]), maskedReplace(g, d[x].g, m[x]),
-                            maskedReplace(b, d[x].b, m[x]), kFullAlpha16};
+                    d[x] = {MaskedReplace(r, d[x].r, m[x]), MaskedReplace(g, d[x].g, m[x]),
+                            MaskedReplace(b, d[x].b, m[x]), kFullAlpha16};
                 }
             }
         }
@@ -247,12 +247,12 @@ bool ClearMaskedAlpha(const CanvasState& canvas, const MaskState& mask, Layer* l
         ClearLayer(canvas, *layer, r, g, b, a);
         return true;
     }
-    const ClippedRect c = onCanvas(canvas, *layer);
+    const ClippedRect c = OnCanvas(canvas, *layer);
     if (c.empty()) return true;
     // One row of the colour serves every row: the source stride is 0.
     std::unique_ptr<RGBA32[]> row;
     try {
-        row = allocateBlock<RGBA32>(std::size_t(c.width));
+        row = AllocateBlock<RGBA32>(std::size_t(c.width));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -264,8 +264,8 @@ bool ClearMaskedAlpha(const CanvasState& canvas, const MaskState& mask, Layer* l
 bool LoadRGBA32LayerCompressed(const MaskState& mask, const uint8_t* data, int32_t dataLength, Layer& layer) {
     if (!data || dataLength <= 0 || !layer.hasPixels()) return false;
     const std::size_t bytes = layer.pixels().pixelCount() * sizeof(RGBA32);
-    std::unique_ptr<RGBA32[]> buffer = allocateBlock<RGBA32>(layer.pixels().pixelCount());
-    if (!inflateBuffer(data, std::size_t(dataLength), reinterpret_cast<uint8_t*>(buffer.get()), bytes)) return false;
+    std::unique_ptr<RGBA32[]> buffer = AllocateBlock<RGBA32>(layer.pixels().pixelCount());
+    if (!InflateBuffer(data, std::size_t(dataLength), reinterpret_cast<uint8_t*>(buffer.get()), bytes)) return false;
     LoadRGBA32Layer(mask, reinterpret_cast<const uint8_t*>(buffer.get()), layer.width() * 4, layer, 0, 0, layer.width(),
                     layer.height(), false);
     return true;

@@ -25,12 +25,12 @@ const Layer* LayerMaskOf(const LayerState& layers, int32_t slot) {
 namespace {
 
 // The mask when it covers the whole rectangle a merge asks for, else null (left out).
-const Layer* maskCovering(const Layer* mask, int32_t x, int32_t y, int32_t width, int32_t height) {
+const Layer* MaskCovering(const Layer* mask, int32_t x, int32_t y, int32_t width, int32_t height) {
     return mask && mask->width() >= x + width && mask->height() >= y + height ? mask : nullptr;
 }
 
 // A request laying the rectangle `area` of `source` onto a destination.
-BlendRequest requestFor(const LayerState& layers, const Layer& source, const Layer* mask, const DirtyRect& area) {
+BlendRequest RequestFor(const LayerState& layers, const Layer& source, const Layer* mask, const DirtyRect& area) {
     BlendRequest q{};
     q.source = source.pixels().data();
     q.sourceX = area.left;
@@ -56,10 +56,10 @@ void MergeLayer(const CanvasState& canvas, LayerState& layers, int32_t source, i
     const int32_t w = std::min({canvas.width, from->width(), to->width()});
     const int32_t h = std::min({canvas.height, from->height(), to->height()});
     if (w <= 0 || h <= 0) return;
-    const Layer* mask = maskCovering(LayerMaskOf(layers, source), 0, 0, w, h);
-    const DirtyRect area = layingArea(*from, from->blendMode, 0, 0, w, h);
+    const Layer* mask = MaskCovering(LayerMaskOf(layers, source), 0, 0, w, h);
+    const DirtyRect area = LayingArea(*from, from->blendMode, 0, 0, w, h);
     if (area.empty()) return;
-    BlendRequest q = requestFor(layers, *from, mask, area);
+    BlendRequest q = RequestFor(layers, *from, mask, area);
     q.destination = to->writable(area.left, area.top, q.width, q.height).data();
     q.destX = area.left;
     q.destY = area.top;
@@ -71,20 +71,20 @@ void MergeLayer(const CanvasState& canvas, LayerState& layers, int32_t source, i
 namespace {
 
 // The mask MergeLayerIntoRect gives the rectangle of `source` at (x, y).
-const Layer* maskForRect(const LayerState& layers, int32_t source, const Layer& from, int32_t x, int32_t y,
+const Layer* MaskForRect(const LayerState& layers, int32_t source, const Layer& from, int32_t x, int32_t y,
                          int32_t width, int32_t height) {
-    const ClippedRect c = clipRect(x, y, width, height, from.width(), from.height());
-    return c.empty() ? nullptr : maskCovering(LayerMaskOf(layers, source), c.x, c.y, c.width, c.height);
+    const ClippedRect c = ClipRect(x, y, width, height, from.width(), from.height());
+    return c.empty() ? nullptr : MaskCovering(LayerMaskOf(layers, source), c.x, c.y, c.width, c.height);
 }
 
 // MergeLayerIntoRect with the layer mask already chosen.
-void layIntoRect(const LayerState& layers, const Layer& from, const Layer* mask, RGBA64* buffer, int32_t x, int32_t y,
+void LayIntoRect(const LayerState& layers, const Layer& from, const Layer* mask, RGBA64* buffer, int32_t x, int32_t y,
                  int32_t width, int32_t height) {
-    const ClippedRect c = clipRect(x, y, width, height, from.width(), from.height());
+    const ClippedRect c = ClipRect(x, y, width, height, from.width(), from.height());
     if (c.empty()) return;
-    const DirtyRect area = layingArea(from, from.blendMode, c.x, c.y, c.width, c.height);
+    const DirtyRect area = LayingArea(from, from.blendMode, c.x, c.y, c.width, c.height);
     if (area.empty()) return;
-    BlendRequest q = requestFor(layers, from, mask, area);
+    BlendRequest q = RequestFor(layers, from, mask, area);
     q.destination = buffer;
     q.destX = c.srcX + (area.left - c.x);
     q.destY = c.srcY + (area.top - c.y);
@@ -98,7 +98,7 @@ void MergeLayerIntoRect(const LayerState& layers, int32_t source, RGBA64* buffer
                         int32_t height) {
     const Layer* from = layers.withPixels(source);
     if (!from || !buffer) return;
-    layIntoRect(layers, *from, maskForRect(layers, source, *from, x, y, width, height), buffer, x, y, width, height);
+    LayIntoRect(layers, *from, MaskForRect(layers, source, *from, x, y, width, height), buffer, x, y, width, height);
 }
 
 void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -112,7 +112,7 @@ void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, i
     for (int32_t slot = 2; slot < kLayerSlots; ++slot) {
         const Layer& layer = layers.table[size_t(slot)];
         if (layer.hasPixels() && layer.visible)
-            laid[size_t(count++)] = {&layer, maskForRect(layers, slot, layer, x, y, width, height)};
+            laid[size_t(count++)] = {&layer, MaskForRect(layers, slot, layer, x, y, width, height)};
     }
     // A band of rows at a time, every layer laid on it before the next band, so that the
     // band stays in the cache while the layers come by; each pixel sees the same layers in
@@ -121,7 +121,7 @@ void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, i
     constexpr std::size_t kBandBytes = 256 * 1024;
     const int32_t band = int32_t(std::clamp<std::size_t>(kBandBytes / (std::size_t(width) * 8), 1, 64));
     const Layer& background = layers.table[kBackgroundSlot];
-    parallelRows(height, band, [&](int32_t first, int32_t end) {
+    ParallelRows(height, band, [&](int32_t first, int32_t end) {
         for (int32_t top = first; top < end; top += band) {
             const int32_t rows = std::min(band, end - top);
             RGBA64* out = buffer + std::size_t(top) * std::size_t(width);
@@ -129,7 +129,7 @@ void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, i
             if (background.visible)
                 GetRGBA64Rect(background, reinterpret_cast<uint8_t*>(out), width * 8, x, y + top, width, rows);
             for (int32_t i = 0; i < count; ++i)
-                layIntoRect(layers, *laid[size_t(i)].layer, laid[size_t(i)].mask, out, x, y + top, width, rows);
+                LayIntoRect(layers, *laid[size_t(i)].layer, laid[size_t(i)].mask, out, x, y + top, width, rows);
         }
     });
 }
@@ -137,17 +137,17 @@ void MergeRect(const LayerState& layers, RGBA64* buffer, int32_t x, int32_t y, i
 void BlendImageIntoLayer(const CanvasState& canvas, const LayerState& layers, const uint8_t* image, Layer& layer,
                          int32_t mode, int32_t maskMode, int32_t opacity, bool keepAlpha) {
     if (!image || !layer.hasPixels()) return;
-    const ClippedRect area = onCanvas(canvas, layer);
+    const ClippedRect area = OnCanvas(canvas, layer);
     if (area.empty()) return;
     const int32_t w = area.width, h = area.height;
     // Widened one row at a time: the same result as a widened copy of the whole image.
     Plane<RGBA64>& pixels = layer.writable(0, 0, w, h);
     // Each band of rows widens into a row of its own.
-    parallelRows(h, rowsPerBandFor(int64_t(w) * 8), [&](int32_t first, int32_t end) {
-        std::unique_ptr<RGBA64[]> row = allocateBlock<RGBA64>(std::size_t(w));
+    ParallelRows(h, RowsPerBandFor(int64_t(w) * 8), [&](int32_t first, int32_t end) {
+        std::unique_ptr<RGBA64[]> row = AllocateBlock<RGBA64>(std::size_t(w));
         for (int32_t y = first; y < end; ++y) {
             const RGBA32* s = reinterpret_cast<const RGBA32*>(image + std::ptrdiff_t(y) * canvas.width * 4);
-            for (int32_t x = 0; x < w; ++x) row[size_t(x)] = widen(s[x]);
+            for (int32_t x = 0; x < w; ++x) row[size_t(x)] = Widen(s[x]);
             BlendRequest q{};
             q.source = row.get();
             q.width = w;

@@ -16,7 +16,7 @@ namespace calv {
 namespace {
 
 using namespace blend;
-using view::nextPainted;
+using view::NextPainted;
 using view::Running;
 using view::RunningRow;
 
@@ -31,10 +31,10 @@ struct Entry {
     DirtyRect laid;     // the part of the layer that can show: its painted extent where clear pixels show nothing
 };
 
-Entry entryFor(const Layer& layer, bool background) {
+Entry EntryFor(const Layer& layer, bool background) {
     Entry e{&layer, background, -1, nullptr, nullptr, {}};
     e.laid = background ? DirtyRect{0, 0, layer.width(), layer.height()}
-                        : layingArea(layer, layer.blendMode, 0, 0, layer.width(), layer.height());
+                        : LayingArea(layer, layer.blendMode, 0, 0, layer.width(), layer.height());
     return e;
 }
 
@@ -46,7 +46,7 @@ struct RenderList {
 
 // Slots 1..63 with pixels, visible and not the paper layer, in slot order, with the paint
 // layer right after the current layer's slot (visible or not).
-RenderList buildList(const LayerState& ls) {
+RenderList BuildList(const LayerState& ls) {
     RenderList list;
     int32_t currentEntry = -1;
     for (int32_t slot = kBackgroundSlot; slot < kLayerSlots; ++slot) {
@@ -54,9 +54,9 @@ RenderList buildList(const LayerState& ls) {
         const bool current = &layer == ls.currentRecord;
         if (layer.hasPixels() && layer.visible && layer.blendMode != kBlendTexturize3) {
             if (current) currentEntry = list.count;
-            list.entries[size_t(list.count++)] = entryFor(layer, slot == kBackgroundSlot);
+            list.entries[size_t(list.count++)] = EntryFor(layer, slot == kBackgroundSlot);
         }
-        if (current && ls.paint.hasPixels()) list.entries[size_t(list.count++)] = entryFor(ls.paint, false);
+        if (current && ls.paint.hasPixels()) list.entries[size_t(list.count++)] = EntryFor(ls.paint, false);
     }
     // An entry is masked by the entry after it in "Layer Mask" mode; the current layer
     // looks past the paint layer.
@@ -87,7 +87,7 @@ struct Chunk {
 };
 
 template <int Mode>
-void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) {
+void LayEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) {
     // A stroke in the paper mode leaves the view as it is, as it leaves the layer.
     if constexpr (Mode == kBlendTexturize3) return;
     const int32_t left = e.laid.left, right = e.laid.right;  // the columns that can show
@@ -109,7 +109,7 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
                 pixels = chunk.sampled.data();
             }
             const RGBA64* ahead = chunk.contiguous && e.nextRow ? e.nextRow + cx[0] + from : nullptr;
-            return view::viewKernels().layNormalRun(pixels, ahead, to - from, e.layer->opacity, e.background, chunk.acc,
+            return view::ActiveViewKernels().layNormalRun(pixels, ahead, to - from, e.layer->opacity, e.background, chunk.acc,
                                                     from);
         }
     }
@@ -130,11 +130,11 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
             if (rawAlpha == 0) return;
         }
         const uint16_t* mask = cx < maskWidth ? &maskRow[cx].r : nullptr;
-        Source s{px.r, px.g, px.b, applyMaskAndOpacity(rawAlpha, mask, opacity), Mode};
-        if constexpr (Mode > kLastSeparableMode) prepareAlphaMode(s, Mode, false, P);
+        Source s{px.r, px.g, px.b, ApplyMaskAndOpacity(rawAlpha, mask, opacity), Mode};
+        if constexpr (Mode > kLastSeparableMode) PrepareAlphaMode(s, Mode, false, P);
         Running acc = chunk.acc.load(i);
         if (acc.empty() || s.destEmpty)
-            acc.copy(s, isTextureMode(s.h));
+            acc.copy(s, IsTextureMode(s.h));
         else if (s.sa == 0)
             return;
         else if (s.sa >= 65280 && s.h == kBlendNormal)
@@ -151,8 +151,8 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
         const RGBA64* row = e.row + x0;
         // Transparent pixels of the separable and texture modes are passed over in runs.
         const bool skipClear = Mode <= kLastSeparableMode && !background;
-        for (int32_t i = skipClear ? nextPainted(row, from, n) : from; i < n;
-             i = skipClear ? nextPainted(row, i + 1, n) : i + 1)
+        for (int32_t i = skipClear ? NextPainted(row, from, n) : from; i < n;
+             i = skipClear ? NextPainted(row, i + 1, n) : i + 1)
             lay(i, x0 + i, row[i]);
         return;
     }
@@ -165,13 +165,13 @@ void layEntry(const Entry& e, const Entry* maskEntry, Chunk& chunk, uint16_t P) 
 using LayEntryFn = void (*)(const Entry&, const Entry*, Chunk&, uint16_t);
 
 template <std::size_t... Modes>
-constexpr std::array<LayEntryFn, sizeof...(Modes)> layTable(std::index_sequence<Modes...>) {
-    return {&layEntry<int(Modes)>...};
+constexpr std::array<LayEntryFn, sizeof...(Modes)> LayTable(std::index_sequence<Modes...>) {
+    return {&LayEntry<int(Modes)>...};
 }
 
-constexpr auto kLayByMode = layTable(std::make_index_sequence<kBlendModeCount>());
+constexpr auto kLayByMode = LayTable(std::make_index_sequence<kBlendModeCount>());
 
-void flattenChunk(const RenderList& list, Chunk& chunk, uint16_t P) {
+void FlattenChunk(const RenderList& list, Chunk& chunk, uint16_t P) {
     chunk.acc.clear(chunk.count);
     for (int32_t i = 0; i < list.count; ++i) {
         const Entry& e = list.entries[size_t(i)];
@@ -199,7 +199,7 @@ struct Finisher {
         }
         const bool oddCell = (((cx >> 5) + (cy >> 5)) & 1) != 0;
         if (v.a < 65535)
-            for (uint32_t& ch : c) ch = view::overChecker<uint32_t>(ch, v.a, oddCell ? view::kCheckerDark : view::kCheckerLight);
+            for (uint32_t& ch : c) ch = view::OverChecker<uint32_t>(ch, v.a, oddCell ? view::kCheckerDark : view::kCheckerLight);
         uint32_t M = kMaskOpen;
         if (tint && mask.plane.contains(cx, cy)) M = mask.plane.at(cx, cy);
         if (tint && (tintOpenPixels || M < kMaskOpen)) {
@@ -216,7 +216,7 @@ struct Finisher {
     }
 };
 
-void pointRows(RenderList& list, int32_t cy) {
+void PointRows(RenderList& list, int32_t cy) {
     for (int32_t i = 0; i < list.count; ++i) {
         Entry& e = list.entries[size_t(i)];
         const bool shows = cy >= e.laid.top && cy < e.laid.bottom, nextShows = cy + 1 >= e.laid.top && cy + 1 < e.laid.bottom;
@@ -236,7 +236,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
     height = std::min(height, canvas.height - y);
     if (width <= 0 || height <= 0 || view.width <= 0 || view.height <= 0) return;
 
-    RenderList list = buildList(layers);
+    RenderList list = BuildList(layers);
     const uint16_t P = layers.alphaLayerOpacity;
     const Layer& traceSlot = layers.table[kTraceSlot];
     const bool tint = mask.displayed && mask.enabled;
@@ -253,11 +253,11 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         std::array<uint8_t, kChunk * 3> bgr;  // a chunk's view pixels, for the magnified view
         std::array<view::NormalRun, kMaxEntries> runs;
     };
-    const view::FinishRunFn finishRun = trace || tint ? nullptr : view::viewKernels().finishRun;
+    const view::FinishRunFn finishRun = trace || tint ? nullptr : view::ActiveViewKernels().finishRun;
     // The 1:1 and magnified views of Normal layers alone take every layer a group of pixels at
     // a time, with no running pixels kept between layers.
     const view::FlattenNormalRunsFn flattenNormalRuns =
-        finishRun && list.allNormal ? view::viewKernels().flattenNormalRuns : nullptr;
+        finishRun && list.allNormal ? view::ActiveViewKernels().flattenNormalRuns : nullptr;
     // Writes the view bytes of the chunk's pixels 0 .. n of row cy from `out`.
     auto finishChunk = [&](const Chunk& chunk, int32_t n, int32_t cy, uint8_t* out) {
         if (finishRun) return finishRun(chunk.acc, chunk.cx.data(), n, cy, out);
@@ -278,7 +278,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
             }
             return flattenNormalRuns(band.runs.data(), count, chunk.cx.data(), n, cy, out);
         }
-        flattenChunk(band.list, chunk, P);
+        FlattenChunk(band.list, chunk, P);
         finishChunk(chunk, n, cy, out);
     };
     // Flattens the chunk's canvas pixels of row cy and writes each `repeat` times from `out`.
@@ -300,17 +300,17 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         return out;
     };
     // Bands of at least 64 KB of layer pixels to lay.
-    auto rowsPerBand = [&](int32_t cols) { return rowsPerBandFor(int64_t(cols) * 8 * std::max(list.count, 1)); };
+    auto rowsPerBand = [&](int32_t cols) { return RowsPerBandFor(int64_t(cols) * 8 * std::max(list.count, 1)); };
 
     if (scale == view.zoom) {  // 1:1
         const int32_t cols = std::min(width, view.width), rows = std::min(height, view.height);
-        if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
-        parallelRows(rows, rowsPerBand(cols), [&](int32_t first, int32_t end) {
+        if (!HostRgB24(buffer, bufferStride, cols, rows).valid()) return;
+        ParallelRows(rows, rowsPerBand(cols), [&](int32_t first, int32_t end) {
             Band band(list);
             Chunk& chunk = band.chunk;
             chunk.contiguous = true;
             for (int32_t j = first; j < end; ++j) {
-                pointRows(band.list, y + j);
+                PointRows(band.list, y + j);
                 uint8_t* out = buffer + std::ptrdiff_t(j) * bufferStride;
                 for (int32_t i = 0; i < cols; i += kChunk) {
                     chunk.count = std::min(kChunk, cols - i);
@@ -323,10 +323,10 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         const float zoom = view.zoom, step = 1.0f / zoom;
         const int32_t cols = std::min(int32_t(float(width) * step + float(x) - 1.0f) - x + 1, view.width);
         const int32_t rows = std::min(int32_t(float(height) * step + float(y) - 1.0f) - y + 1, view.height);
-        if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
+        if (!HostRgB24(buffer, bufferStride, cols, rows).valid()) return;
         // The canvas row of view row j follows from the steps of the rows above it: a band
         // takes those steps again up to its first row (bands of 16 rows or more keep that cheap).
-        parallelRows(rows, std::max(rowsPerBand(cols), 16), [&](int32_t first, int32_t end) {
+        ParallelRows(rows, std::max(rowsPerBand(cols), 16), [&](int32_t first, int32_t end) {
             Band band(list);
             Chunk& chunk = band.chunk;
             int32_t cy = y;
@@ -338,7 +338,7 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
             };
             for (int32_t j = 0; j < first; ++j) stepDown();
             for (int32_t j = first; j < end && cy < y + height; ++j) {
-                pointRows(band.list, cy);
+                PointRows(band.list, cy);
                 uint8_t* out = buffer + std::ptrdiff_t(j) * bufferStride;
                 int32_t cx = x;
                 float fx = 0.0f;
@@ -357,14 +357,14 @@ void Render(const CanvasState& canvas, const LayerState& layers, const ViewState
         const int32_t cols = int32_t(std::min<int64_t>(int64_t(width) * s, view.width));
         const int32_t rows = int32_t(std::min<int64_t>(int64_t(height) * s, view.height));
         const int32_t blocks = (cols + s - 1) / s;
-        if (!hostRGB24(buffer, bufferStride, cols, rows).valid()) return;
-        parallelRows(rows, rowsPerBand(blocks), [&](int32_t first, int32_t end) {
+        if (!HostRgB24(buffer, bufferStride, cols, rows).valid()) return;
+        ParallelRows(rows, rowsPerBand(blocks), [&](int32_t first, int32_t end) {
             Band band(list);
             Chunk& chunk = band.chunk;
             chunk.contiguous = true;
             for (int32_t j = first; j < end; ++j) {
                 const int32_t cy = y + j / s;
-                pointRows(band.list, cy);
+                PointRows(band.list, cy);
                 uint8_t* out = buffer + std::ptrdiff_t(j) * bufferStride;
                 int32_t left = cols;
                 for (int32_t i = 0; i < blocks; ++i) {

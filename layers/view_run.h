@@ -22,24 +22,24 @@ using Channels4 = uint16_t __attribute__((vector_size(8)));
 // instruction set of the kernel that inlines them).
 #define CALV_HOT [[gnu::always_inline]] inline
 
-CALV_HOT Float4 splat(float x) { return Float4{x, x, x, x}; }
-CALV_HOT Float4 floatsOf(Int4 v) { return __builtin_convertvector(v, Float4); }
-CALV_HOT Float4 floatsOf(Channels4 c) { return floatsOf(__builtin_convertvector(c, Int4)); }
-CALV_HOT Float4 floatsOf(const RGBA64& p) {
+CALV_HOT Float4 Splat(float x) { return Float4{x, x, x, x}; }
+CALV_HOT Float4 FloatsOf(Int4 v) { return __builtin_convertvector(v, Float4); }
+CALV_HOT Float4 FloatsOf(Channels4 c) { return FloatsOf(__builtin_convertvector(c, Int4)); }
+CALV_HOT Float4 FloatsOf(const RGBA64& p) {
     Channels4 c;
     std::memcpy(&c, &p, sizeof c);
-    return floatsOf(c);
+    return FloatsOf(c);
 }
 // The pixel's colour with 1 in place of its alpha.
-CALV_HOT Float4 colourAndOne(const RGBA64& p) {
+CALV_HOT Float4 ColourAndOne(const RGBA64& p) {
     Channels4 c;
     std::memcpy(&c, &p, sizeof c);
     c[3] = 1;
-    return floatsOf(c);
+    return FloatsOf(c);
 }
 // The lane-wise forms of std::min(x, hi) and std::max(x, lo), comparisons and all.
-CALV_HOT Float4 lanesMin(Float4 x, Float4 hi) { return hi < x ? hi : x; }
-CALV_HOT Float4 lanesAtLeast(Float4 x, Float4 lo) { return x < lo ? lo : x; }
+CALV_HOT Float4 LanesMin(Float4 x, Float4 hi) { return hi < x ? hi : x; }
+CALV_HOT Float4 LanesAtLeast(Float4 x, Float4 lo) { return x < lo ? lo : x; }
 
 // The running result of one canvas pixel: exact 16-bit values until an entry blends,
 // then floating point from there on. The floating-point colour is kept premultiplied and
@@ -59,23 +59,23 @@ struct Running {
             return;
         }
         const float a = float(p.a) * blend::kInvAlphaScale, k = a * blend::kInvColourScale;
-        v = lanesMin(floatsOf(p) * Float4{k, k, k, blend::kInvAlphaScale}, splat(a));
+        v = LanesMin(FloatsOf(p) * Float4{k, k, k, blend::kInvAlphaScale}, Splat(a));
     }
     CALV_HOT void toFloat() {
         if (isFloat) return;
         isFloat = true;
         const float k = float(exact.a) * blend::kInvAlphaScale * blend::kInvColourScale;
-        v = floatsOf(exact) * Float4{k, k, k, blend::kInvAlphaScale};
+        v = FloatsOf(exact) * Float4{k, k, k, blend::kInvAlphaScale};
     }
     // "Normal" on premultiplied values: Rc = Sc + Dc (1 - Sa), Ao = Sa + Da (1 - Sa).
-    CALV_HOT void blendNormal(const blend::Source& s) { blendNormal(floatsOf(Int4{s.r, s.g, s.b, 1}), s.sa); }
+    CALV_HOT void blendNormal(const blend::Source& s) { blendNormal(FloatsOf(Int4{s.r, s.g, s.b, 1}), s.sa); }
     // The same with the source colour in lanes 0..2 of `colour` and 1 in lane 3.
     CALV_HOT void blendNormal(Float4 colour, int32_t sa) {
         toFloat();
         const float Sa = float(sa) * blend::kInvAlphaScale, k = 1.0f - Sa, sk = Sa * blend::kInvColourScale;
         const Float4 t = colour * Float4{sk, sk, sk, Sa} + v * k;
         const float a = std::min(t[3], 1.0f);
-        v = lanesMin(lanesAtLeast(t, splat(0.0f)), splat(a));
+        v = LanesMin(LanesAtLeast(t, Splat(0.0f)), Splat(a));
     }
     void blend(const blend::Source& s) {
         if (s.h == kBlendNormal || s.h > blend::kLastSeparableMode) return blendNormal(s);
@@ -85,20 +85,20 @@ struct Running {
         const float sc[3] = {float(s.r) * blend::kInvColourScale, float(s.g) * blend::kInvColourScale,
                              float(s.b) * blend::kInvColourScale};
         const float luminance = float(s.r + s.g + s.b) * (blend::kInvColourScale / 3.0f);
-        const blend::Blended out = blend::blendFloatAny(s.h, float(s.sa) * blend::kInvAlphaScale, sc, a, dc, luminance);
+        const blend::Blended out = blend::BlendFloatAny(s.h, float(s.sa) * blend::kInvAlphaScale, sc, a, dc, luminance);
         v = Float4{out.r * out.a, out.g * out.a, out.b * out.a, out.a};
     }
     CALV_HOT RGBA64 result() const {
         if (!isFloat) return exact;
         const float a = v[3], k = a > 0.0f ? blend::kColourScale / a : 0.0f;
         const Float4 most = {blend::kColourScale, blend::kColourScale, blend::kColourScale, blend::kAlphaScale};
-        const Float4 t = lanesMin(v * Float4{k, k, k, blend::kAlphaScale}, most);
+        const Float4 t = LanesMin(v * Float4{k, k, k, blend::kAlphaScale}, most);
         return {uint16_t(t[0]), uint16_t(t[1]), uint16_t(t[2]), uint16_t(t[3])};
     }
 };
 
 // The first pixel from i on with some alpha, or n.
-CALV_HOT int32_t nextPainted(const RGBA64* row, int32_t i, int32_t n) {
+CALV_HOT int32_t NextPainted(const RGBA64* row, int32_t i, int32_t n) {
     if (i < n && row[i].a != 0) return i;
     for (; i + 4 <= n; i += 4)
         if ((row[i].a | row[i + 1].a | row[i + 2].a | row[i + 3].a) != 0) break;
@@ -148,7 +148,7 @@ constexpr uint32_t kCheckerDark = 40959;  // 0x9FFF
 // A channel of a pixel of alpha A < 65535 over a checkerboard cell: 16-bit values, one pixel
 // or a lane each (U is uint32_t or a vector of them).
 template <class U>
-CALV_HOT U overChecker(U channel, U A, U cell) {
+CALV_HOT U OverChecker(U channel, U A, U cell) {
     const U grey = cell * (65535 - A) / 256;
     return (A * channel / 256 + grey) / 256;
 }
@@ -186,9 +186,9 @@ struct ViewKernels {
 };
 
 // This process's kernels.
-const ViewKernels& viewKernels();
+const ViewKernels& ActiveViewKernels();
 // The reference kernels, and the AVX2 ones (null where the processor has no AVX2).
-const ViewKernels& genericViewKernels();
-const ViewKernels* avx2ViewKernels();
+const ViewKernels& GenericViewKernels();
+const ViewKernels* Avx2ViewKernels();
 
 }  // namespace calv::view

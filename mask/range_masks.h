@@ -11,10 +11,10 @@ namespace calv {
 
 // The mask value a level writes: (255 - level) x 256 for 0..255 (the low 16 bits of
 // (0xFFFF - level) x 256), so level 0 is 0xFF00 and 255 protects fully.
-constexpr uint16_t levelMaskValue(int32_t level) { return uint16_t((0xFFFFu - uint32_t(level)) << 8); }
+constexpr uint16_t LevelMaskValue(int32_t level) { return uint16_t((0xFFFFu - uint32_t(level)) << 8); }
 // A percentage tolerance as an 8-bit distance: 100 gives 256, so everything passes. Beyond
 // +-1000 per cent nothing more passes or fails, so the product is taken from there.
-constexpr int32_t toleranceDistance(int32_t percent) {
+constexpr int32_t ToleranceDistance(int32_t percent) {
     return int32_t((percent < -1000 ? -1000 : percent > 1000 ? 1000 : percent) * 2.56);
 }
 

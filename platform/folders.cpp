@@ -9,14 +9,14 @@
 
 namespace calv::platform {
 
-bool makeFolder(const char* path) {
+bool MakeFolder(const char* path) {
     if (!path || !*path) return false;
     if (::mkdir(path, 0777) == 0) return true;
     struct stat info {};
     return errno == EEXIST && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool renameNoReplace(const char* from, const char* to) {
+bool RenameNoReplace(const char* from, const char* to) {
     if (!from || !*from || !to || !*to) return false;
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;

@@ -19,14 +19,14 @@ constexpr const char* kWellKnownFonts[] = {
 };
 
 // The configuration is read once for the process; fontconfig keeps it current itself.
-bool configReady() {
+bool ConfigReady() {
     static std::once_flag once;
     static bool ready = false;
     std::call_once(once, [] { ready = FcInit() == FcTrue; });
     return ready;
 }
 
-int fcSlant(FontSlant slant) {
+int FcSlant(FontSlant slant) {
     switch (slant) {
     case FontSlant::Italic: return FC_SLANT_ITALIC;
     case FontSlant::Oblique: return FC_SLANT_OBLIQUE;
@@ -34,16 +34,16 @@ int fcSlant(FontSlant slant) {
     }
 }
 
-bool readable(const char* path) { return path && access(path, R_OK) == 0; }
+bool Readable(const char* path) { return path && access(path, R_OK) == 0; }
 
 // The configuration's best match for the pattern, or an empty result.
-FontFile match(const std::string& family, int32_t weight, FontSlant slant) {
+FontFile Match(const std::string& family, int32_t weight, FontSlant slant) {
     FontFile found;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return found;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
-    FcPatternAddInteger(pattern, FC_SLANT, fcSlant(slant));
+    FcPatternAddInteger(pattern, FC_SLANT, FcSlant(slant));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     if (FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
         FcDefaultSubstitute(pattern);
@@ -52,7 +52,7 @@ FontFile match(const std::string& family, int32_t weight, FontSlant slant) {
             FcChar8* file = nullptr;
             int index = 0;
             if (FcPatternGetString(best, FC_FILE, 0, &file) == FcResultMatch &&
-                readable(reinterpret_cast<const char*>(file))) {
+                Readable(reinterpret_cast<const char*>(file))) {
                 found.path = reinterpret_cast<const char*>(file);
                 if (FcPatternGetInteger(best, FC_INDEX, 0, &index) == FcResultMatch) found.faceIndex = index;
             }
@@ -65,14 +65,14 @@ FontFile match(const std::string& family, int32_t weight, FontSlant slant) {
 
 }  // namespace
 
-FontFile findFontFile(const std::string& family, int32_t weight, FontSlant slant) {
-    if (configReady()) {
-        FontFile f = match(family.empty() ? std::string("sans-serif") : family, weight, slant);
-        if (f.path.empty() && family != "sans-serif") f = match("sans-serif", weight, slant);
+FontFile FindFontFile(const std::string& family, int32_t weight, FontSlant slant) {
+    if (ConfigReady()) {
+        FontFile f = Match(family.empty() ? std::string("sans-serif") : family, weight, slant);
+        if (f.path.empty() && family != "sans-serif") f = Match("sans-serif", weight, slant);
         if (!f.path.empty()) return f;
     }
     for (const char* path : kWellKnownFonts)
-        if (readable(path)) return {path, 0};
+        if (Readable(path)) return {path, 0};
     return {};
 }
 

@@ -17,6 +17,6 @@ struct FontFile {
 // .. 900 black) and slant. A family that is not installed falls back to the system's
 // default sans-serif face; when the configuration itself answers nothing, to a few
 // well-known font files.
-FontFile findFontFile(const std::string& family, int32_t weight, FontSlant slant);
+FontFile FindFontFile(const std::string& family, int32_t weight, FontSlant slant);
 
 }  // namespace calv::platform

@@ -18,7 +18,7 @@ struct KBField {
 // Reads the named kilobyte fields of a /proc file in one pass; a field the file lacks
 // keeps 0.
 template <std::size_t N>
-void readKBFields(const char* path, const KBField (&fields)[N]) {
+void ReadKbFields(const char* path, const KBField (&fields)[N]) {
     for (const KBField& f : fields) *f.out = 0;
     std::FILE* file = std::fopen(path, "r");
     if (!file) return;
@@ -40,17 +40,17 @@ constexpr uint64_t kUserAddressSpace = uint64_t(1) << 47;
 
 }  // namespace
 
-MemoryStatus memoryStatus() {
+MemoryStatus ReadMemoryStatus() {
     uint64_t available = 0, swapFree = 0;
-    readKBFields("/proc/meminfo", {KBField{"MemAvailable", &available}, KBField{"SwapFree", &swapFree}});
+    ReadKbFields("/proc/meminfo", {KBField{"MemAvailable", &available}, KBField{"SwapFree", &swapFree}});
     return {available * 1024, (available + swapFree) * 1024};
 }
 
-uint64_t availableMemoryBytes() { return memoryStatus().withSwapBytes; }
+uint64_t AvailableMemoryBytes() { return ReadMemoryStatus().withSwapBytes; }
 
-MemoryFigures memoryFigures() {
+MemoryFigures ReadMemoryFigures() {
     MemoryFigures m;
-    readKBFields("/proc/meminfo", {KBField{"MemTotal", &m.physicalTotal}, KBField{"MemAvailable", &m.physicalAvailable},
+    ReadKbFields("/proc/meminfo", {KBField{"MemTotal", &m.physicalTotal}, KBField{"MemAvailable", &m.physicalAvailable},
                                    KBField{"SwapTotal", &m.swapTotal}, KBField{"SwapFree", &m.swapFree}});
     m.physicalTotal *= 1024, m.physicalAvailable *= 1024, m.swapTotal *= 1024, m.swapFree *= 1024;
 
@@ -59,13 +59,13 @@ MemoryFigures memoryFigures() {
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kUserAddressSpace)
         m.addressSpaceTotal = limit.rlim_cur;
     uint64_t mappedKB = 0;
-    readKBFields("/proc/self/status", {KBField{"VmSize", &mappedKB}});
+    ReadKbFields("/proc/self/status", {KBField{"VmSize", &mappedKB}});
     const uint64_t mapped = mappedKB * 1024;
     m.addressSpaceAvailable = mapped < m.addressSpaceTotal ? m.addressSpaceTotal - mapped : 0;
     return m;
 }
 
-void adviseLargePages(void* block, std::size_t bytes) {
+void AdviseLargePages(void* block, std::size_t bytes) {
     constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
     const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kLargePage - 1);

@@ -6,7 +6,7 @@
 namespace calv::platform {
 
 // Bytes of physical memory and swap available now, or 0 when the system does not say.
-uint64_t availableMemoryBytes();
+uint64_t AvailableMemoryBytes();
 
 // Bytes available now, read in one pass: physical memory alone, and with free swap.
 // Zeros when the system does not say.
@@ -14,7 +14,7 @@ struct MemoryStatus {
     uint64_t physicalBytes = 0;
     uint64_t withSwapBytes = 0;
 };
-MemoryStatus memoryStatus();
+MemoryStatus ReadMemoryStatus();
 
 // The system's memory in bytes, read in one pass; zeros for what the system does not say.
 // Physical memory is the kernel's total and available figures, the page file its swap, and
@@ -26,11 +26,11 @@ struct MemoryFigures {
     uint64_t swapTotal = 0, swapFree = 0;
     uint64_t addressSpaceTotal = 0, addressSpaceAvailable = 0;
 };
-MemoryFigures memoryFigures();
+MemoryFigures ReadMemoryFigures();
 
 // Asks the system to back the whole 2 MB stretches of a large block with large pages, so
 // that filling a fresh picture takes a few hundred page faults instead of tens of
 // thousands. Only advice: the block works the same when the system declines.
-void adviseLargePages(void* block, std::size_t bytes);
+void AdviseLargePages(void* block, std::size_t bytes);
 
 }  // namespace calv::platform

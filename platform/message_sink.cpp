@@ -10,12 +10,12 @@ void* hostUser = nullptr;
 
 }  // namespace
 
-void setMessageCallback(MessageCallback callback, void* user) {
+void SetMessageCallback(MessageCallback callback, void* user) {
     hostCallback = callback;
     hostUser = callback ? user : nullptr;
 }
 
-void postMessage(MessageKind kind, const char* caption, const char* text) {
+void PostMessage(MessageKind kind, const char* caption, const char* text) {
     if (!caption) caption = "";
     if (!text) text = "";
     if (hostCallback) {

@@ -11,9 +11,9 @@ enum class MessageKind : int32_t { box = 0, error = 1, debug = 2 };
 using MessageCallback = void (*)(int32_t kind, const char* caption, const char* text, void* user);
 
 // A null callback sends messages to standard error again.
-void setMessageCallback(MessageCallback callback, void* user);
+void SetMessageCallback(MessageCallback callback, void* user);
 
 // Null texts count as empty.
-void postMessage(MessageKind kind, const char* caption, const char* text);
+void PostMessage(MessageKind kind, const char* caption, const char* text);
 
 }  // namespace calv::platform

@@ -30,19 +30,19 @@ struct XiFunctions {
 };
 
 template <class F>
-void resolve(void* library, F& entry, const char* name) {
+void Resolve(void* library, F& entry, const char* name) {
     entry = reinterpret_cast<F>(dlsym(library, name));
 }
 
-const XiFunctions& xi() {
+const XiFunctions& Xi() {
     static const XiFunctions functions = [] {
         XiFunctions f;
         void* library = dlopen("libXi.so.6", RTLD_NOW | RTLD_LOCAL);
         if (!library) return f;
-        resolve(library, f.queryVersion, "XIQueryVersion");
-        resolve(library, f.queryDevice, "XIQueryDevice");
-        resolve(library, f.freeDeviceInfo, "XIFreeDeviceInfo");
-        resolve(library, f.selectEvents, "XISelectEvents");
+        Resolve(library, f.queryVersion, "XIQueryVersion");
+        Resolve(library, f.queryDevice, "XIQueryDevice");
+        Resolve(library, f.freeDeviceInfo, "XIFreeDeviceInfo");
+        Resolve(library, f.selectEvents, "XISelectEvents");
         return f.present() ? f : XiFunctions{};
     }();
     return functions;
@@ -55,7 +55,7 @@ Display* trappedDisplay = nullptr;
 bool trappedError = false;
 XErrorHandler previousHandler = nullptr;
 
-int noteError(Display* display, XErrorEvent* event) {
+int NoteError(Display* display, XErrorEvent* event) {
     if (display == trappedDisplay) {
         trappedError = true;
         return 0;
@@ -68,7 +68,7 @@ public:
     explicit ErrorTrap(Display* display) : display_(display) {
         trappedDisplay = display;
         trappedError = false;
-        previousHandler = XSetErrorHandler(noteError);
+        previousHandler = XSetErrorHandler(NoteError);
     }
     ~ErrorTrap() {
         XSync(display_, False);
@@ -89,17 +89,17 @@ private:
     Display* display_;
 };
 
-int32_t heldInt32(double v) {
+int32_t HeldInt32(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<int32_t>(std::clamp(std::floor(v), -2147483648.0, 2147483647.0));
 }
 
-uint32_t heldUint32(double v) {
+uint32_t HeldUint32(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<uint32_t>(std::clamp(v, 0.0, 4294967295.0));
 }
 
-bool namesEraser(const char* name) {
+bool NamesEraser(const char* name) {
     if (!name) return false;
     const std::string_view n(name);
     constexpr std::string_view word = "eraser";
@@ -127,7 +127,7 @@ public:
     TabletOpening open(uintptr_t window) override {
         close();
         TabletOpening opening;
-        if (!xi().present()) return opening;
+        if (!Xi().present()) return opening;
         display_ = XOpenDisplay(nullptr);
         if (!display_) return opening;
         const std::optional<PressureAxis> axis = findPens();
@@ -193,11 +193,11 @@ private:
         if (!XQueryExtension(display_, "XInputExtension", &opcode_, &event, &error)) return std::nullopt;
         ErrorTrap trap(display_);
         int major = 2, minor = 0;
-        if (xi().queryVersion(display_, &major, &minor) != Success || trap.failed()) return std::nullopt;
+        if (Xi().queryVersion(display_, &major, &minor) != Success || trap.failed()) return std::nullopt;
         const Atom pressure = XInternAtom(display_, "Abs Pressure", True);
         if (pressure == None) return std::nullopt;
         int count = 0;
-        XIDeviceInfo* devices = xi().queryDevice(display_, XIAllDevices, &count);
+        XIDeviceInfo* devices = Xi().queryDevice(display_, XIAllDevices, &count);
         if (!devices) return std::nullopt;
         std::optional<PressureAxis> axis;
         pens_.reserve(kMaxPens);
@@ -208,12 +208,12 @@ private:
                 if (!device.classes[c] || device.classes[c]->type != XIValuatorClass) continue;
                 const auto* v = reinterpret_cast<const XIValuatorClassInfo*>(device.classes[c]);
                 if (v->label != pressure) continue;
-                pens_.push_back(Pen{device.deviceid, v->number, v->min, namesEraser(device.name)});
-                if (!axis) axis = PressureAxis{heldInt32(v->min), heldInt32(v->max)};
+                pens_.push_back(Pen{device.deviceid, v->number, v->min, NamesEraser(device.name)});
+                if (!axis) axis = PressureAxis{HeldInt32(v->min), HeldInt32(v->max)};
                 break;
             }
         }
-        xi().freeDeviceInfo(devices);
+        Xi().freeDeviceInfo(devices);
         if (trap.failed()) return std::nullopt;
         return axis;
     }
@@ -233,7 +233,7 @@ private:
             masks[k] = XIEventMask{pens_[k].device, static_cast<int>(bits[k].size()), bits[k].data()};
         }
         ErrorTrap trap(display_);
-        xi().selectEvents(display_, window_, masks.data(), static_cast<int>(pens_.size()));
+        Xi().selectEvents(display_, window_, masks.data(), static_cast<int>(pens_.size()));
         return !trap.failed();
     }
 
@@ -276,7 +276,7 @@ private:
         int value = 0;
         for (int bit = 0; bit < v.mask_len * 8 && bit <= pen->valuator; ++bit) {
             if (!XIMaskIsSet(v.mask, bit)) continue;
-            if (bit == pen->valuator) pen->pressure = heldUint32(v.values[value] - pen->minimum);
+            if (bit == pen->valuator) pen->pressure = HeldUint32(v.values[value] - pen->minimum);
             ++value;
         }
         if (event.evtype == XI_ButtonPress && event.detail == 1) pen->touching = true;
@@ -285,8 +285,8 @@ private:
             pen->touching = event.buttons.mask_len > 0 && XIMaskIsSet(event.buttons.mask, 1);
         PenPacket packet;
         packet.status = (pen->touching ? kPenTouching : 0u) | (pen->eraser ? kPenEraser : 0u);
-        packet.x = heldInt32(event.root_x);
-        packet.y = heldInt32(event.root_y);
+        packet.x = HeldInt32(event.root_x);
+        packet.y = HeldInt32(event.root_y);
         packet.pressure = pen->pressure;
         push(packet);
     }
@@ -303,7 +303,7 @@ private:
 
 // Never destroyed: at exit the system ends the connection, whether or not the server is
 // still there.
-TabletSource& systemTabletSource() {
+TabletSource& SystemTabletSource() {
     static XInputTablet& source = *std::make_unique<XInputTablet>().release();
     return source;
 }

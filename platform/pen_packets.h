@@ -50,6 +50,6 @@ public:
 // The process's source: a pen found through XInput 2 on a display connection of the
 // engine's own. libXi is loaded on first use; without it, without a display or without a
 // pen, open() finds no pen. Nothing it does waits for input.
-TabletSource& systemTabletSource();
+TabletSource& SystemTabletSource();
 
 }  // namespace calv::platform

@@ -48,7 +48,7 @@ private:
     SANE_Handle handle_ = nullptr;
 };
 
-std::vector<std::string> listDevices() {
+std::vector<std::string> ListDevices() {
     std::vector<std::string> names;
     const SANE_Device** list = nullptr;
     if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list) return names;
@@ -61,7 +61,7 @@ std::vector<std::string> listDevices() {
 // order) keep their high byte; a 1-bit sample is 0 or 255, a set bit black in grey frames
 // and full intensity in colour ones.
 template <int Depth>
-inline uint8_t sample8(const uint8_t* line, std::size_t i, bool grey) {
+inline uint8_t Sample8(const uint8_t* line, std::size_t i, bool grey) {
     if constexpr (Depth == 8) {
         return line[i];
     } else if constexpr (Depth == 16) {
@@ -79,29 +79,29 @@ inline uint8_t sample8(const uint8_t* line, std::size_t i, bool grey) {
 enum class Carries { Rgb, Grey, Red, Green, Blue };
 
 template <int Depth>
-void convertRow(const uint8_t* line, int32_t width, Carries carries, uint8_t* row) {
+void ConvertRow(const uint8_t* line, int32_t width, Carries carries, uint8_t* row) {
     switch (carries) {
     case Carries::Rgb:
         for (int32_t x = 0; x < width; ++x, row += 4)
-            for (int c = 0; c < 3; ++c) row[c] = sample8<Depth>(line, std::size_t(x) * 3 + std::size_t(c), false);
+            for (int c = 0; c < 3; ++c) row[c] = Sample8<Depth>(line, std::size_t(x) * 3 + std::size_t(c), false);
         break;
     case Carries::Grey:
-        for (int32_t x = 0; x < width; ++x, row += 4) row[0] = row[1] = row[2] = sample8<Depth>(line, std::size_t(x), true);
+        for (int32_t x = 0; x < width; ++x, row += 4) row[0] = row[1] = row[2] = Sample8<Depth>(line, std::size_t(x), true);
         break;
     default: {
         const int c = carries == Carries::Red ? 0 : carries == Carries::Green ? 1 : 2;
-        for (int32_t x = 0; x < width; ++x, row += 4) row[c] = sample8<Depth>(line, std::size_t(x), false);
+        for (int32_t x = 0; x < width; ++x, row += 4) row[c] = Sample8<Depth>(line, std::size_t(x), false);
     }
     }
 }
 
-void convertRow(const uint8_t* line, int depth, int32_t width, Carries carries, uint8_t* row) {
-    if (depth == 8) convertRow<8>(line, width, carries, row);
-    else if (depth == 16) convertRow<16>(line, width, carries, row);
-    else convertRow<1>(line, width, carries, row);
+void ConvertRow(const uint8_t* line, int depth, int32_t width, Carries carries, uint8_t* row) {
+    if (depth == 8) ConvertRow<8>(line, width, carries, row);
+    else if (depth == 16) ConvertRow<16>(line, width, carries, row);
+    else ConvertRow<1>(line, width, carries, row);
 }
 
-bool describeFrame(const SANE_Parameters& p, Carries& carries) {
+bool DescribeFrame(const SANE_Parameters& p, Carries& carries) {
     switch (p.format) {
     case SANE_FRAME_RGB: carries = Carries::Rgb; break;
     case SANE_FRAME_GRAY: carries = Carries::Grey; break;
@@ -123,7 +123,7 @@ using Clock = std::chrono::steady_clock;
 
 // Reads the frames of one page into `rgba`. The first frame sets the width and, by the lines
 // it brings, the height; the frames of a three-pass scan after it fill their channel.
-bool readFrames(SANE_Handle h, int32_t& width, int32_t& height, std::vector<uint8_t>& rgba) {
+bool ReadFrames(SANE_Handle h, int32_t& width, int32_t& height, std::vector<uint8_t>& rgba) {
     const Clock::time_point start = Clock::now();
     const auto quiet = std::chrono::seconds(kScanQuietSeconds);
     const auto total = std::chrono::seconds(kScanTotalSeconds);
@@ -133,7 +133,7 @@ bool readFrames(SANE_Handle h, int32_t& width, int32_t& height, std::vector<uint
         if (sane_start(h) != SANE_STATUS_GOOD) return false;
         SANE_Parameters p{};
         Carries carries = Carries::Rgb;
-        if (sane_get_parameters(h, &p) != SANE_STATUS_GOOD || !describeFrame(p, carries)) return false;
+        if (sane_get_parameters(h, &p) != SANE_STATUS_GOOD || !DescribeFrame(p, carries)) return false;
         if (first) {
             width = p.pixels_per_line;
             height = 0;
@@ -188,7 +188,7 @@ bool readFrames(SANE_Handle h, int32_t& width, int32_t& height, std::vector<uint
                 ++height;
             }
             // Later frames bring at most the rows of the first.
-            if (row < height) convertRow(line.data(), p.depth, width, carries, rgba.data() + std::size_t(row) * rowBytes);
+            if (row < height) ConvertRow(line.data(), p.depth, width, carries, rgba.data() + std::size_t(row) * rowBytes);
             ++row;
         }
         first = false;
@@ -199,18 +199,18 @@ bool readFrames(SANE_Handle h, int32_t& width, int32_t& height, std::vector<uint
 
 }  // namespace
 
-std::vector<std::string> scannerDevices() {
+std::vector<std::string> ScannerDevices() {
     Session session;
     if (!session.started()) return {};
-    return listDevices();
+    return ListDevices();
 }
 
-bool scanPage(const std::string& device, ScannedPage& page) {
+bool ScanPage(const std::string& device, ScannedPage& page) {
     Session session;
     if (!session.started()) return false;
     std::string name = device;
     if (name.empty()) {
-        const std::vector<std::string> devices = listDevices();
+        const std::vector<std::string> devices = ListDevices();
         if (devices.empty()) return false;
         name = devices.front();
     }
@@ -218,7 +218,7 @@ bool scanPage(const std::string& device, ScannedPage& page) {
     if (!open.handle()) return false;
     int32_t width = 0, height = 0;
     std::vector<uint8_t> rgba;
-    if (!readFrames(open.handle(), width, height, rgba)) return false;
+    if (!ReadFrames(open.handle(), width, height, rgba)) return false;
     page.width = width;
     page.height = height;
     page.rgba = std::move(rgba);

@@ -24,7 +24,7 @@ constexpr int32_t kMaxScanSide = 10000;
 // The names of the devices the backends find now (e.g. "test:0"), in their order; empty
 // when there is none or SANE cannot start. Network scanners are included: how long looking
 // for them may take is up to their backend's own time limits.
-std::vector<std::string> scannerDevices();
+std::vector<std::string> ScannerDevices();
 
 // Scans one page from `device` (empty: the first device found) with the device's own
 // settings. Reading stops, and the scan fails, when the device sends nothing for
@@ -32,6 +32,6 @@ std::vector<std::string> scannerDevices();
 // untouched) when there is no such device, the scan fails or the page is too large.
 constexpr int kScanQuietSeconds = 30;
 constexpr int kScanTotalSeconds = 600;
-bool scanPage(const std::string& device, ScannedPage& page);
+bool ScanPage(const std::string& device, ScannedPage& page);
 
 }  // namespace calv::platform

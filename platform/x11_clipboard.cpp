@@ -86,7 +86,7 @@ private:
 
     void run() {
         auto conn = std::make_unique<Connection>();
-        Display* d = openDisplay(display_, conn.get());
+        Display* d = OpenDisplay(display_, conn.get());
         if (!d) {
             answerStart(false);
             return;
@@ -95,17 +95,17 @@ private:
         const Window root = DefaultRootWindow(d);
         window_ = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(d, window_, PropertyChangeMask);
-        clipboard_ = atom(d, "CLIPBOARD");
-        targets_ = atom(d, "TARGETS");
-        timestampAtom_ = atom(d, "TIMESTAMP");
-        incr_ = atom(d, "INCR");
-        for (const ClipboardOffer& o : offers_) types_.push_back(atom(d, o.type.c_str()));
+        clipboard_ = InternAtom(d, "CLIPBOARD");
+        targets_ = InternAtom(d, "TARGETS");
+        timestampAtom_ = InternAtom(d, "TIMESTAMP");
+        incr_ = InternAtom(d, "INCR");
+        for (const ClipboardOffer& o : offers_) types_.push_back(InternAtom(d, o.type.c_str()));
         // The selection is taken at a real server time: an empty append to a property of
         // our window makes the server report one.
-        const Atom stamp = atom(d, "CALV_TIMESTAMP");
+        const Atom stamp = InternAtom(d, "CALV_TIMESTAMP");
         XChangeProperty(d, window_, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
         XEvent e;
-        const bool stamped = waitForEvent(d, e, [&](const XEvent& ev) {
+        const bool stamped = WaitForEvent(d, e, [&](const XEvent& ev) {
             return ev.type == PropertyNotify && ev.xproperty.window == window_ && ev.xproperty.atom == stamp;
         });
         time_ = stamped ? e.xproperty.time : CurrentTime;
@@ -119,7 +119,7 @@ private:
             return;
         }
         XDestroyWindow(d, window_);
-        forgetDisplay(d);
+        ForgetDisplay(d);
         XCloseDisplay(d);
     }
 
@@ -231,7 +231,7 @@ struct OwnerSlot {
     std::unique_ptr<Owner> owner;
     ~OwnerSlot() { owner.reset(); }
 };
-OwnerSlot& ownerSlot() {
+OwnerSlot& ClipboardOwnerSlot() {
     static OwnerSlot slot;
     return slot;
 }
@@ -239,7 +239,7 @@ OwnerSlot& ownerSlot() {
 // ---- Reading --------------------------------------------------------------------------
 
 // Reads and deletes `property` of `window`; false when it is missing.
-bool takeProperty(Display* d, Window window, Atom property, Atom& type, std::vector<uint8_t>& out) {
+bool TakeProperty(Display* d, Window window, Atom property, Atom& type, std::vector<uint8_t>& out) {
     Atom actual = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -260,9 +260,9 @@ bool takeProperty(Display* d, Window window, Atom property, Atom& type, std::vec
 
 // Converts the selection to `target` into `out`, following INCR; false when the owner
 // refuses, does not answer in time, or sends too much.
-bool convert(Display* d, Window w, Atom selection, Atom target, std::vector<uint8_t>& out) {
-    const Atom property = atom(d, "CALV_SELECTION");
-    const Atom incr = atom(d, "INCR");
+bool ConvertSelection(Display* d, Window w, Atom selection, Atom target, std::vector<uint8_t>& out) {
+    const Atom property = InternAtom(d, "CALV_SELECTION");
+    const Atom incr = InternAtom(d, "INCR");
     out.clear();
     // Notices left from earlier transfers are of no use now.
     XEvent stale;
@@ -276,25 +276,25 @@ bool convert(Display* d, Window w, Atom selection, Atom target, std::vector<uint
     XDeleteProperty(d, w, property);
     XConvertSelection(d, selection, target, property, w, CurrentTime);
     XEvent e;
-    if (!waitForEvent(d, e, [&](const XEvent& ev) {
+    if (!WaitForEvent(d, e, [&](const XEvent& ev) {
             return ev.type == SelectionNotify && ev.xselection.requestor == w && ev.xselection.selection == selection;
         }))
         return false;
     if (e.xselection.property == None) return false;
     Atom type = None;
-    if (!takeProperty(d, w, property, type, out)) return false;
+    if (!TakeProperty(d, w, property, type, out)) return false;
     if (type != incr) return true;
     // INCR: each deletion asks for the next chunk; a chunk of no bytes ends it. Property
     // notices from before the deletion find no property and are passed over.
     out.clear();
     for (;;) {
-        if (!waitForEvent(d, e, [&](const XEvent& ev) {
+        if (!WaitForEvent(d, e, [&](const XEvent& ev) {
                 return ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == property &&
                        ev.xproperty.state == PropertyNewValue;
             }))
             return false;
         const std::size_t before = out.size();
-        if (!takeProperty(d, w, property, type, out)) {
+        if (!TakeProperty(d, w, property, type, out)) {
             if (type == None && out.size() <= kMaxRead) continue;
             return false;
         }
@@ -304,8 +304,8 @@ bool convert(Display* d, Window w, Atom selection, Atom target, std::vector<uint
 
 }  // namespace
 
-bool offerClipboard(std::vector<ClipboardOffer> offers) {
-    OwnerSlot& slot = ownerSlot();
+bool OfferClipboard(std::vector<ClipboardOffer> offers) {
+    OwnerSlot& slot = ClipboardOwnerSlot();
     slot.owner.reset();
     const char* env = std::getenv("DISPLAY");
     if (!env || !*env || offers.empty()) return false;
@@ -315,17 +315,17 @@ bool offerClipboard(std::vector<ClipboardOffer> offers) {
     return true;
 }
 
-void stopClipboardOwner() { ownerSlot().owner.reset(); }
+void StopClipboardOwner() { ClipboardOwnerSlot().owner.reset(); }
 
-ClipboardRead readClipboardPicture(
+ClipboardRead ReadClipboardPicture(
     const std::function<bool(const std::string& type, const std::vector<uint8_t>& data)>& accept) {
-    Display* d = engineDisplay();
-    const Window w = engineWindow();
+    Display* d = EngineDisplay();
+    const Window w = EngineWindow();
     if (!d || !w) return ClipboardRead::noDisplay;
-    const Atom clipboard = atom(d, "CLIPBOARD");
+    const Atom clipboard = InternAtom(d, "CLIPBOARD");
     if (XGetSelectionOwner(d, clipboard) == None) return ClipboardRead::nothing;
     std::vector<uint8_t> bytes;
-    if (!convert(d, w, clipboard, atom(d, "TARGETS"), bytes)) return ClipboardRead::nothing;
+    if (!ConvertSelection(d, w, clipboard, InternAtom(d, "TARGETS"), bytes)) return ClipboardRead::nothing;
     const std::size_t count = bytes.size() / sizeof(long);
     std::vector<Atom> offered(count);
     for (std::size_t k = 0; k < count; ++k) {
@@ -350,7 +350,7 @@ ClipboardRead readClipboardPicture(
     for (const std::string& type : offeredTypes)
         if (std::find(ranked.begin(), ranked.end(), type) == ranked.end()) ranked.push_back(type);
     for (const std::string& type : ranked) {
-        if (convert(d, w, clipboard, atom(d, type.c_str()), bytes) && !bytes.empty() && accept(type, bytes))
+        if (ConvertSelection(d, w, clipboard, InternAtom(d, type.c_str()), bytes) && !bytes.empty() && accept(type, bytes))
             return ClipboardRead::read;
     }
     return ClipboardRead::nothing;

@@ -24,14 +24,14 @@ struct ClipboardOffer {
 
 // Takes the selection for `offers` (replacing an earlier offer); false without a display
 // or when the selection could not be taken.
-bool offerClipboard(std::vector<ClipboardOffer> offers);
+bool OfferClipboard(std::vector<ClipboardOffer> offers);
 // Ends the owner, if one runs (the selection is then released).
-void stopClipboardOwner();
+void StopClipboardOwner();
 
 enum class ClipboardRead { noDisplay, nothing, read };
 // Fetches the clipboard's picture types in the order image/png, image/bmp, image/jpeg,
 // then any other image/* type offered, handing each to `accept` until it takes one:
 // read when one was taken, nothing when no picture type was offered or none was taken.
-ClipboardRead readClipboardPicture(const std::function<bool(const std::string& type, const std::vector<uint8_t>& data)>& accept);
+ClipboardRead ReadClipboardPicture(const std::function<bool(const std::string& type, const std::vector<uint8_t>& data)>& accept);
 
 }  // namespace calv::platform

@@ -28,35 +28,35 @@ XErrorHandler previousError = nullptr;
 XIOErrorHandler previousIOError = nullptr;
 thread_local int lastErrorCode = 0;
 
-bool isOurs(Display* d) {
+bool IsOurs(Display* d) {
     std::lock_guard<std::mutex> hold(registryLock);
     return std::any_of(ours.begin(), ours.end(), [&](const Registered& r) { return r.display == d; });
 }
 
-int onError(Display* d, XErrorEvent* e) {
-    if (isOurs(d) || !previousError) {
+int OnError(Display* d, XErrorEvent* e) {
+    if (IsOurs(d) || !previousError) {
         lastErrorCode = e->error_code;
         return 0;
     }
     return previousError(d, e);
 }
 
-int onIOError(Display* d) {
-    if (!isOurs(d) && previousIOError) return previousIOError(d);
+int OnIoError(Display* d) {
+    if (!IsOurs(d) && previousIOError) return previousIOError(d);
     return 0;
 }
 
 // Called after the I/O error handler; returning leaves the connection dead but the
 // process running, and every later call on it returns at once.
-void onIOErrorExit(Display*, void* user) {
+void OnIoErrorExit(Display*, void* user) {
     if (user) static_cast<Connection*>(user)->broken = true;
 }
 
-void installHandlers() {
+void InstallHandlers() {
     static std::once_flag once;
     std::call_once(once, [] {
-        previousError = XSetErrorHandler(onError);
-        previousIOError = XSetIOErrorHandler(onIOError);
+        previousError = XSetErrorHandler(OnError);
+        previousIOError = XSetIOErrorHandler(OnIoError);
     });
 }
 
@@ -75,9 +75,9 @@ std::vector<Display*>& deadConnections = *new std::vector<Display*>;
 
 }  // namespace
 
-Display* openDisplay(const std::string& name, Connection* marks) {
+Display* OpenDisplay(const std::string& name, Connection* marks) {
     if (name.empty()) return nullptr;
-    installHandlers();
+    InstallHandlers();
     // The opening runs on a thread of its own so that a server that accepts the
     // connection but never answers cannot hold the caller past kWait.
     auto state = std::make_shared<Opening>();
@@ -108,24 +108,24 @@ Display* openDisplay(const std::string& name, Connection* marks) {
         std::lock_guard<std::mutex> reg(registryLock);
         ours.push_back({d, marks});
     }
-    XSetIOErrorExitHandler(d, onIOErrorExit, marks);
+    XSetIOErrorExitHandler(d, OnIoErrorExit, marks);
     return d;
 }
 
-void forgetDisplay(Display* display) {
+void ForgetDisplay(Display* display) {
     std::lock_guard<std::mutex> hold(registryLock);
     ours.erase(std::remove_if(ours.begin(), ours.end(), [&](const Registered& r) { return r.display == display; }),
                ours.end());
 }
 
-bool isBroken(Display* display) {
+bool IsBroken(Display* display) {
     std::lock_guard<std::mutex> hold(registryLock);
     for (const Registered& r : ours)
         if (r.display == display) return r.marks && r.marks->broken;
     return false;
 }
 
-Display* engineDisplay() {
+Display* EngineDisplay() {
     Connection& c = engineConnection;
     const char* env = std::getenv("DISPLAY");
     const std::string name = env ? env : "";
@@ -141,7 +141,7 @@ Display* engineDisplay() {
         if (c.broken) {
             deadConnections.push_back(c.display);
         } else {
-            forgetDisplay(c.display);
+            ForgetDisplay(c.display);
             XCloseDisplay(c.display);
         }
         c.display = nullptr;
@@ -150,7 +150,7 @@ Display* engineDisplay() {
     if (!c.display) {
         c.broken = false;
         c.name = name;
-        c.display = openDisplay(name, &c);
+        c.display = OpenDisplay(name, &c);
         if (!c.display) return nullptr;
         const Window root = DefaultRootWindow(c.display);
         XSetWindowAttributes attributes{};
@@ -168,21 +168,21 @@ Display* engineDisplay() {
     return c.display;
 }
 
-Window engineWindow() { return engineDisplay() ? engineWin : 0; }
+Window EngineWindow() { return EngineDisplay() ? engineWin : 0; }
 
-int engineRandrEventBase() { return engineDisplay() ? engineConnection.randrEventBase : -1; }
+int EngineRandrEventBase() { return EngineDisplay() ? engineConnection.randrEventBase : -1; }
 
-void resetErrors(Display* display) {
+void ResetErrors(Display* display) {
     XSync(display, False);
     lastErrorCode = 0;
 }
 
-int lastError(Display* display) {
+int LastError(Display* display) {
     XSync(display, False);
     return lastErrorCode;
 }
 
-bool waitForEvent(Display* display, XEvent& out, const std::function<bool(const XEvent&)>& match,
+bool WaitForEvent(Display* display, XEvent& out, const std::function<bool(const XEvent&)>& match,
                   std::chrono::milliseconds timeout) {
     struct Matcher {
         const std::function<bool(const XEvent&)>* match;
@@ -194,7 +194,7 @@ bool waitForEvent(Display* display, XEvent& out, const std::function<bool(const 
     XFlush(display);
     for (;;) {
         if (XCheckIfEvent(display, &out, predicate, reinterpret_cast<XPointer>(&m))) return true;
-        if (isBroken(display)) return false;
+        if (IsBroken(display)) return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         // XCheckIfEvent reads whatever arrived; an end of stream marks the connection broken.
@@ -203,6 +203,6 @@ bool waitForEvent(Display* display, XEvent& out, const std::function<bool(const 
     }
 }
 
-Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+Atom InternAtom(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
 }  // namespace calv::platform::x11

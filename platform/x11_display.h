@@ -25,32 +25,32 @@ struct Connection {
 // Opens a connection to $DISPLAY, waiting at most kWait for the server to answer; null
 // without a DISPLAY, when no server answers in time, or when the connection fails. A
 // connection that answers too late is closed by the thread still waiting for it.
-Display* openDisplay(const std::string& name, Connection* marks);
+Display* OpenDisplay(const std::string& name, Connection* marks);
 
 // The engine's connection, opened on first use and again when DISPLAY changed or its
 // server went away; null when there is none. Host thread only.
-Display* engineDisplay();
+Display* EngineDisplay();
 // A hidden window of the engine's connection that receives converted selections.
-Window engineWindow();
+Window EngineWindow();
 // The engine's connection listens for screen changes from its opening on: the event base
 // of RandR there, -1 without it or without a display.
-int engineRandrEventBase();
+int EngineRandrEventBase();
 
 // Protocol errors on the engine's connections are noted per thread instead of ending the
-// process: resetErrors() forgets them, lastError() syncs and gives the last code (0: none).
-void resetErrors(Display* display);
-int lastError(Display* display);
+// process: ResetErrors() forgets them, LastError() syncs and gives the last code (0: none).
+void ResetErrors(Display* display);
+int LastError(Display* display);
 // Forgets a connection of ours before it is closed.
-void forgetDisplay(Display* display);
+void ForgetDisplay(Display* display);
 // Whether the server of a connection of ours went away.
-bool isBroken(Display* display);
+bool IsBroken(Display* display);
 
 // Waits up to `timeout` for an event that `match` accepts, taking it out of the queue and
 // leaving every other event there; false on timeout or a lost connection.
-bool waitForEvent(Display* display, XEvent& out, const std::function<bool(const XEvent&)>& match,
+bool WaitForEvent(Display* display, XEvent& out, const std::function<bool(const XEvent&)>& match,
                   std::chrono::milliseconds timeout = kWait);
 
 // Interned atom by name.
-Atom atom(Display* display, const char* name);
+Atom InternAtom(Display* display, const char* name);
 
 }  // namespace calv::platform::x11

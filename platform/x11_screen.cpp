@@ -32,7 +32,7 @@ struct Channel {
 
 // Copies an image of the root window into RGBA32 rows. The common 24- and 32-bit layout
 // (blue in the low byte) is read directly; others go through XGetPixel.
-void toRGBA(XImage* image, uint8_t* out) {
+void ToRgba(XImage* image, uint8_t* out) {
     const int w = image->width, h = image->height;
     const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
                         image->blue_mask == 0xff && image->byte_order == LSBFirst;
@@ -53,7 +53,7 @@ void toRGBA(XImage* image, uint8_t* out) {
 
 // Through a shared-memory segment the server writes into; null when the extension is
 // missing or the server cannot attach the segment (a server on another machine).
-bool captureShared(Display* d, Window root, int w, int h, const PictureRoom& room, bool& done) {
+bool CaptureShared(Display* d, Window root, int w, int h, const PictureRoom& room, bool& done) {
     done = false;
     if (!XShmQueryExtension(d)) return false;
     const int screen = DefaultScreen(d);
@@ -74,17 +74,17 @@ bool captureShared(Display* d, Window root, int w, int h, const PictureRoom& roo
         return false;
     }
     info.readOnly = False;
-    resetErrors(d);
-    const bool attached = XShmAttach(d, &info) && lastError(d) == 0;
+    ResetErrors(d);
+    const bool attached = XShmAttach(d, &info) && LastError(d) == 0;
     // The segment goes away with its last user, whatever happens below.
     shmctl(info.shmid, IPC_RMID, nullptr);
     bool ok = false;
     if (attached) {
-        ok = XShmGetImage(d, root, image, 0, 0, AllPlanes) && lastError(d) == 0;
+        ok = XShmGetImage(d, root, image, 0, 0, AllPlanes) && LastError(d) == 0;
         if (ok) {
             done = true;
             uint8_t* out = room(w, h);
-            if (out) toRGBA(image, out);
+            if (out) ToRgba(image, out);
             ok = out != nullptr;
         }
         XShmDetach(d, &info);
@@ -98,35 +98,35 @@ bool captureShared(Display* d, Window root, int w, int h, const PictureRoom& roo
 
 }  // namespace
 
-bool captureScreen(const PictureRoom& room) {
-    Display* d = engineDisplay();
+bool CaptureScreen(const PictureRoom& room) {
+    Display* d = EngineDisplay();
     if (!d) return false;
     const int screen = DefaultScreen(d);
     const Window root = RootWindow(d, screen);
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d, root, &a) || a.width <= 0 || a.height <= 0) return false;
     bool done = false;
-    const bool ok = captureShared(d, root, a.width, a.height, room, done);
+    const bool ok = CaptureShared(d, root, a.width, a.height, room, done);
     if (done) return ok;
-    resetErrors(d);
+    ResetErrors(d);
     XImage* image = XGetImage(d, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
     if (!image) return false;
     uint8_t* out = room(a.width, a.height);
-    if (out) toRGBA(image, out);
+    if (out) ToRgba(image, out);
     XDestroyImage(image);
     return out != nullptr;
 }
 
-bool compositionEnabled() {
-    Display* d = engineDisplay();
+bool CompositionEnabled() {
+    Display* d = EngineDisplay();
     if (!d) return false;
     const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
-    return XGetSelectionOwner(d, atom(d, name.c_str())) != None;
+    return XGetSelectionOwner(d, InternAtom(d, name.c_str())) != None;
 }
 
-bool takeDisplayChanges() {
-    Display* d = engineDisplay();
-    int base = engineRandrEventBase();
+bool TakeDisplayChanges() {
+    Display* d = EngineDisplay();
+    int base = EngineRandrEventBase();
     if (!d || base < 0) return false;
     bool changed = false;
     XEvent e;

@@ -12,13 +12,13 @@ using PictureRoom = std::function<uint8_t*(int32_t width, int32_t height)>;
 
 // Reads the default screen's root window into the room `room` gives, as R, G, B with alpha
 // 255; false without a display or when the screen cannot be read (nothing asked of room).
-bool captureScreen(const PictureRoom& room);
+bool CaptureScreen(const PictureRoom& room);
 
 // Whether the default screen's compositing-manager selection has an owner.
-bool compositionEnabled();
+bool CompositionEnabled();
 
 // Whether screen-change notices arrived on the engine's connection since the last call.
 // The first call that opens the connection starts listening; nothing without a display.
-bool takeDisplayChanges();
+bool TakeDisplayChanges();
 
 }  // namespace calv::platform

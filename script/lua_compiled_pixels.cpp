@@ -2,7 +2,7 @@
 
 namespace calv {
 
-const char* compiledPixelFunctions() {
+const char* CompiledPixelFunctions() {
     return R"lua(
 local source, dest, mask, singleWord, cancelWord, fractions, zero, W, H,
       hsvOf, hslOf, labOf, cmykOf, setHsv, setHsl, setLab, setCmyk, cancelled = ...

@@ -6,6 +6,6 @@
 namespace calv {
 
 // The chunk that defines them; it is called with the arguments listed at its top.
-const char* compiledPixelFunctions();
+const char* CompiledPixelFunctions();
 
 }  // namespace calv

@@ -50,10 +50,10 @@ struct Run {
     const uint8_t* reads() const { return singleBuffer ? dest : source; }
 };
 
-Run& runOf(lua_State* L) { return *static_cast<Run*>(lua_touserdata(L, lua_upvalueindex(1))); }
+Run& RunOf(lua_State* L) { return *static_cast<Run*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
 // Stops the script once the host's cancel has waited long enough.
-void checkCancel(lua_State* L) {
+void CheckCancel(lua_State* L) {
     if (*LuaCancelWord() != 0 && LuaCancelDue()) {
         lua_pushstring(L, "the host cancelled the script");
         lua_error(L);
@@ -65,8 +65,8 @@ constexpr int kHookInterval = 1000;
 
 Run* hookedRun = nullptr;  // the run on this thread; the engine runs one script at a time
 
-void instructionHook(lua_State* L, lua_Debug*) {
-    checkCancel(L);
+void InstructionHook(lua_State* L, lua_Debug*) {
+    CheckCancel(L);
     Run* r = hookedRun;
     if (r && r->state.instructionBudget > 0 && (r->instructionsLeft -= kHookInterval) < 0)
         luaL_error(L, "the script ran longer than its instruction budget");
@@ -74,7 +74,7 @@ void instructionHook(lua_State* L, lua_Debug*) {
 
 // The index of pixel (x, y) of arguments `at` and `at` + 1, coordinates truncated toward
 // zero; -1 outside the canvas. Missing arguments are 0.
-int64_t pixelIndex(lua_State* L, const Run& r, int at) {
+int64_t PixelIndex(lua_State* L, const Run& r, int at) {
     const double x = lua_tonumber(L, at), y = lua_tonumber(L, at + 1);
     if (!(x > -1 && x < r.width && y > -1 && y < r.height)) return -1;
     return int64_t(int32_t(y)) * r.width + int32_t(x);
@@ -83,115 +83,115 @@ int64_t pixelIndex(lua_State* L, const Run& r, int at) {
 const uint8_t kZeroPixel[4] = {};
 
 // The pixel a read sees: the zero pixel outside the canvas.
-const uint8_t* readPixel(lua_State* L, const Run& r) {
-    const int64_t i = pixelIndex(L, r, 1);
+const uint8_t* ReadPixel(lua_State* L, const Run& r) {
+    const int64_t i = PixelIndex(L, r, 1);
     return i < 0 ? kZeroPixel : r.reads() + i * 4;
 }
-uint8_t* writePixel(lua_State* L, const Run& r) {
-    const int64_t i = pixelIndex(L, r, 1);
+uint8_t* WritePixel(lua_State* L, const Run& r) {
+    const int64_t i = PixelIndex(L, r, 1);
     return i < 0 ? nullptr : r.dest + i * 4;
 }
 
-uint8_t byteArg(lua_State* L, int at) { return fractionToByte(lua_tonumber(L, at)); }
+uint8_t ByteArg(lua_State* L, int at) { return FractionToByte(lua_tonumber(L, at)); }
 
-int pushFractions(lua_State* L, const uint8_t* p, int count) {
-    const double* f = luapix::byteFractions();
+int PushFractions(lua_State* L, const uint8_t* p, int count) {
+    const double* f = luapix::ByteFractions();
     for (int c = 0; c < count; ++c) lua_pushnumber(L, f[p[c]]);
     return count;
 }
 
 // The plain pixel functions. With LuaJIT the compiled ones replace them.
-int getValue(lua_State* L) {
-    checkCancel(L);
-    const uint8_t* p = readPixel(L, runOf(L));
-    const double* f = luapix::byteFractions();
+int GetValue(lua_State* L) {
+    CheckCancel(L);
+    const uint8_t* p = ReadPixel(L, RunOf(L));
+    const double* f = luapix::ByteFractions();
     lua_pushnumber(L, (f[p[0]] + f[p[1]] + f[p[2]]) / 3);
     return 1;
 }
-int setValue(lua_State* L) {
-    checkCancel(L);
-    if (uint8_t* p = writePixel(L, runOf(L))) p[0] = p[1] = p[2] = byteArg(L, 3);
+int SetValue(lua_State* L) {
+    CheckCancel(L);
+    if (uint8_t* p = WritePixel(L, RunOf(L))) p[0] = p[1] = p[2] = ByteArg(L, 3);
     return 0;
 }
-int getRGB(lua_State* L) {
-    checkCancel(L);
-    return pushFractions(L, readPixel(L, runOf(L)), 3);
+int GetRgb(lua_State* L) {
+    CheckCancel(L);
+    return PushFractions(L, ReadPixel(L, RunOf(L)), 3);
 }
-int setRGB(lua_State* L) {
-    checkCancel(L);
-    if (uint8_t* p = writePixel(L, runOf(L))) p[0] = byteArg(L, 3), p[1] = byteArg(L, 4), p[2] = byteArg(L, 5);
+int SetRgb(lua_State* L) {
+    CheckCancel(L);
+    if (uint8_t* p = WritePixel(L, RunOf(L))) p[0] = ByteArg(L, 3), p[1] = ByteArg(L, 4), p[2] = ByteArg(L, 5);
     return 0;
 }
-int getAlpha(lua_State* L) {
-    checkCancel(L);
-    return pushFractions(L, readPixel(L, runOf(L)) + 3, 1);
+int GetAlpha(lua_State* L) {
+    CheckCancel(L);
+    return PushFractions(L, ReadPixel(L, RunOf(L)) + 3, 1);
 }
-int setAlpha(lua_State* L) {
-    checkCancel(L);
-    if (uint8_t* p = writePixel(L, runOf(L))) p[3] = byteArg(L, 3);
+int SetAlpha(lua_State* L) {
+    CheckCancel(L);
+    if (uint8_t* p = WritePixel(L, RunOf(L))) p[3] = ByteArg(L, 3);
     return 0;
 }
-int getRGBA(lua_State* L) {
-    checkCancel(L);
-    return pushFractions(L, readPixel(L, runOf(L)), 4);
+int GetRgba(lua_State* L) {
+    CheckCancel(L);
+    return PushFractions(L, ReadPixel(L, RunOf(L)), 4);
 }
-int setRGBA(lua_State* L) {
-    checkCancel(L);
-    if (uint8_t* p = writePixel(L, runOf(L)))
-        p[0] = byteArg(L, 3), p[1] = byteArg(L, 4), p[2] = byteArg(L, 5), p[3] = byteArg(L, 6);
+int SetRgba(lua_State* L) {
+    CheckCancel(L);
+    if (uint8_t* p = WritePixel(L, RunOf(L)))
+        p[0] = ByteArg(L, 3), p[1] = ByteArg(L, 4), p[2] = ByteArg(L, 5), p[3] = ByteArg(L, 6);
     return 0;
 }
 
 template <void (*Reading)(const uint8_t*, double*), int Count>
-int getSpace(lua_State* L) {
-    checkCancel(L);
+int GetSpace(lua_State* L) {
+    CheckCancel(L);
     double out[4];
-    Reading(readPixel(L, runOf(L)), out);
+    Reading(ReadPixel(L, RunOf(L)), out);
     for (int c = 0; c < Count; ++c) lua_pushnumber(L, out[c]);
     return Count;
 }
 template <void (*Writing)(uint8_t*, double, double, double)>
-int setSpace(lua_State* L) {
-    checkCancel(L);
-    if (uint8_t* p = writePixel(L, runOf(L))) Writing(p, lua_tonumber(L, 3), lua_tonumber(L, 4), lua_tonumber(L, 5));
+int SetSpace(lua_State* L) {
+    CheckCancel(L);
+    if (uint8_t* p = WritePixel(L, RunOf(L))) Writing(p, lua_tonumber(L, 3), lua_tonumber(L, 4), lua_tonumber(L, 5));
     return 0;
 }
-int setCMYK(lua_State* L) {
-    checkCancel(L);
-    if (uint8_t* p = writePixel(L, runOf(L)))
-        luapix::setCmyk(p, lua_tonumber(L, 3), lua_tonumber(L, 4), lua_tonumber(L, 5), lua_tonumber(L, 6));
+int LuaSetCmyk(lua_State* L) {
+    CheckCancel(L);
+    if (uint8_t* p = WritePixel(L, RunOf(L)))
+        luapix::SetCmyk(p, lua_tonumber(L, 3), lua_tonumber(L, 4), lua_tonumber(L, 5), lua_tonumber(L, 6));
     return 0;
 }
 
-int getMask(lua_State* L) {
-    checkCancel(L);
-    const Run& r = runOf(L);
-    const int64_t i = pixelIndex(L, r, 1);
+int GetMask(lua_State* L) {
+    CheckCancel(L);
+    const Run& r = RunOf(L);
+    const int64_t i = PixelIndex(L, r, 1);
     lua_pushnumber(L, i < 0 || !r.mask ? 0.0 : r.mask[i] / 65535.0);
     return 1;
 }
-int setMask(lua_State* L) {
-    checkCancel(L);
-    const Run& r = runOf(L);
-    const int64_t i = pixelIndex(L, r, 1);
-    if (i >= 0 && r.mask) r.mask[i] = luapix::maskValueOf(lua_tonumber(L, 3));
+int SetMask(lua_State* L) {
+    CheckCancel(L);
+    const Run& r = RunOf(L);
+    const int64_t i = PixelIndex(L, r, 1);
+    if (i >= 0 && r.mask) r.mask[i] = luapix::MaskValueOf(lua_tonumber(L, 3));
     return 0;
 }
 
-int pushColour(lua_State* L, const std::array<uint8_t, 3>& c) {
-    return pushFractions(L, c.data(), 3);
+int PushColour(lua_State* L, const std::array<uint8_t, 3>& c) {
+    return PushFractions(L, c.data(), 3);
 }
-int getColour(lua_State* L) { return pushColour(L, runOf(L).setup.colour); }
+int GetColour(lua_State* L) { return PushColour(L, RunOf(L).setup.colour); }
 template <int Bank>
-int getBank(lua_State* L) {
-    return pushColour(L, runOf(L).setup.banks[Bank]);
+int GetBank(lua_State* L) {
+    return PushColour(L, RunOf(L).setup.banks[Bank]);
 }
 
 // The destination picture into the current layer through the mask; then it is also the
 // source picture.
-int flush(lua_State* L) {
-    checkCancel(L);
-    Run& r = runOf(L);
+int Flush(lua_State* L) {
+    CheckCancel(L);
+    Run& r = RunOf(L);
     bool failed = false;
     try {
         MaskedWriteBack(r.target, reinterpret_cast<const RGBA32*>(r.dest));
@@ -205,9 +205,9 @@ int flush(lua_State* L) {
 
 // The destination picture, weighted by mask and texture, laid into the current layer under
 // a blend mode at trunc(opacity) x 255; the source picture then reads the layer back.
-int merge(lua_State* L) {
-    checkCancel(L);
-    Run& r = runOf(L);
+int Merge(lua_State* L) {
+    CheckCancel(L);
+    Run& r = RunOf(L);
     const double mode = lua_tonumber(L, 1), opacity = lua_tonumber(L, 2);
     const auto whole = [](double v) { return v > -1e9 && v < 1e9 ? int32_t(v) : 0; };  // NaN gives 0
     const int32_t blendMode = whole(mode), strength = std::clamp(whole(opacity) * 255, 0, 255);
@@ -225,49 +225,49 @@ int merge(lua_State* L) {
     return 0;
 }
 
-int singleBuffer(lua_State* L) {
-    runOf(L).singleBuffer = lua_toboolean(L, 1) ? 1 : 0;
+int SingleBuffer(lua_State* L) {
+    RunOf(L).singleBuffer = lua_toboolean(L, 1) ? 1 : 0;
     return 0;
 }
 
-int progress(lua_State*) { return 0; }
+int Progress(lua_State*) { return 0; }
 
 // Strings and numbers as Lua writes them; anything else as nothing.
-const char* textArg(lua_State* L, int at) {
+const char* TextArg(lua_State* L, int at) {
     const int type = lua_type(L, at);
     return type == LUA_TSTRING || type == LUA_TNUMBER ? lua_tostring(L, at) : "";
 }
 
-int messageBox(lua_State* L) {
-    platform::postMessage(platform::MessageKind::box, textArg(L, 2), textArg(L, 1));
+int MessageBox(lua_State* L) {
+    platform::PostMessage(platform::MessageKind::box, TextArg(L, 2), TextArg(L, 1));
     return 0;
 }
-int outputDebugString(lua_State* L) {
-    platform::postMessage(platform::MessageKind::debug, "", textArg(L, 1));
+int OutputDebugString(lua_State* L) {
+    platform::PostMessage(platform::MessageKind::debug, "", TextArg(L, 1));
     return 0;
 }
 
-int isEscape(lua_State* L) {
+int IsEscape(lua_State* L) {
     lua_pushnumber(L, TakeLuaCancel() ? 1 : 0);
     return 1;
 }
 
-int32_t word(lua_State* L, int at) { return luapix::bitWord(lua_tonumber(L, at)); }
-int pushWord(lua_State* L, uint32_t v) {
+int32_t Word(lua_State* L, int at) { return luapix::BitWord(lua_tonumber(L, at)); }
+int PushWord(lua_State* L, uint32_t v) {
     lua_pushnumber(L, int32_t(v));
     return 1;
 }
-int bitNot(lua_State* L) { return pushWord(L, ~uint32_t(word(L, 1))); }
-int bitAnd(lua_State* L) { return pushWord(L, uint32_t(word(L, 1)) & uint32_t(word(L, 2))); }
-int bitOr(lua_State* L) { return pushWord(L, uint32_t(word(L, 1)) | uint32_t(word(L, 2))); }
-int bitXor(lua_State* L) { return pushWord(L, uint32_t(word(L, 1)) ^ uint32_t(word(L, 2))); }
-int bitShiftRight(lua_State* L) { return pushWord(L, uint32_t(word(L, 1) >> (word(L, 2) & 31))); }
-int bitShiftLeft(lua_State* L) { return pushWord(L, uint32_t(word(L, 1)) << (word(L, 2) & 31)); }
+int BitNot(lua_State* L) { return PushWord(L, ~uint32_t(Word(L, 1))); }
+int BitAnd(lua_State* L) { return PushWord(L, uint32_t(Word(L, 1)) & uint32_t(Word(L, 2))); }
+int BitOr(lua_State* L) { return PushWord(L, uint32_t(Word(L, 1)) | uint32_t(Word(L, 2))); }
+int BitXor(lua_State* L) { return PushWord(L, uint32_t(Word(L, 1)) ^ uint32_t(Word(L, 2))); }
+int BitShiftRight(lua_State* L) { return PushWord(L, uint32_t(Word(L, 1) >> (Word(L, 2) & 31))); }
+int BitShiftLeft(lua_State* L) { return PushWord(L, uint32_t(Word(L, 1)) << (Word(L, 2) & 31)); }
 
 // The paint-script functions. Values pass as Lua writes them (a missing value as 0);
 // colours become 0..255 integers. Numbers are turned into text on the Lua stack before
 // anything else, so a memory error there leaves nothing half made.
-std::string_view valueAt(lua_State* L, int at) {
+std::string_view ValueAt(lua_State* L, int at) {
     const int type = lua_type(L, at);
     if (type != LUA_TSTRING && type != LUA_TNUMBER) return "0";
     size_t length = 0;
@@ -276,9 +276,9 @@ std::string_view valueAt(lua_State* L, int at) {
 }
 
 template <size_t Count>
-std::array<std::string_view, Count> valuesFrom(lua_State* L, int first) {
+std::array<std::string_view, Count> ValuesFrom(lua_State* L, int first) {
     std::array<std::string_view, Count> values;
-    for (size_t i = 0; i < Count; ++i) values[i] = valueAt(L, first + int(i));
+    for (size_t i = 0; i < Count; ++i) values[i] = ValueAt(L, first + int(i));
     return values;
 }
 
@@ -291,20 +291,20 @@ struct ColourText {
     }
 };
 
-PaintScriptWriter* openPaint(lua_State* L) {
-    PaintScriptWriter& paint = runOf(L).paint;
+PaintScriptWriter* OpenPaint(lua_State* L) {
+    PaintScriptWriter& paint = RunOf(L).paint;
     return paint.isOpen() ? &paint : nullptr;
 }
 
 template <size_t Count>
-int paintRecord(lua_State* L, const char* keyword) {
-    if (PaintScriptWriter* paint = openPaint(L)) paint->record(keyword, valuesFrom<Count>(L, 1));
+int PaintRecord(lua_State* L, const char* keyword) {
+    if (PaintScriptWriter* paint = OpenPaint(L)) paint->record(keyword, ValuesFrom<Count>(L, 1));
     return 0;
 }
 
-int paintOpen(lua_State* L) {
-    Run& r = runOf(L);
-    const std::string_view seed = valueAt(L, 1);
+int PaintOpen(lua_State* L) {
+    Run& r = RunOf(L);
+    const std::string_view seed = ValueAt(L, 1);
     try {
         r.paint.open(PaintScriptPath(r.setup.startDir.c_str()), seed);
     } catch (const std::bad_alloc&) {
@@ -312,46 +312,46 @@ int paintOpen(lua_State* L) {
     }
     return 0;
 }
-int paintClose(lua_State* L) {
-    runOf(L).paint.close(true);
+int PaintClose(lua_State* L) {
+    RunOf(L).paint.close(true);
     return 0;
 }
-int paintStrokeStart(lua_State* L) {
-    if (PaintScriptWriter* paint = openPaint(L)) {
-        const auto at = valuesFrom<2>(L, 1);
+int PaintStrokeStart(lua_State* L) {
+    if (PaintScriptWriter* paint = OpenPaint(L)) {
+        const auto at = ValuesFrom<2>(L, 1);
         paint->record("DrawStart", {at[0], at[1], "-1"});
         paint->record("SmoothPlot2", {"0", "0", "0", "1", "0"});
     }
     return 0;
 }
-int paintStrokePos(lua_State* L) {
-    if (PaintScriptWriter* paint = openPaint(L)) {
-        const auto point = valuesFrom<3>(L, 1);
+int PaintStrokePos(lua_State* L) {
+    if (PaintScriptWriter* paint = OpenPaint(L)) {
+        const auto point = ValuesFrom<3>(L, 1);
         paint->record("SmoothPlot2", {point[0], point[1], point[2], "0", "0"});
     }
     return 0;
 }
-int paintStrokeStop(lua_State* L) {
-    if (PaintScriptWriter* paint = openPaint(L)) {
+int PaintStrokeStop(lua_State* L) {
+    if (PaintScriptWriter* paint = OpenPaint(L)) {
         paint->record("SmoothPlot2", {"0", "0", "0", "0", "1"});
         paint->record("DrawStop", {"1"});
     }
     return 0;
 }
-int paintSelectBrush(lua_State* L) { return paintRecord<3>(L, "SelectBrush"); }
-int paintBrushSize(lua_State* L) { return paintRecord<1>(L, "SetBrushSize"); }
-int paintBrushDensity(lua_State* L) { return paintRecord<1>(L, "SetBrushDensity"); }
-int paintBrushOpacity(lua_State* L) { return paintRecord<1>(L, "SetBrushOpacity"); }
-int paintBrushColour(lua_State* L) {
-    if (PaintScriptWriter* paint = openPaint(L)) {
+int PaintSelectBrush(lua_State* L) { return PaintRecord<3>(L, "SelectBrush"); }
+int PaintBrushSize(lua_State* L) { return PaintRecord<1>(L, "SetBrushSize"); }
+int PaintBrushDensity(lua_State* L) { return PaintRecord<1>(L, "SetBrushDensity"); }
+int PaintBrushOpacity(lua_State* L) { return PaintRecord<1>(L, "SetBrushOpacity"); }
+int PaintBrushColour(lua_State* L) {
+    if (PaintScriptWriter* paint = OpenPaint(L)) {
         const ColourText r(L, 1), g(L, 2), b(L, 3);
         paint->record("SetColor", {r.text, g.text, b.text});
     }
     return 0;
 }
-int paintSetColourBanks(lua_State* L) {
-    if (PaintScriptWriter* paint = openPaint(L)) {
-        const std::string_view first = valueAt(L, 1);
+int PaintSetColourBanks(lua_State* L) {
+    if (PaintScriptWriter* paint = OpenPaint(L)) {
+        const std::string_view first = ValueAt(L, 1);
         const ColourText c[12] = {{L, 2}, {L, 3}, {L, 4},  {L, 5},  {L, 6},  {L, 7},
                                   {L, 8}, {L, 9}, {L, 10}, {L, 11}, {L, 12}, {L, 13}};
         std::array<std::string_view, 13> values{first};
@@ -360,64 +360,64 @@ int paintSetColourBanks(lua_State* L) {
     }
     return 0;
 }
-int paintLine(lua_State* L) { return paintRecord<4>(L, "Line2"); }
-int paintSpline(lua_State* L) { return paintRecord<8>(L, "Spline"); }
-int paintDab(lua_State* L) { return paintRecord<3>(L, "Dab"); }
-int paintFilter(lua_State* L) { return paintRecord<20>(L, "Filter"); }
+int PaintLine(lua_State* L) { return PaintRecord<4>(L, "Line2"); }
+int PaintSpline(lua_State* L) { return PaintRecord<8>(L, "Spline"); }
+int PaintDab(lua_State* L) { return PaintRecord<3>(L, "Dab"); }
+int PaintFilter(lua_State* L) { return PaintRecord<20>(L, "Filter"); }
 
 // The script functions in the order they are made globals.
 const luaL_Reg kFunctions[] = {
-    {"get_value", getValue},
-    {"set_value", setValue},
-    {"get_rgb", getRGB},
-    {"set_rgb", setRGB},
-    {"get_alpha", getAlpha},
-    {"set_alpha", setAlpha},
-    {"get_rgba", getRGBA},
-    {"set_rgba", setRGBA},
-    {"get_hsv", getSpace<luapix::hsvOf, 3>},
-    {"set_hsv", setSpace<luapix::setHsv>},
-    {"get_hsl", getSpace<luapix::hslOf, 3>},
-    {"set_hsl", setSpace<luapix::setHsl>},
-    {"get_lab", getSpace<luapix::labOf, 3>},
-    {"set_lab", setSpace<luapix::setLab>},
-    {"get_cmyk", getSpace<luapix::cmykOf, 4>},
-    {"set_cmyk", setCMYK},
-    {"get_mask", getMask},
-    {"set_mask", setMask},
-    {"get_color", getColour},
-    {"get_color1", getBank<0>},
-    {"get_color2", getBank<1>},
-    {"get_color3", getBank<2>},
-    {"get_color4", getBank<3>},
-    {"flush", flush},
-    {"merge", merge},
-    {"single_buffer", singleBuffer},
-    {"progress", progress},
-    {"message_box", messageBox},
-    {"is_escape", isEscape},
-    {"bit_not", bitNot},
-    {"bit_and", bitAnd},
-    {"bit_or", bitOr},
-    {"bit_xor", bitXor},
-    {"bit_shfr", bitShiftRight},
-    {"bit_shfl", bitShiftLeft},
-    {"paint_open", paintOpen},
-    {"paint_close", paintClose},
-    {"paint_stroke_start", paintStrokeStart},
-    {"paint_stroke_stop", paintStrokeStop},
-    {"paint_stroke_pos", paintStrokePos},
-    {"paint_select_brush", paintSelectBrush},
-    {"paint_brush_size", paintBrushSize},
-    {"paint_brush_density", paintBrushDensity},
-    {"paint_brush_opacity", paintBrushOpacity},
-    {"paint_brush_color", paintBrushColour},
-    {"paint_set_color_banks", paintSetColourBanks},
-    {"paint_line", paintLine},
-    {"paint_spline", paintSpline},
-    {"paint_dab", paintDab},
-    {"paint_filter", paintFilter},
-    {"output_debug_string", outputDebugString},
+    {"get_value", GetValue},
+    {"set_value", SetValue},
+    {"get_rgb", GetRgb},
+    {"set_rgb", SetRgb},
+    {"get_alpha", GetAlpha},
+    {"set_alpha", SetAlpha},
+    {"get_rgba", GetRgba},
+    {"set_rgba", SetRgba},
+    {"get_hsv", GetSpace<luapix::HsvOf, 3>},
+    {"set_hsv", SetSpace<luapix::SetHsv>},
+    {"get_hsl", GetSpace<luapix::HslOf, 3>},
+    {"set_hsl", SetSpace<luapix::SetHsl>},
+    {"get_lab", GetSpace<luapix::LabOf, 3>},
+    {"set_lab", SetSpace<luapix::SetLab>},
+    {"get_cmyk", GetSpace<luapix::CmykOf, 4>},
+    {"set_cmyk", LuaSetCmyk},
+    {"get_mask", GetMask},
+    {"set_mask", SetMask},
+    {"get_color", GetColour},
+    {"get_color1", GetBank<0>},
+    {"get_color2", GetBank<1>},
+    {"get_color3", GetBank<2>},
+    {"get_color4", GetBank<3>},
+    {"flush", Flush},
+    {"merge", Merge},
+    {"single_buffer", SingleBuffer},
+    {"progress", Progress},
+    {"message_box", MessageBox},
+    {"is_escape", IsEscape},
+    {"bit_not", BitNot},
+    {"bit_and", BitAnd},
+    {"bit_or", BitOr},
+    {"bit_xor", BitXor},
+    {"bit_shfr", BitShiftRight},
+    {"bit_shfl", BitShiftLeft},
+    {"paint_open", PaintOpen},
+    {"paint_close", PaintClose},
+    {"paint_stroke_start", PaintStrokeStart},
+    {"paint_stroke_stop", PaintStrokeStop},
+    {"paint_stroke_pos", PaintStrokePos},
+    {"paint_select_brush", PaintSelectBrush},
+    {"paint_brush_size", PaintBrushSize},
+    {"paint_brush_density", PaintBrushDensity},
+    {"paint_brush_opacity", PaintBrushOpacity},
+    {"paint_brush_color", PaintBrushColour},
+    {"paint_set_color_banks", PaintSetColourBanks},
+    {"paint_line", PaintLine},
+    {"paint_spline", PaintSpline},
+    {"paint_dab", PaintDab},
+    {"paint_filter", PaintFilter},
+    {"output_debug_string", OutputDebugString},
 };
 
 // The blend-mode numbers a script passes to merge.
@@ -429,49 +429,49 @@ const std::pair<const char*, int32_t> kMergeModes[] = {
     {"MERGE_SUBTRACT", 16},   {"MERGE_TEXTURIZE", 17},  {"MERGE_TEXTURIZE2", 18}, {"MERGE_TEXTURIZE3", 19},
 };
 
-void setNumber(lua_State* L, const char* name, double v) {
+void SetNumber(lua_State* L, const char* name, double v) {
     lua_pushnumber(L, v);
     lua_setglobal(L, name);
 }
 
-void setGlobals(lua_State* L, const Run& r, const LuaFilterArgs& a) {
-    setNumber(L, "width", r.width);
-    setNumber(L, "height", r.height);
-    setNumber(L, "bound_x0", 0);
-    setNumber(L, "bound_y0", 0);
-    setNumber(L, "bound_x1", r.width - 1);
-    setNumber(L, "bound_y1", r.height - 1);
+void SetGlobals(lua_State* L, const Run& r, const LuaFilterArgs& a) {
+    SetNumber(L, "width", r.width);
+    SetNumber(L, "height", r.height);
+    SetNumber(L, "bound_x0", 0);
+    SetNumber(L, "bound_y0", 0);
+    SetNumber(L, "bound_x1", r.width - 1);
+    SetNumber(L, "bound_y1", r.height - 1);
     char name[16];
     for (int i = 0; i < 6; ++i) {
         std::snprintf(name, sizeof name, "sliderVal%d", i + 1);
-        setNumber(L, name, a.sliders[size_t(i)] * 0.001);
+        SetNumber(L, name, a.sliders[size_t(i)] * 0.001);
     }
     for (int i = 0; i < 6; ++i) {
         std::snprintf(name, sizeof name, "flagVal%d", i + 1);
         lua_pushboolean(L, uint8_t(a.flags[size_t(i)]) != 0);
         lua_setglobal(L, name);
     }
-    setNumber(L, "styleVal1", double(a.styles[0]) + 1);
-    setNumber(L, "styleVal2", double(a.styles[1]) + 1);
-    for (const auto& [modeName, number] : kMergeModes) setNumber(L, modeName, number);
+    SetNumber(L, "styleVal1", double(a.styles[0]) + 1);
+    SetNumber(L, "styleVal2", double(a.styles[1]) + 1);
+    for (const auto& [modeName, number] : kMergeModes) SetNumber(L, modeName, number);
 }
 
 #ifdef CALV_LUAJIT
 // What the compiled pixel functions call when the host's cancel is up.
-int cancelled(lua_State* L) {
-    checkCancel(L);
+int Cancelled(lua_State* L) {
+    CheckCancel(L);
     return 0;
 }
 
 template <class F>
-void pushPointer(lua_State* L, F* function) {
+void PushPointer(lua_State* L, F* function) {
     lua_pushlightuserdata(L, reinterpret_cast<void*>(function));
 }
 
 // Replaces the pixel functions with ones LuaJIT compiles into the script's loops. Without
 // the FFI library the plain ones stay.
-void compilePixelFunctions(lua_State* L, Run& r) {
-    const char* chunk = compiledPixelFunctions();
+void CompilePixelFunctions(lua_State* L, Run& r) {
+    const char* chunk = CompiledPixelFunctions();
     if (luaL_loadbuffer(L, chunk, std::strlen(chunk), "=pixel functions") != 0) {
         lua_pop(L, 1);
         return;
@@ -484,26 +484,26 @@ void compilePixelFunctions(lua_State* L, Run& r) {
         lua_pushnil(L);
     lua_pushlightuserdata(L, &r.singleBuffer);
     lua_pushlightuserdata(L, const_cast<int32_t*>(LuaCancelWord()));
-    lua_pushlightuserdata(L, const_cast<double*>(luapix::byteFractions()));
+    lua_pushlightuserdata(L, const_cast<double*>(luapix::ByteFractions()));
     lua_pushlightuserdata(L, const_cast<uint8_t*>(kZeroPixel));
     lua_pushnumber(L, r.width);
     lua_pushnumber(L, r.height);
-    pushPointer(L, luapix::hsvOf);
-    pushPointer(L, luapix::hslOf);
-    pushPointer(L, luapix::labOf);
-    pushPointer(L, luapix::cmykOf);
-    pushPointer(L, luapix::setHsv);
-    pushPointer(L, luapix::setHsl);
-    pushPointer(L, luapix::setLab);
-    pushPointer(L, luapix::setCmyk);
-    lua_pushcfunction(L, cancelled);
+    PushPointer(L, luapix::HsvOf);
+    PushPointer(L, luapix::HslOf);
+    PushPointer(L, luapix::LabOf);
+    PushPointer(L, luapix::CmykOf);
+    PushPointer(L, luapix::SetHsv);
+    PushPointer(L, luapix::SetHsl);
+    PushPointer(L, luapix::SetLab);
+    PushPointer(L, luapix::SetCmyk);
+    lua_pushcfunction(L, Cancelled);
     if (lua_pcall(L, 18, 0, 0) != 0) lua_pop(L, 1);
 }
 #endif
 
 // The sandbox: no files, processes, modules or introspection, and chunks loaded from
 // strings only as text (a byte-code loader trusts what it reads).
-void closeSandbox(lua_State* L) {
+void CloseSandbox(lua_State* L) {
     for (const char* name : {"io", "os", "package", "debug", "require", "module", "dofile", "loadfile"}) {
         lua_pushnil(L);
         lua_setglobal(L, name);
@@ -521,7 +521,7 @@ void closeSandbox(lua_State* L) {
 }
 
 // The script file's text, or false with the reason in `error`.
-bool readScriptFile(const char* path, std::string& text, std::string& error) {
+bool ReadScriptFile(const char* path, std::string& text, std::string& error) {
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file) {
         error = std::string("cannot open ") + (path ? path : "(no path)");
@@ -544,7 +544,7 @@ struct ScriptChunk {
 // '#' is left out, its line break kept so line numbers hold), never as precompiled byte
 // code, whose loader trusts what it reads; then calls it. Runs protected: a load error is
 // raised like the script's own errors.
-int loadAndCall(lua_State* L) {
+int LoadAndCall(lua_State* L) {
     const ScriptChunk& c = *static_cast<ScriptChunk*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     const std::string& text = *c.text;
@@ -562,7 +562,7 @@ struct LuaMemory {
     size_t limit = 0;
 };
 
-void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+void* Allocate(void* data, void* block, size_t oldSize, size_t newSize) {
     LuaMemory& m = *static_cast<LuaMemory*>(data);
     const size_t old = block ? oldSize : 0;
     if (newSize == 0) {
@@ -576,10 +576,10 @@ void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
     return grown;
 }
 
-size_t memoryBudget(const ScriptState& state) {
+size_t MemoryBudget(const ScriptState& state) {
     if (state.memoryBudget > 0) return state.memoryBudget;
     constexpr size_t kMost = size_t(2) << 30;
-    const uint64_t available = platform::availableMemoryBytes();
+    const uint64_t available = platform::AvailableMemoryBytes();
     return available == 0 ? kMost : size_t(std::min<uint64_t>(kMost, available / 2));
 }
 
@@ -590,7 +590,7 @@ struct PreparedRun {
 
 // The libraries, the script functions and the globals, with the pixel functions compiled
 // where LuaJIT can, and the sandbox closed when asked for.
-int prepareState(lua_State* L) {
+int PrepareState(lua_State* L) {
     const PreparedRun& p = *static_cast<PreparedRun*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     luaL_openlibs(L);
@@ -599,17 +599,17 @@ int prepareState(lua_State* L) {
         lua_pushcclosure(L, f.func, 1);
         lua_setglobal(L, f.name);
     }
-    setGlobals(L, *p.run, *p.args);
+    SetGlobals(L, *p.run, *p.args);
 #ifdef CALV_LUAJIT
-    if (p.run->state.compiledPixels) compilePixelFunctions(L, *p.run);
+    if (p.run->state.compiledPixels) CompilePixelFunctions(L, *p.run);
     if (p.run->state.instructionBudget > 0) luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
 #endif
-    if (p.run->state.sandbox) closeSandbox(L);
+    if (p.run->state.sandbox) CloseSandbox(L);
     return 0;
 }
 
 // The error on the top of the stack as text, made without asking Lua for memory.
-std::string errorText(lua_State* L) {
+std::string ErrorText(lua_State* L) {
     if (lua_type(L, -1) == LUA_TSTRING) return lua_tostring(L, -1);
     if (lua_type(L, -1) == LUA_TNUMBER) {
         char text[32];
@@ -651,15 +651,15 @@ LuaFilterOutcome RunLuaFilter(const EffectTarget& t, ScriptState& state, const L
 
     auto report = [&](std::string text) {
         outcome.error = std::move(text);
-        platform::postMessage(platform::MessageKind::error, kLuaErrorCaption, outcome.error.c_str());
+        platform::PostMessage(platform::MessageKind::error, kLuaErrorCaption, outcome.error.c_str());
     };
     std::string text, readError;
-    const bool readable = readScriptFile(args.path, text, readError);
+    const bool readable = ReadScriptFile(args.path, text, readError);
     const std::string chunkName = std::string("@") + (args.path ? args.path : "");
     ScriptChunk chunk{&text, &chunkName};
 
-    LuaMemory memory{0, memoryBudget(state)};
-    const std::unique_ptr<lua_State, void (*)(lua_State*)> lua(lua_newstate(allocate, &memory), lua_close);
+    LuaMemory memory{0, MemoryBudget(state)};
+    const std::unique_ptr<lua_State, void (*)(lua_State*)> lua(lua_newstate(Allocate, &memory), lua_close);
     lua_State* L = lua.get();
     if (!L) {
         report("not enough memory");
@@ -668,17 +668,17 @@ LuaFilterOutcome RunLuaFilter(const EffectTarget& t, ScriptState& state, const L
     // Everything that can fail inside Lua runs protected, the set-up included: a failure
     // anywhere is reported like the script's own error.
     PreparedRun prepared{&run, &args};
-    const bool ready = lua_cpcall(L, prepareState, &prepared) == 0;
+    const bool ready = lua_cpcall(L, PrepareState, &prepared) == 0;
     run.instructionsLeft = state.instructionBudget;
     struct Hooked {
         explicit Hooked(Run* r) { hookedRun = r; }
         ~Hooked() { hookedRun = nullptr; }
     } hooked(&run);
-    lua_sethook(L, instructionHook, LUA_MASKCOUNT, kHookInterval);
+    lua_sethook(L, InstructionHook, LUA_MASKCOUNT, kHookInterval);
     if (ready && !readable) {
         report(readError);
-    } else if (!ready || lua_cpcall(L, loadAndCall, &chunk) != 0) {
-        report(errorText(L));
+    } else if (!ready || lua_cpcall(L, LoadAndCall, &chunk) != 0) {
+        report(ErrorText(L));
     } else {
         MaskedWriteBack(t, reinterpret_cast<const RGBA32*>(dest));
         outcome.succeeded = true;

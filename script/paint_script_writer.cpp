@@ -8,7 +8,7 @@ std::string PaintScriptPath(const char* startDir) {
     std::string folder = startDir ? startDir : "";
     if (!folder.empty() && folder.back() != '/') folder += '/';
     folder += "scripts";
-    platform::makeFolder(folder.c_str());
+    platform::MakeFolder(folder.c_str());
     return folder + "/luapaint.srp";
 }
 

@@ -22,22 +22,22 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A picture to read and one to write of the same sides, with the channel counts a kernel
 // works on.
-bool usable(ConstBytePicture in, int32_t inChannels, ConstBytePicture out, int32_t outChannels) {
+bool Usable(ConstBytePicture in, int32_t inChannels, ConstBytePicture out, int32_t outChannels) {
     return !in.empty() && !out.empty() && in.channels == inChannels && out.channels == outChannels &&
            in.width == out.width && in.height == out.height;
 }
 
-uint8_t clampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+uint8_t ClampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // c + (target - c) x alpha / 256, alpha 0..256.
-uint8_t towards(uint8_t c, int32_t target, int32_t alpha) { return uint8_t(c + (((target - c) * alpha) >> 8)); }
+uint8_t Towards(uint8_t c, int32_t target, int32_t alpha) { return uint8_t(c + (((target - c) * alpha) >> 8)); }
 
 }  // namespace
 
 // ---- Bevel ----
 
-void bevelEdgeRGB24(BytePicture pixels, const BevelSettings& b) {
-    if (!usable(pixels, 3, pixels, 3)) return;
+void BevelEdgeRgB24(BytePicture pixels, const BevelSettings& b) {
+    if (!Usable(pixels, 3, pixels, 3)) return;
     const int32_t width = pixels.width, height = pixels.height;
     const int32_t size = std::clamp(b.size, 0, std::min(width, height) / 2);
     if (size == 0) return;
@@ -68,15 +68,15 @@ void bevelEdgeRGB24(BytePicture pixels, const BevelSettings& b) {
             if (bottom < nearest) face = 3, nearest = bottom;
             if (nearest >= size) continue;
             uint8_t* p = row + std::size_t(x) * 3;
-            for (int c = 0; c < 3; ++c) p[c] = towards(p[c], target[face], alpha[face]);
+            for (int c = 0; c < 3; ++c) p[c] = Towards(p[c], target[face], alpha[face]);
         }
     }
 }
 
 // ---- Crackle ----
 
-void crackleRGB24(ConstBytePicture source, BytePicture dest, int32_t style, int32_t density, bool wavy, uint32_t seed) {
-    if (!usable(source, 3, dest, 3)) return;
+void CrackleRgB24(ConstBytePicture source, BytePicture dest, int32_t style, int32_t density, bool wavy, uint32_t seed) {
+    if (!Usable(source, 3, dest, 3)) return;
     const int32_t width = source.width, height = source.height;
     if (style < 0 || style > 2) style = 0;
     const float cell = 80.f - 0.7f * float(std::clamp(density, 0, 100));
@@ -156,7 +156,7 @@ void crackleRGB24(ConstBytePicture source, BytePicture dest, int32_t style, int3
                     std::memcpy(base, source.row(sy) + std::size_t(sx) * 3, 3);
                 }
                 const int32_t tone = style == 1 ? 256 + s1.tone * 256 / 100 : 256;
-                for (int c = 0; c < 3; ++c) out[x * 3 + c] = clampByte(((int32_t(base[c]) * tone >> 8) * keep) >> 8);
+                for (int c = 0; c < 3; ++c) out[x * 3 + c] = ClampByte(((int32_t(base[c]) * tone >> 8) * keep) >> 8);
             }
         }
     }
@@ -164,9 +164,9 @@ void crackleRGB24(ConstBytePicture source, BytePicture dest, int32_t style, int3
 
 // ---- Emboss ----
 
-void embossRGB24(ConstBytePicture grey, ConstBytePicture colour, BytePicture dest, float azimuth, float elevation,
+void EmbossRgB24(ConstBytePicture grey, ConstBytePicture colour, BytePicture dest, float azimuth, float elevation,
                  int32_t depth) {
-    if (!usable(grey, 1, dest, 3) || !usable(colour, 3, dest, 3)) return;
+    if (!Usable(grey, 1, dest, 3) || !Usable(colour, 3, dest, 3)) return;
     const int32_t width = dest.width, height = dest.height;
     const float lx = std::cos(azimuth) * std::cos(elevation), ly = std::sin(azimuth) * std::cos(elevation);
     const float lz = std::sin(elevation);
@@ -188,18 +188,18 @@ void embossRGB24(ConstBytePicture grey, ConstBytePicture colour, BytePicture des
             const float shade = (nx * lx + ny * ly + lz) / std::sqrt(nx * nx + ny * ny + 1.f);
             // Flat ground is mid grey; slopes lighten as they turn to the light, darken away.
             const int32_t relief = 128 + int32_t(255.f * (shade - lz));
-            for (int c = 0; c < 3; ++c) out[c] = clampByte(relief + (int32_t(in[c]) - g[x]) / 4);
+            for (int c = 0; c < 3; ++c) out[c] = ClampByte(relief + (int32_t(in[c]) - g[x]) / 4);
         }
     }
 }
 
 // ---- Canny edges ----
 
-void cannyEdges(ConstBytePicture grey, BytePicture edges, float sigma, float high, float low) {
-    if (!usable(grey, 1, edges, 1)) return;
-    openCVSingleThreaded();
-    const cv::Mat in = viewOf(grey);
-    cv::Mat out = viewOf(edges);
+void CannyEdges(ConstBytePicture grey, BytePicture edges, float sigma, float high, float low) {
+    if (!Usable(grey, 1, edges, 1)) return;
+    OpenCvSingleThreaded();
+    const cv::Mat in = ViewOf(grey);
+    cv::Mat out = ViewOf(edges);
     cv::Mat smooth;
     if (sigma > 0.f)
         cv::GaussianBlur(in, smooth, cv::Size(), double(sigma), double(sigma), cv::BORDER_REFLECT);
@@ -215,15 +215,15 @@ void cannyEdges(ConstBytePicture grey, BytePicture edges, float sigma, float hig
 
 // ---- Fingerprint ----
 
-void fingerprint(ConstBytePicture grey, BytePicture ridges, int32_t scale, int32_t passes, bool soft) {
-    if (!usable(grey, 1, ridges, 1)) return;
-    openCVSingleThreaded();
+void Fingerprint(ConstBytePicture grey, BytePicture ridges, int32_t scale, int32_t passes, bool soft) {
+    if (!Usable(grey, 1, ridges, 1)) return;
+    OpenCvSingleThreaded();
     const int32_t width = grey.width, height = grey.height;
     const int32_t narrow = 2 + std::clamp(scale, 0, 100) / 16;  // 2..8
     const int32_t wide = narrow * 2 + 1;
     const int32_t rounds = 1 + (std::clamp(passes, 0, 10) + 1) / 2;
-    cv::Mat x = viewOf(ridges);
-    viewOf(grey).copyTo(x);
+    cv::Mat x = ViewOf(ridges);
+    ViewOf(grey).copyTo(x);
     cv::Mat a(height, width, CV_8UC1), b(height, width, CV_8UC1);
     for (int32_t r = 0; r < rounds; ++r) {
         // Twice-boxed blurs are close to Gaussians, at a cost that does not grow with their size.
@@ -234,7 +234,7 @@ void fingerprint(ConstBytePicture grey, BytePicture ridges, int32_t scale, int32
             const uint8_t* pa = a.ptr<uint8_t>(y);
             const uint8_t* pb = b.ptr<uint8_t>(y);
             uint8_t* px = x.ptr<uint8_t>(y);
-            for (int32_t i = 0; i < width; ++i) px[i] = clampByte(128 + (int32_t(pa[i]) - pb[i]) * 6);
+            for (int32_t i = 0; i < width; ++i) px[i] = ClampByte(128 + (int32_t(pa[i]) - pb[i]) * 6);
         }
     }
     if (soft) return;
@@ -246,11 +246,11 @@ void fingerprint(ConstBytePicture grey, BytePicture ridges, int32_t scale, int32
 
 // ---- Gauze ----
 
-void gauzyRGB24(ConstBytePicture source, BytePicture dest, float softness, float strength, float haze, int32_t style) {
-    if (!usable(source, 3, dest, 3)) return;
+void GauzyRgB24(ConstBytePicture source, BytePicture dest, float softness, float strength, float haze, int32_t style) {
+    if (!Usable(source, 3, dest, 3)) return;
     const int32_t width = source.width, height = source.height;
     if (style < 0 || style > 3) style = 0;
-    openCVSingleThreaded();
+    OpenCvSingleThreaded();
     const float soft = std::clamp(softness, 0.f, 1.f);
     const int32_t strengthX256 = int32_t(std::clamp(strength, 0.f, 1.f) * 256.f);
     const int32_t hazeX256 = int32_t(std::clamp(haze, 0.f, 1.f) * 256.f);
@@ -261,8 +261,8 @@ void gauzyRGB24(ConstBytePicture source, BytePicture dest, float softness, float
     }
     // The blur: three box passes (close to a Gaussian) of a radius up to 3% of the longer side.
     const int32_t radius = 1 + int32_t(soft * 0.03f * float(std::max(width, height)));
-    const cv::Mat in = viewOf(source);
-    cv::Mat blurred = viewOf(dest);
+    const cv::Mat in = ViewOf(source);
+    cv::Mat blurred = ViewOf(dest);
     const cv::Size box(2 * radius + 1, 2 * radius + 1);
     cv::blur(in, blurred, box, cv::Point(-1, -1), cv::BORDER_REFLECT);
     cv::blur(blurred, blurred, box, cv::Point(-1, -1), cv::BORDER_REFLECT);
@@ -287,9 +287,9 @@ void gauzyRGB24(ConstBytePicture source, BytePicture dest, float softness, float
 
 // ---- Scribble ----
 
-void scribbleRGB24(ConstBytePicture source, BytePicture dest, int32_t style, bool thick, int32_t density,
+void ScribbleRgB24(ConstBytePicture source, BytePicture dest, int32_t style, bool thick, int32_t density,
                    uint32_t seed) {
-    if (!usable(source, 3, dest, 3)) return;
+    if (!Usable(source, 3, dest, 3)) return;
     if (style < 0 || style > 2) style = 0;
     const int32_t width = source.width, height = source.height;
     const std::size_t rowBytes = std::size_t(source.rowValues());
@@ -356,22 +356,22 @@ namespace {
 
 // Whole-vector loops over a histogram's levels; the pointers never overlap.
 template <int Bins>
-void addLevels(int16_t* __restrict to, const int16_t* __restrict from) {
+void AddLevels(int16_t* __restrict to, const int16_t* __restrict from) {
     for (int b = 0; b < Bins; ++b) to[b] = int16_t(to[b] + from[b]);
 }
 template <int Bins>
-void subtractLevels(int16_t* __restrict to, const int16_t* __restrict from) {
+void SubtractLevels(int16_t* __restrict to, const int16_t* __restrict from) {
     for (int b = 0; b < Bins; ++b) to[b] = int16_t(to[b] - from[b]);
 }
 template <int Bins>
-int16_t largestCount(const int16_t* __restrict count) {
+int16_t LargestCount(const int16_t* __restrict count) {
     int16_t most = 0;
     for (int b = 0; b < Bins; ++b) most = count[b] > most ? count[b] : most;
     return most;
 }
 
 template <int N>
-bool holds(const int16_t* __restrict count, int16_t value) {
+bool Holds(const int16_t* __restrict count, int16_t value) {
     int hit = 0;
     for (int b = 0; b < N; ++b) hit |= count[b] == value;
     return hit != 0;
@@ -380,7 +380,7 @@ bool holds(const int16_t* __restrict count, int16_t value) {
 // Window histograms of `Bins` intensity levels (a multiple of 16 so the loops over them are
 // whole vectors); levels past the picture's count stay empty.
 template <int Bins>
-void oilPaint(ConstBytePicture source, BytePicture dest, int32_t radius, const uint8_t* level) {
+void OilPaint(ConstBytePicture source, BytePicture dest, int32_t radius, const uint8_t* level) {
     const int32_t width = source.width, height = source.height;
     // Per column, the counts of each level over the rows of the window (a column's levels side
     // by side), and their colour sums (a level's columns side by side, as the winner's are read).
@@ -411,9 +411,9 @@ void oilPaint(ConstBytePicture source, BytePicture dest, int32_t radius, const u
         auto slide = [&](int32_t x, int32_t sign) {
             const int16_t* column = &columnCount[std::size_t(x) * Bins];
             if (sign > 0)
-                addLevels<Bins>(count, column);
+                AddLevels<Bins>(count, column);
             else
-                subtractLevels<Bins>(count, column);
+                SubtractLevels<Bins>(count, column);
             if (winner >= 0) {
                 const int32_t* s = sumsAt(winner, x);
                 sum[0] += sign * s[0], sum[1] += sign * s[1], sum[2] += sign * s[2];
@@ -426,9 +426,9 @@ void oilPaint(ConstBytePicture source, BytePicture dest, int32_t radius, const u
                 if (x - radius - 1 >= 0) slide(x - radius - 1, -1);
                 if (x + radius < width) slide(x + radius, 1);
             }
-            const int16_t most = largestCount<Bins>(count);
+            const int16_t most = LargestCount<Bins>(count);
             int32_t best = 0;
-            while (!holds<16>(count + best, most)) best += 16;
+            while (!Holds<16>(count + best, most)) best += 16;
             while (count[best] != most) ++best;
             if (best != winner) {
                 winner = best;
@@ -444,8 +444,8 @@ void oilPaint(ConstBytePicture source, BytePicture dest, int32_t radius, const u
 
 }  // namespace
 
-void oilPaintRGB24(ConstBytePicture source, BytePicture dest, int32_t radius, int32_t levels, int32_t mode) {
-    if (!usable(source, 3, dest, 3)) return;
+void OilPaintRgB24(ConstBytePicture source, BytePicture dest, int32_t radius, int32_t levels, int32_t mode) {
+    if (!Usable(source, 3, dest, 3)) return;
     const int32_t width = source.width, height = source.height;
     radius = std::clamp(radius, 1, std::max(width, height));
     // A window's counts must fit 16 bits: a radius past 90 is as good as 90 at that point.
@@ -457,17 +457,17 @@ void oilPaintRGB24(ConstBytePicture source, BytePicture dest, int32_t radius, in
         const uint8_t* p = source.row(y);
         uint8_t* lv = level.data() + std::size_t(y) * width;
         for (int32_t x = 0; x < width; ++x, p += 3) {
-            const int32_t v = byLargest ? std::max({p[0], p[1], p[2]}) : greyOf(p[0], p[1], p[2]);
+            const int32_t v = byLargest ? std::max({p[0], p[1], p[2]}) : GreyOf(p[0], p[1], p[2]);
             lv[x] = uint8_t(v * levels / 256);
         }
     }
     if (levels <= 16)
-        oilPaint<16>(source, dest, radius, level.data());
+        OilPaint<16>(source, dest, radius, level.data());
     else
-        oilPaint<32>(source, dest, radius, level.data());
+        OilPaint<32>(source, dest, radius, level.data());
     if ((mode & 2) == 0) return;
     // Impasto: the painted intensity as a relief lit from the top left, a small shift.
-    toGreyPlane(dest, BytePicture::packed(level.data(), width, height, 1));
+    ToGreyPlane(dest, BytePicture::packed(level.data(), width, height, 1));
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* above = level.data() + std::size_t(std::max(y - 1, 0)) * width;
         const uint8_t* below = level.data() + std::size_t(std::min(y + 1, height - 1)) * width;
@@ -475,16 +475,16 @@ void oilPaintRGB24(ConstBytePicture source, BytePicture dest, int32_t radius, in
         for (int32_t x = 0; x < width; ++x, out += 3) {
             // Intensity as height: a slope rising towards the bottom right faces the light.
             const int32_t lit = int32_t(below[std::min(x + 1, width - 1)]) - above[std::max(x - 1, 0)];
-            for (int c = 0; c < 3; ++c) out[c] = clampByte(out[c] + lit / 2);
+            for (int c = 0; c < 3; ++c) out[c] = ClampByte(out[c] + lit / 2);
         }
     }
 }
 
 // ---- Stipple ----
 
-void stippleRGB24(ConstBytePicture source, BytePicture dest, int32_t size, int32_t style, int32_t shape,
+void StippleRgB24(ConstBytePicture source, BytePicture dest, int32_t size, int32_t style, int32_t shape,
                   uint32_t seed) {
-    if (!usable(source, 3, dest, 3)) return;
+    if (!Usable(source, 3, dest, 3)) return;
     const int32_t width = source.width, height = source.height;
     if (style < 0 || style > 2) style = 0;
     if (shape < 0 || shape > 2) shape = 0;
@@ -501,7 +501,7 @@ void stippleRGB24(ConstBytePicture source, BytePicture dest, int32_t size, int32
             int32_t total = 0;
             for (int32_t y = cy; y < cy + ch; ++y) {
                 const uint8_t* p = source.row(y) + std::size_t(cx) * 3;
-                for (int32_t x = 0; x < cw; ++x, p += 3) total += greyOf(p[0], p[1], p[2]);
+                for (int32_t x = 0; x < cw; ++x, p += 3) total += GreyOf(p[0], p[1], p[2]);
             }
             const float light = float(total) / (255.f * float(cw * ch));
             const float ink = style == 2 ? light : 1.f - light;

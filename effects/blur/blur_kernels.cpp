@@ -15,19 +15,19 @@
 namespace calv {
 namespace {
 
-bool usablePicture(ConstBytePicture picture) { return !picture.empty() && picture.channels <= 4; }
+bool UsablePicture(ConstBytePicture picture) { return !picture.empty() && picture.channels <= 4; }
 // A source and a destination of the same sides and channels.
-bool usablePair(ConstBytePicture src, ConstBytePicture dst) {
-    return usablePicture(src) && !dst.empty() && dst.width == src.width && dst.height == src.height &&
+bool UsablePair(ConstBytePicture src, ConstBytePicture dst) {
+    return UsablePicture(src) && !dst.empty() && dst.width == src.width && dst.height == src.height &&
            dst.channels == src.channels;
 }
 // A radius no larger than the picture can use.
-int32_t heldRadius(int32_t radius, int32_t w, int32_t h) { return std::clamp(radius, 0, std::max(w, h)); }
+int32_t HeldRadius(int32_t radius, int32_t w, int32_t h) { return std::clamp(radius, 0, std::max(w, h)); }
 
 // A picture-sized scratch picture, admitted before it is allocated.
 struct Scratch {
     std::unique_ptr<uint8_t[]> block;
-    explicit Scratch(std::size_t bytes) : block(allocateBlock<uint8_t>(bytes)) {}
+    explicit Scratch(std::size_t bytes) : block(AllocateBlock<uint8_t>(bytes)) {}
     uint8_t* data() { return block.get(); }
 };
 // A packed scratch picture of the shape of `like`.
@@ -37,27 +37,27 @@ struct ScratchPicture : Scratch {
         : Scratch(like.valueCount()), view(BytePicture::packed(data(), like.width, like.height, like.channels)) {}
 };
 
-cv::Mat rectKernel(int32_t radius) {
+cv::Mat RectKernel(int32_t radius) {
     return cv::getStructuringElement(cv::MORPH_RECT, {2 * radius + 1, 2 * radius + 1});
 }
 
 }  // namespace
 
 void BoxBlur(ConstBytePicture src, BytePicture dst, int32_t radius) {
-    if (!usablePair(src, dst)) return;
-    radius = heldRadius(radius, src.width, src.height);
+    if (!UsablePair(src, dst)) return;
+    radius = HeldRadius(radius, src.width, src.height);
     if (radius == 0) return CopyPicture(src, dst);
-    openCVSingleThreaded();
-    cv::Mat out = viewOf(dst);
-    cv::blur(viewOf(src), out, {2 * radius + 1, 2 * radius + 1}, {-1, -1}, cv::BORDER_REPLICATE);
+    OpenCvSingleThreaded();
+    cv::Mat out = ViewOf(dst);
+    cv::blur(ViewOf(src), out, {2 * radius + 1, 2 * radius + 1}, {-1, -1}, cv::BORDER_REPLICATE);
 }
 
 void GaussianBlur(ConstBytePicture src, BytePicture dst, double sigma) {
-    if (!usablePair(src, dst)) return;
+    if (!UsablePair(src, dst)) return;
     if (!(sigma >= 0.05)) return CopyPicture(src, dst);
     sigma = std::min(sigma, double(std::max(src.width, src.height)));
-    openCVSingleThreaded();
-    cv::Mat in = viewOf(src), out = viewOf(dst);
+    OpenCvSingleThreaded();
+    cv::Mat in = ViewOf(src), out = ViewOf(dst);
     // OpenCV's kernel grows with sigma (six sigmas wide); beyond this the three box passes,
     // whose cost does not grow, are the faster.
     constexpr double kLargestDirectSigma = 3.0;
@@ -83,14 +83,14 @@ void GaussianBlur(ConstBytePicture src, BytePicture dst, double sigma) {
 }
 
 void BlurMore(ConstBytePicture src, BytePicture dst, int32_t radius, float fraction) {
-    if (!usablePair(src, dst)) return;
+    if (!UsablePair(src, dst)) return;
     const double f = std::isnan(fraction) ? 0.0 : std::clamp(double(fraction), 0.0, 1.0);
     if (f == 0) return CopyPicture(src, dst);
-    const int32_t r = std::max(1, heldRadius(radius, src.width, src.height));
+    const int32_t r = std::max(1, HeldRadius(radius, src.width, src.height));
     GaussianBlur(src, dst, (r + 1) * 0.5);
     if (f < 1) {
-        cv::Mat out = viewOf(dst);
-        cv::addWeighted(viewOf(src), 1 - f, out, f, 0, out);
+        cv::Mat out = ViewOf(dst);
+        cv::addWeighted(ViewOf(src), 1 - f, out, f, 0, out);
     }
 }
 
@@ -102,7 +102,7 @@ namespace {
 // picture once. The line through (s, k) visits, for each step s along the major axis, the
 // pixel k + offset[s] on the minor axis (x major when the line is nearer horizontal).
 template <int kChannels>
-void lineMeans(ConstBytePicture src, BytePicture dst, bool xMajor, const std::vector<int32_t>& offset, int32_t n) {
+void LineMeans(ConstBytePicture src, BytePicture dst, bool xMajor, const std::vector<int32_t>& offset, int32_t n) {
     const int32_t minor = xMajor ? src.height : src.width;
     const bool rising = offset.back() >= 0;  // offsets are monotonic, starting at 0
     const int32_t lo = rising ? 0 : offset.back(), hi = rising ? offset.back() : 0;
@@ -148,7 +148,7 @@ void lineMeans(ConstBytePicture src, BytePicture dst, bool xMajor, const std::ve
 }  // namespace
 
 void MotionBlur(ConstBytePicture src, BytePicture dst, float angleDegrees, float length) {
-    if (!usablePair(src, dst)) return;
+    if (!UsablePair(src, dst)) return;
     const int32_t w = src.width, h = src.height;
     const double L = std::isnan(length) ? 0.0 : std::clamp(double(length), 0.0, 2.0 * std::max(w, h));
     const double angle = std::isfinite(angleDegrees) ? angleDegrees * std::numbers::pi / 180 : 0.0;
@@ -161,10 +161,10 @@ void MotionBlur(ConstBytePicture src, BytePicture dst, float angleDegrees, float
     std::vector<int32_t> offset(size_t(xMajor ? w : h));
     for (size_t s = 0; s < offset.size(); ++s) offset[s] = int32_t(std::lround(double(s) * slope));
     switch (src.channels) {
-    case 1: return lineMeans<1>(src, dst, xMajor, offset, n);
-    case 2: return lineMeans<2>(src, dst, xMajor, offset, n);
-    case 3: return lineMeans<3>(src, dst, xMajor, offset, n);
-    default: return lineMeans<4>(src, dst, xMajor, offset, n);
+    case 1: return LineMeans<1>(src, dst, xMajor, offset, n);
+    case 2: return LineMeans<2>(src, dst, xMajor, offset, n);
+    case 3: return LineMeans<3>(src, dst, xMajor, offset, n);
+    default: return LineMeans<4>(src, dst, xMajor, offset, n);
     }
 }
 
@@ -177,11 +177,11 @@ namespace {
 // evenly over the whole move. transform(t) is the sampling map for a fraction t of it
 // (t may be negative).
 template <class Transform>
-void halvingPasses(ConstBytePicture src, BytePicture dst, int32_t passes, double start, Transform&& transform) {
-    openCVSingleThreaded();
+void HalvingPasses(ConstBytePicture src, BytePicture dst, int32_t passes, double start, Transform&& transform) {
+    OpenCvSingleThreaded();
     ScratchPicture scratch(src);
-    cv::Mat in = viewOf(src), out = viewOf(dst);
-    cv::Mat moved = viewOf(scratch.view);
+    cv::Mat in = ViewOf(src), out = ViewOf(dst);
+    cv::Mat moved = ViewOf(scratch.view);
     const int flags = cv::INTER_LINEAR | cv::WARP_INVERSE_MAP;
     // The first pass takes both of its samples from the source: at start and start + 1/2.
     if (start != 0) {
@@ -199,7 +199,7 @@ void halvingPasses(ConstBytePicture src, BytePicture dst, int32_t passes, double
 }
 
 // Passes that bring samples a pixel apart over a move of `pixels`, within the bounds.
-int32_t passesFor(double pixels, int32_t maxPasses) {
+int32_t PassesFor(double pixels, int32_t maxPasses) {
     const int32_t need = pixels <= 1 ? 1 : int32_t(std::ceil(std::log2(pixels)));
     return std::clamp(need, 1, std::clamp(maxPasses, 1, 8));
 }
@@ -207,31 +207,31 @@ int32_t passesFor(double pixels, int32_t maxPasses) {
 }  // namespace
 
 void SpinBlur(ConstBytePicture src, BytePicture dst, float degrees, int32_t maxPasses) {
-    if (!usablePair(src, dst)) return;
+    if (!UsablePair(src, dst)) return;
     const int32_t w = src.width, h = src.height;
     const double a = std::isfinite(degrees) ? std::clamp(double(degrees), -360.0, 360.0) : 0.0;
     const double farthest = std::hypot(w, h) / 2;
     const double arc = std::abs(a) * std::numbers::pi / 180 * farthest;
     if (arc < 0.5) return CopyPicture(src, dst);
     const cv::Point2f centre(float(w - 1) * 0.5f, float(h - 1) * 0.5f);
-    const int32_t passes = passesFor(arc, maxPasses);
+    const int32_t passes = PassesFor(arc, maxPasses);
     // Samples over [-a/2, a/2): the first at -a/2.
-    halvingPasses(src, dst, passes, -0.5, [&](double t) { return cv::getRotationMatrix2D(centre, a * t, 1.0); });
+    HalvingPasses(src, dst, passes, -0.5, [&](double t) { return cv::getRotationMatrix2D(centre, a * t, 1.0); });
 }
 
 void ZoomBlur(ConstBytePicture src, BytePicture dst, float percent, int32_t maxPasses) {
-    if (!usablePair(src, dst)) return;
+    if (!UsablePair(src, dst)) return;
     const int32_t w = src.width, h = src.height;
     const double p = std::isfinite(percent) ? std::clamp(double(percent), 0.0, 90.0) : 0.0;
     const double nearest = 1 - p / 100;  // the scale of the innermost sample
     const double farthest = std::hypot(w, h) / 2;
     const double move = farthest * (1 - nearest);
     if (move < 0.5) return CopyPicture(src, dst);
-    const int32_t passes = passesFor(move, maxPasses);
+    const int32_t passes = PassesFor(move, maxPasses);
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
     // Sampling at the scale nearest^t about the centre; scales multiply, so the samples are
     // spread evenly in the logarithm of the scale.
-    halvingPasses(src, dst, passes, 0.0, [&](double t) {
+    HalvingPasses(src, dst, passes, 0.0, [&](double t) {
         const double s = std::pow(nearest, t);
         return cv::Mat((cv::Mat_<double>(2, 3) << s, 0, cx * (1 - s), 0, s, cy * (1 - s)));
     });
@@ -240,14 +240,14 @@ void ZoomBlur(ConstBytePicture src, BytePicture dst, float percent, int32_t maxP
 // ---- Surface blur ---------------------------------------------------------------------------
 
 void SurfaceBlur(ConstBytePicture src, BytePicture dst, int32_t radius, float colourSigma) {
-    if (!usablePair(src, dst) || src.channels != 3) return;
-    const int32_t r = std::max(1, heldRadius(radius, src.width, src.height));
+    if (!UsablePair(src, dst) || src.channels != 3) return;
+    const int32_t r = std::max(1, HeldRadius(radius, src.width, src.height));
     const double sigma = std::isfinite(colourSigma) ? std::clamp(double(colourSigma), 0.1, 255.0) : 0.1;
-    openCVSingleThreaded();
-    cv::Mat out = viewOf(dst);
+    OpenCvSingleThreaded();
+    cv::Mat out = ViewOf(dst);
     // OpenCV weighs colour by the sum of the three channel differences: three sigmas for one
     // sigma per channel.
-    cv::bilateralFilter(viewOf(src), out, 2 * std::min(r, kSurfaceBlurWindow) + 1, 3 * sigma, double(r),
+    cv::bilateralFilter(ViewOf(src), out, 2 * std::min(r, kSurfaceBlurWindow) + 1, 3 * sigma, double(r),
                         cv::BORDER_REPLICATE);
 }
 
@@ -255,27 +255,27 @@ void SurfaceBlur(ConstBytePicture src, BytePicture dst, int32_t radius, float co
 
 namespace {
 
-inline void sortPair(uint8_t& a, uint8_t& b) {
+inline void SortPair(uint8_t& a, uint8_t& b) {
     const uint8_t lo = std::min(a, b), hi = std::max(a, b);
     a = lo;
     b = hi;
 }
 // The median of nine values (a sorting network that keeps only what the middle needs).
-inline uint8_t medianOfNine(std::array<uint8_t, 9> p) {
-    sortPair(p[1], p[2]), sortPair(p[4], p[5]), sortPair(p[7], p[8]);
-    sortPair(p[0], p[1]), sortPair(p[3], p[4]), sortPair(p[6], p[7]);
-    sortPair(p[1], p[2]), sortPair(p[4], p[5]), sortPair(p[7], p[8]);
-    sortPair(p[0], p[3]), sortPair(p[5], p[8]), sortPair(p[4], p[7]);
-    sortPair(p[3], p[6]), sortPair(p[1], p[4]), sortPair(p[2], p[5]);
-    sortPair(p[4], p[7]), sortPair(p[4], p[2]), sortPair(p[6], p[4]);
-    sortPair(p[4], p[2]);
+inline uint8_t MedianOfNine(std::array<uint8_t, 9> p) {
+    SortPair(p[1], p[2]), SortPair(p[4], p[5]), SortPair(p[7], p[8]);
+    SortPair(p[0], p[1]), SortPair(p[3], p[4]), SortPair(p[6], p[7]);
+    SortPair(p[1], p[2]), SortPair(p[4], p[5]), SortPair(p[7], p[8]);
+    SortPair(p[0], p[3]), SortPair(p[5], p[8]), SortPair(p[4], p[7]);
+    SortPair(p[3], p[6]), SortPair(p[1], p[4]), SortPair(p[2], p[5]);
+    SortPair(p[4], p[7]), SortPair(p[4], p[2]), SortPair(p[6], p[4]);
+    SortPair(p[4], p[2]);
     return p[4];
 }
 
 }  // namespace
 
 void Despeckle(BytePicture pixels, int32_t colourChannels) {
-    if (!usablePicture(pixels)) return;
+    if (!UsablePicture(pixels)) return;
     const int32_t w = pixels.width, h = pixels.height;
     const int32_t touched = std::clamp(colourChannels, 0, pixels.channels);
     const std::size_t ch = std::size_t(pixels.channels);
@@ -316,7 +316,7 @@ void Despeckle(BytePicture pixels, int32_t colourChannels) {
                 const std::size_t i = x * ch + c;
                 const uint8_t v = m[i];
                 if (v >= lowest[i] && v <= highest[i]) continue;
-                out[i] = medianOfNine({aL[i], a[i], aR[i], mL[i], v, mR[i], bL[i], b[i], bR[i]});
+                out[i] = MedianOfNine({aL[i], a[i], aR[i], mL[i], v, mR[i], bL[i], b[i], bR[i]});
             }
         std::swap(above, at);
         std::swap(at, below);
@@ -332,7 +332,7 @@ namespace {
 // sixteen coarse bins (the high four bits) up to date at every pixel and brings a block of
 // sixteen fine bins up to date only when the median falls in it, so the work per pixel does
 // not depend on the radius.
-void histogramMedian(ConstBytePicture src, BytePicture dst, int32_t r) {
+void HistogramMedian(ConstBytePicture src, BytePicture dst, int32_t r) {
     using Fine = std::array<uint16_t, 256>;
     using Coarse = std::array<uint16_t, 16>;
     const int32_t w = src.width, h = src.height, channels = src.channels;
@@ -439,20 +439,20 @@ void histogramMedian(ConstBytePicture src, BytePicture dst, int32_t r) {
 }  // namespace
 
 void MedianFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
-    if (!usablePair(src, dst)) return;
-    radius = std::min(heldRadius(radius, src.width, src.height), 127);  // column counts stay within 16 bits
+    if (!UsablePair(src, dst)) return;
+    radius = std::min(HeldRadius(radius, src.width, src.height), 127);  // column counts stay within 16 bits
     if (radius == 0) return CopyPicture(src, dst);
     if (radius <= 2 && src.channels != 2) {
-        openCVSingleThreaded();
-        cv::Mat out = viewOf(dst);
-        cv::medianBlur(viewOf(src), out, 2 * radius + 1);
+        OpenCvSingleThreaded();
+        cv::Mat out = ViewOf(dst);
+        cv::medianBlur(ViewOf(src), out, 2 * radius + 1);
         return;
     }
-    histogramMedian(src, dst, radius);
+    HistogramMedian(src, dst, radius);
 }
 
 void DustAndScratches(ConstBytePicture src, BytePicture dst, int32_t radius, int32_t threshold, float softness) {
-    if (!usablePair(src, dst)) return;
+    if (!UsablePair(src, dst)) return;
     MedianFilter(src, dst, radius);
     const double soft = std::isfinite(softness) ? std::clamp(double(softness), 0.0, 1.0) : 0.0;
     const double t = std::clamp(threshold, 0, 255);
@@ -481,26 +481,26 @@ void DustAndScratches(ConstBytePicture src, BytePicture dst, int32_t radius, int
 // ---- Rank and mean filters -----------------------------------------------------------------------
 
 void MinimumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
-    if (!usablePair(src, dst)) return;
-    radius = heldRadius(radius, src.width, src.height);
+    if (!UsablePair(src, dst)) return;
+    radius = HeldRadius(radius, src.width, src.height);
     if (radius == 0) return CopyPicture(src, dst);
-    openCVSingleThreaded();
-    cv::Mat out = viewOf(dst);
-    cv::erode(viewOf(src), out, rectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
+    OpenCvSingleThreaded();
+    cv::Mat out = ViewOf(dst);
+    cv::erode(ViewOf(src), out, RectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
 }
 
 void MaximumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
-    if (!usablePair(src, dst)) return;
-    radius = heldRadius(radius, src.width, src.height);
+    if (!UsablePair(src, dst)) return;
+    radius = HeldRadius(radius, src.width, src.height);
     if (radius == 0) return CopyPicture(src, dst);
-    openCVSingleThreaded();
-    cv::Mat out = viewOf(dst);
-    cv::dilate(viewOf(src), out, rectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
+    OpenCvSingleThreaded();
+    cv::Mat out = ViewOf(dst);
+    cv::dilate(ViewOf(src), out, RectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
 }
 
 void MidpointFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
-    if (!usablePair(src, dst)) return;
-    radius = heldRadius(radius, src.width, src.height);
+    if (!UsablePair(src, dst)) return;
+    radius = HeldRadius(radius, src.width, src.height);
     if (radius == 0) return CopyPicture(src, dst);
     ScratchPicture highest(src);
     MinimumFilter(src, dst, radius);
@@ -519,12 +519,12 @@ namespace {
 // bands of rows (with the radius's rows around them) over float pictures, so the
 // temporaries stay small at any picture size.
 template <class Back>
-void transformedMean(ConstBytePicture src, BytePicture dst, int32_t radius, const std::array<float, 256>& forward,
+void TransformedMean(ConstBytePicture src, BytePicture dst, int32_t radius, const std::array<float, 256>& forward,
                      Back&& back) {
     const int32_t w = src.width, h = src.height, channels = src.channels;
-    radius = heldRadius(radius, w, h);
+    radius = HeldRadius(radius, w, h);
     if (radius == 0) return CopyPicture(src, dst);
-    openCVSingleThreaded();
+    OpenCvSingleThreaded();
     constexpr int32_t kBand = 128;
     const int32_t tallest = std::min(h, kBand + 2 * radius);
     const std::size_t rowValues = std::size_t(w) * std::size_t(channels);
@@ -553,17 +553,17 @@ void transformedMean(ConstBytePicture src, BytePicture dst, int32_t radius, cons
 }  // namespace
 
 void GeometricMeanFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
-    if (!usablePair(src, dst)) return;
+    if (!UsablePair(src, dst)) return;
     std::array<float, 256> logs;
     for (int v = 0; v < 256; ++v) logs[size_t(v)] = std::log(float(v + 1));
-    transformedMean(src, dst, radius, logs, [](float m) { return std::exp(m); });
+    TransformedMean(src, dst, radius, logs, [](float m) { return std::exp(m); });
 }
 
 void HarmonicMeanFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
-    if (!usablePair(src, dst)) return;
+    if (!UsablePair(src, dst)) return;
     std::array<float, 256> reciprocals;
     for (int v = 0; v < 256; ++v) reciprocals[size_t(v)] = 1.0f / float(v + 1);
-    transformedMean(src, dst, radius, reciprocals, [](float m) { return 1.0f / m; });
+    TransformedMean(src, dst, radius, reciprocals, [](float m) { return 1.0f / m; });
 }
 
 }  // namespace calv

@@ -11,11 +11,11 @@ namespace calv {
 namespace {
 
 // A picture to read and one to write, RGBA32 both, of the same sides.
-bool validPictures(ConstBytePicture a, ConstBytePicture b) {
+bool ValidPictures(ConstBytePicture a, ConstBytePicture b) {
     return !a.empty() && !b.empty() && a.channels == 4 && b.channels == 4 && a.width == b.width && a.height == b.height;
 }
 
-int borderOf(DisplaceEdge edge) {
+int BorderOf(DisplaceEdge edge) {
     switch (edge) {
         case DisplaceEdge::Wrap: return cv::BORDER_WRAP;
         case DisplaceEdge::Mirror: return cv::BORDER_REFLECT_101;
@@ -27,9 +27,9 @@ int borderOf(DisplaceEdge edge) {
 
 }  // namespace
 
-bool pushPicture(ConstBytePicture source, BytePicture destination, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (!validPictures(source, destination)) return false;
-    openCVSingleThreaded();
+bool PushPicture(ConstBytePicture source, BytePicture destination, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (!ValidPictures(source, destination)) return false;
+    OpenCvSingleThreaded();
     const int32_t width = source.width, height = source.height;
     for (int32_t y = 0; y < height; ++y) std::memcpy(destination.row(y), source.row(y), size_t(source.rowValues()));
     const double vx = double(x2) - x1, vy = double(y2) - y1, length = std::hypot(vx, vy);
@@ -42,8 +42,8 @@ bool pushPicture(ConstBytePicture source, BytePicture destination, int32_t x1, i
     const int64_t bottom = std::min<int64_t>(height, int64_t(std::ceil(y2 + radius)) + 1);
     if (left >= right || top >= bottom) return true;
     const int boxW = int(right - left);
-    const cv::Mat whole = viewOf(source);
-    cv::Mat out = viewOf(destination);
+    const cv::Mat whole = ViewOf(source);
+    cv::Mat out = ViewOf(destination);
     // One row of maps at a time: the maps stay small however large the push.
     cv::Mat mapX(1, boxW, CV_32F), mapY(1, boxW, CV_32F);
     for (int64_t py = top; py < bottom; ++py) {
@@ -63,16 +63,16 @@ bool pushPicture(ConstBytePicture source, BytePicture destination, int32_t x1, i
     return true;
 }
 
-bool displaceByHeights(ConstBytePicture source, BytePicture destination, ConstBytePicture heights, double amount,
+bool DisplaceByHeights(ConstBytePicture source, BytePicture destination, ConstBytePicture heights, double amount,
                        DisplaceEdge edge) {
-    if (!validPictures(source, destination) || heights.empty() || heights.channels != 1 ||
+    if (!ValidPictures(source, destination) || heights.empty() || heights.channels != 1 ||
         heights.width != source.width || heights.height != source.height || !std::isfinite(amount))
         return false;
-    openCVSingleThreaded();
+    OpenCvSingleThreaded();
     const int32_t width = source.width, height = source.height;
     const double scale = amount * 0.02 / 2.0;  // the central difference spans two pixels
-    const cv::Mat src = viewOf(source);
-    cv::Mat dst = viewOf(destination);
+    const cv::Mat src = ViewOf(source);
+    cv::Mat dst = ViewOf(destination);
     // One row of maps at a time: the maps stay small on big canvases.
     cv::Mat mapX(1, width, CV_32F), mapY(1, width, CV_32F);
     for (int32_t y = 0; y < height; ++y) {
@@ -86,7 +86,7 @@ bool displaceByHeights(ConstBytePicture source, BytePicture destination, ConstBy
             mx[x] = float(x + (right - left) * scale);
             my[x] = float(y + (down[x] - up[x]) * scale);
         }
-        cv::remap(src, dst.row(y), mapX, mapY, cv::INTER_LINEAR, borderOf(edge), cv::Scalar(0, 0, 0, 0));
+        cv::remap(src, dst.row(y), mapX, mapY, cv::INTER_LINEAR, BorderOf(edge), cv::Scalar(0, 0, 0, 0));
     }
     return true;
 }

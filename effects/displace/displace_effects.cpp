@@ -14,9 +14,9 @@
 namespace calv {
 namespace {
 
-uint8_t* bytes(RGBA32* p) { return reinterpret_cast<uint8_t*>(p); }
+uint8_t* AsBytes(RGBA32* p) { return reinterpret_cast<uint8_t*>(p); }
 
-bool workImagesReady(const EffectTarget& t) {
+bool WorkImagesReady(const EffectTarget& t) {
     const EffectsState& e = t.effects;
     return !e.source32.empty() && !e.dest32.empty() && e.source32.width() == t.canvas.width &&
            e.source32.height() == t.canvas.height && e.dest32.width() == t.canvas.width &&
@@ -28,29 +28,29 @@ bool workImagesReady(const EffectTarget& t) {
 bool RenderScriptTile(const char* scriptPath, Plane<RGBA32>& tile) {
     Script script;
     ScriptError error;
-    if (!loadScriptFile(scriptPath, script, error)) return false;
+    if (!LoadScriptFile(scriptPath, script, error)) return false;
     tile.allocate(script.width, script.height);
-    return renderScript(script, BytePicture::packed(bytes(tile.data()), script.width, script.height, 4));
+    return RenderScript(script, BytePicture::packed(AsBytes(tile.data()), script.width, script.height, 4));
 }
 
 // The destination un-premultiplied and laid into the current layer through the mask.
-void layDestination(const EffectTarget& t) {
+void LayDestination(const EffectTarget& t) {
     Plane<RGBA32>& d = t.effects.dest32;
-    UnpremultiplyRGBA32(BytePicture::packed(bytes(d.data()), d.width(), d.height(), 4));
+    UnpremultiplyRGBA32(BytePicture::packed(AsBytes(d.data()), d.width(), d.height(), 4));
     MaskedWriteBack(t, d.data());
 }
 
 }  // namespace
 
 bool DisplaceByMapTile(const EffectTarget& t, PixelView<const RGBA32> tile, double amount, int32_t edgeMode) {
-    if (!workImagesReady(t) || tile.empty()) return false;
+    if (!WorkImagesReady(t) || tile.empty()) return false;
     const int32_t w = t.canvas.width, h = t.canvas.height;
     const int32_t tileWidth = tile.width, tileHeight = tile.height;
     // The tile as grey, repeated over the canvas from the top-left corner.
     Plane<uint8_t> tileGrey, heights;
     tileGrey.allocate(tileWidth, tileHeight);
     heights.allocate(w, h);
-    toGreyPlane(ConstBytePicture(reinterpret_cast<const uint8_t*>(tile.pixels), tileWidth, tileHeight, 4,
+    ToGreyPlane(ConstBytePicture(reinterpret_cast<const uint8_t*>(tile.pixels), tileWidth, tileHeight, 4,
                                  std::ptrdiff_t(tile.stride) * std::ptrdiff_t(sizeof(RGBA32))),
                 BytePicture::packed(tileGrey.data(), tileWidth, tileHeight, 1));
     for (int32_t y = 0; y < h; ++y) {
@@ -59,11 +59,11 @@ bool DisplaceByMapTile(const EffectTarget& t, PixelView<const RGBA32> tile, doub
         for (int32_t x = 0; x < w; x += tileWidth) std::memcpy(to + x, from, size_t(std::min(tileWidth, w - x)));
     }
     EffectsState& e = t.effects;
-    if (!displaceByHeights(ConstBytePicture::packed(bytes(e.source32.data()), w, h, 4),
-                           BytePicture::packed(bytes(e.dest32.data()), w, h, 4), heights, amount,
-                           displaceEdgeOf(edgeMode)))
+    if (!DisplaceByHeights(ConstBytePicture::packed(AsBytes(e.source32.data()), w, h, 4),
+                           BytePicture::packed(AsBytes(e.dest32.data()), w, h, 4), heights, amount,
+                           DisplaceEdgeOf(edgeMode)))
         return false;
-    layDestination(t);
+    LayDestination(t);
     return true;
 }
 
@@ -74,13 +74,13 @@ void DisplacementBump(const EffectTarget& t, const char* scriptPath, double amou
 }
 
 void WarpPointToPoint(const EffectTarget& t, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (!workImagesReady(t)) return;
+    if (!WorkImagesReady(t)) return;
     EffectsState& e = t.effects;
     const int32_t w = t.canvas.width, h = t.canvas.height;
-    PremultiplyRGBA32(BytePicture::packed(bytes(e.source32.data()), w, h, 4));
-    if (pushPicture(ConstBytePicture::packed(bytes(e.source32.data()), w, h, 4),
-                    BytePicture::packed(bytes(e.dest32.data()), w, h, 4), x1, y1, x2, y2))
-        layDestination(t);
+    PremultiplyRGBA32(BytePicture::packed(AsBytes(e.source32.data()), w, h, 4));
+    if (PushPicture(ConstBytePicture::packed(AsBytes(e.source32.data()), w, h, 4),
+                    BytePicture::packed(AsBytes(e.dest32.data()), w, h, 4), x1, y1, x2, y2))
+        LayDestination(t);
 }
 
 bool StepDisplacementBump(const EffectCall& call, const FramePictures&) {

@@ -9,21 +9,21 @@ namespace calv {
 namespace {
 
 // A picture of `channels` bytes a pixel whose rows do not overlap.
-bool pictureFits(ConstBytePicture picture, int32_t channels) {
+bool PictureFits(ConstBytePicture picture, int32_t channels) {
     return !picture.empty() && picture.channels == channels &&
            picture.strideBytes >= std::ptrdiff_t(picture.width) * channels;
 }
 
-bool onPicture(ConstBytePicture picture, int32_t x, int32_t y) {
+bool OnPicture(ConstBytePicture picture, int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < picture.width && y < picture.height;
 }
 
-uint32_t packedAt(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
+uint32_t PackedAt(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
 
 }  // namespace
 
 bool ReplaceColourRGBA32(BytePicture picture, uint32_t colour, uint32_t replacement, int64_t tolerance, Replace how) {
-    if (!pictureFits(picture, 4)) return false;
+    if (!PictureFits(picture, 4)) return false;
     const uint8_t to[4] = {uint8_t(replacement), uint8_t(replacement >> 8), uint8_t(replacement >> 16),
                            uint8_t(replacement >> 24)};
     const uint32_t key = colour & 0xFFFFFF;
@@ -32,10 +32,10 @@ bool ReplaceColourRGBA32(BytePicture picture, uint32_t colour, uint32_t replacem
         uint8_t* p = picture.row(y);
         if (how == Replace::ExactWithAlpha) {
             for (int32_t x = 0; x < width; ++x, p += 4)
-                if (packedAt(p) == key) std::memcpy(p, to, 4);
+                if (PackedAt(p) == key) std::memcpy(p, to, 4);
         } else {
             for (int32_t x = 0; x < width; ++x, p += 4)
-                if (squaredDistance(p, key) <= tolerance) p[0] = to[0], p[1] = to[1], p[2] = to[2];
+                if (SquaredDistance(p, key) <= tolerance) p[0] = to[0], p[1] = to[1], p[2] = to[2];
         }
     }
     return true;
@@ -49,7 +49,7 @@ namespace {
 // row y is scanned, the run grown to both sides, and the rows beyond it (and back where
 // it overhangs) queued.
 template <class Region>
-void walkSpans(int32_t height, int32_t seedX, int32_t seedY, std::vector<FillSpan>& spans, Region& region) {
+void WalkSpans(int32_t height, int32_t seedX, int32_t seedY, std::vector<FillSpan>& spans, Region& region) {
     spans.clear();
     spans.push_back({seedX, seedX, seedY, 1});
     spans.push_back({seedX, seedX, seedY - 1, -1});
@@ -91,7 +91,7 @@ struct FlaggedRegion {
     }
     bool inside(int32_t x) const {
         return x >= 0 && x < width && marks[x] == 0 &&
-               squaredDistance(pixels + std::ptrdiff_t(x) * Channels, seed) <= tolerance;
+               SquaredDistance(pixels + std::ptrdiff_t(x) * Channels, seed) <= tolerance;
     }
     void mark(int32_t x) { marks[x] = 1; }
 };
@@ -109,7 +109,7 @@ struct PaintedRegion {
     bool inside(int32_t x) const {
         if (x < 0 || x >= width) return false;
         const uint8_t* p = pixels + std::ptrdiff_t(x) * 4;
-        return packedAt(p) != colour && squaredDistance(p, seed) <= tolerance;
+        return PackedAt(p) != colour && SquaredDistance(p, seed) <= tolerance;
     }
     void mark(int32_t x) {
         uint8_t* p = pixels + std::ptrdiff_t(x) * 4;
@@ -132,10 +132,10 @@ struct NarrowedRegion {
         marks = bits + std::ptrdiff_t(y) * wordsPerRow;
     }
     bool inside(int32_t x) const {
-        if (x < 0 || x >= width || floodBit(marks, x)) return false;
+        if (x < 0 || x >= width || FloodBit(marks, x)) return false;
         const RGBA64 p = pixels[x];
-        const int32_t dr = int32_t(narrow16(p.r)) - seedR, dg = int32_t(narrow16(p.g)) - seedG,
-                      db = int32_t(narrow16(p.b)) - seedB;
+        const int32_t dr = int32_t(Narrow16(p.r)) - seedR, dg = int32_t(Narrow16(p.g)) - seedG,
+                      db = int32_t(Narrow16(p.b)) - seedB;
         return int64_t(dr * dr + dg * dg + db * db) <= tolerance;
     }
     void mark(int32_t x) { marks[x >> 6] |= uint64_t(1) << (x & 63); }
@@ -145,15 +145,15 @@ struct NarrowedRegion {
 
 bool FloodFlags(ConstBytePicture picture, int32_t seedX, int32_t seedY, int64_t tolerance, uint8_t* flags,
                 std::vector<FillSpan>& spans) {
-    if (!flags || !(pictureFits(picture, 3) || pictureFits(picture, 4))) return false;
-    if (!onPicture(picture, seedX, seedY)) return false;
-    const uint32_t seed = packedAt(picture.row(seedY) + std::ptrdiff_t(seedX) * picture.channels);
+    if (!flags || !(PictureFits(picture, 3) || PictureFits(picture, 4))) return false;
+    if (!OnPicture(picture, seedX, seedY)) return false;
+    const uint32_t seed = PackedAt(picture.row(seedY) + std::ptrdiff_t(seedX) * picture.channels);
     if (picture.channels == 3) {
         FlaggedRegion<3> region{picture, picture.width, flags, seed, tolerance};
-        walkSpans(picture.height, seedX, seedY, spans, region);
+        WalkSpans(picture.height, seedX, seedY, spans, region);
     } else {
         FlaggedRegion<4> region{picture, picture.width, flags, seed, tolerance};
-        walkSpans(picture.height, seedX, seedY, spans, region);
+        WalkSpans(picture.height, seedX, seedY, spans, region);
     }
     return true;
 }
@@ -167,8 +167,8 @@ bool FloodBits64(PixelView<const RGBA64> plane, int32_t seedX, int32_t seedY, in
     const RGBA64 seed = plane.at(seedX, seedY);
     const int32_t width = plane.width;
     NarrowedRegion region{
-        plane, width, FloodBitWords(width), bits, narrow16(seed.r), narrow16(seed.g), narrow16(seed.b), tolerance};
-    walkSpans(plane.height, seedX, seedY, spans, region);
+        plane, width, FloodBitWords(width), bits, Narrow16(seed.r), Narrow16(seed.g), Narrow16(seed.b), tolerance};
+    WalkSpans(plane.height, seedX, seedY, spans, region);
     return true;
 }
 
@@ -196,16 +196,16 @@ FillBox MarkedBox(const uint64_t* bits, int32_t width, int32_t height) {
 
 bool FloodFillRGBA32(BytePicture picture, int32_t seedX, int32_t seedY, uint32_t colour, int64_t tolerance,
                      FillColour fillColour) {
-    if (!pictureFits(picture, 4)) return false;
-    if (!onPicture(picture, seedX, seedY)) return false;
+    if (!PictureFits(picture, 4)) return false;
+    if (!OnPicture(picture, seedX, seedY)) return false;
     const int32_t width = picture.width, height = picture.height;
     colour &= 0xFFFFFF;
     std::vector<FillSpan> spans;
     spans.reserve(1024);
-    const uint32_t seed = packedAt(picture.row(seedY) + std::ptrdiff_t(seedX) * 4);
+    const uint32_t seed = PackedAt(picture.row(seedY) + std::ptrdiff_t(seedX) * 4);
     if (fillColour == FillColour::Absent) {
         PaintedRegion region{picture, width, seed, colour, tolerance};
-        walkSpans(height, seedX, seedY, spans, region);
+        WalkSpans(height, seedX, seedY, spans, region);
         return true;
     }
     std::vector<uint8_t> flags(std::size_t(width) * std::size_t(height), 0);
@@ -241,7 +241,7 @@ uint32_t FirstAbsentColour(const uint8_t* picture, std::size_t count) {
     // Otherwise one more pass marks every colour held, and the lowest unmarked one wins.
     std::vector<uint64_t> held(std::size_t(1) << 18, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        const uint32_t c = packedAt(picture + i * 4);
+        const uint32_t c = PackedAt(picture + i * 4);
         held[c >> 6] |= uint64_t(1) << (c & 63);
     }
     for (std::size_t w = 0; w < held.size(); ++w)
@@ -250,7 +250,7 @@ uint32_t FirstAbsentColour(const uint8_t* picture, std::size_t count) {
 }
 
 void FillRectRGB24(BytePicture picture, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const uint8_t rgb[3]) {
-    if (!pictureFits(picture, 3)) return;
+    if (!PictureFits(picture, 3)) return;
     const int32_t width = picture.width, height = picture.height;
     const int64_t left = std::max<int64_t>(std::min(x0, x1), 0), right = std::min<int64_t>(std::max(x0, x1), width - 1);
     const int64_t top = std::max<int64_t>(std::min(y0, y1), 0),
@@ -262,7 +262,7 @@ void FillRectRGB24(BytePicture picture, int64_t x0, int64_t y0, int64_t x1, int6
 }
 
 void FillEllipseRGB24(BytePicture picture, int64_t cx, int64_t cy, int64_t a, int64_t b, const uint8_t rgb[3]) {
-    if (!pictureFits(picture, 3)) return;
+    if (!PictureFits(picture, 3)) return;
     const int32_t height = picture.height;
     a = std::max<int64_t>(a, 1), b = std::max<int64_t>(b, 1);
     const int64_t top = std::max<int64_t>(cy - b, 0), bottom = std::min<int64_t>(cy + b, height - 1);

@@ -16,7 +16,7 @@ namespace calv {
 constexpr int64_t kAllColoursDistance = 3 * 255 * 255;
 
 // The distance of (r, g, b) from a packed colour, squared.
-inline int64_t squaredDistance(const uint8_t* p, uint32_t colour) {
+inline int64_t SquaredDistance(const uint8_t* p, uint32_t colour) {
     const int32_t dr = int32_t(p[0]) - int32_t(colour & 0xFF), dg = int32_t(p[1]) - int32_t((colour >> 8) & 0xFF),
                   db = int32_t(p[2]) - int32_t((colour >> 16) & 0xFF);
     return int64_t(dr) * dr + int64_t(dg) * dg + int64_t(db) * db;
@@ -50,7 +50,7 @@ bool FloodFlags(ConstBytePicture picture, int32_t seedX, int32_t seedY, int64_t 
 int32_t FloodBitWords(int32_t width);
 bool FloodBits64(PixelView<const RGBA64> plane, int32_t seedX, int32_t seedY, int64_t tolerance, uint64_t* bits,
                  std::vector<FillSpan>& spans);
-inline bool floodBit(const uint64_t* row, int32_t x) { return (row[x >> 6] >> (x & 63)) & 1; }
+inline bool FloodBit(const uint64_t* row, int32_t x) { return (row[x >> 6] >> (x & 63)) & 1; }
 // The rows and columns a bit plane marks: empty (right < left) when none.
 struct FillBox {
     int32_t left = 0, top = 0, right = -1, bottom = -1;

@@ -21,8 +21,8 @@
 namespace calv {
 namespace {
 
-uint8_t* bytes(RGBA32* p) { return reinterpret_cast<uint8_t*>(p); }
-uint8_t* bytes(RGB24* p) { return reinterpret_cast<uint8_t*>(p); }
+uint8_t* AsBytes(RGBA32* p) { return reinterpret_cast<uint8_t*>(p); }
+uint8_t* AsBytes(RGB24* p) { return reinterpret_cast<uint8_t*>(p); }
 
 // The steps recipes are made of, on the work images of one effect call.
 class Recipe {
@@ -52,10 +52,10 @@ public:
     void refresh() { RefreshSource(t_); }
     void write(const RGBA32* picture) { MaskedWriteBack(t_, picture); }
     void write(const RGB24* picture) { MaskedWriteBackRGB24(t_, picture); }
-    void premultiply(RGBA32* picture) { PremultiplyRGBA32(BytePicture::packed(bytes(picture), w_, h_, 4)); }
-    void unpremultiply(RGBA32* picture) { UnpremultiplyRGBA32(BytePicture::packed(bytes(picture), w_, h_, 4)); }
+    void premultiply(RGBA32* picture) { PremultiplyRGBA32(BytePicture::packed(AsBytes(picture), w_, h_, 4)); }
+    void unpremultiply(RGBA32* picture) { UnpremultiplyRGBA32(BytePicture::packed(AsBytes(picture), w_, h_, 4)); }
     // The mask and paper texture scale the picture's alpha before it is composited.
-    void weight(RGBA32* picture) { AdjustRGBA32ByMaskAndTexture(t_.canvas, t_.mask, BytePicture::packed(bytes(picture), w_, h_, 4)); }
+    void weight(RGBA32* picture) { AdjustRGBA32ByMaskAndTexture(t_.canvas, t_.mask, BytePicture::packed(AsBytes(picture), w_, h_, 4)); }
     // The picture weighted by the mask and texture, then merged over the whole current
     // layer in a blend mode.
     void weightedComposite(RGBA32* picture, const char* mode, int32_t opacity) {
@@ -66,7 +66,7 @@ public:
     void composite(const RGBA32* picture, const char* mode, int32_t opacity) {
         Layer* layer = t_.layers.currentWithPixels();
         if (!layer) return;
-        BlendImageIntoLayer(t_.canvas, t_.layers, reinterpret_cast<const uint8_t*>(picture), *layer, blendModeId(mode),
+        BlendImageIntoLayer(t_.canvas, t_.layers, reinterpret_cast<const uint8_t*>(picture), *layer, BlendModeId(mode),
                             0, opacity, layer->keepAlpha);
     }
     // The numbered effect 23 (emboss) on S with its slots; true when it ran.
@@ -74,7 +74,7 @@ public:
         ScriptRun run;
         if (!run.add(23)) return false;
         run.set(3, depth), run.set(4, azimuth), run.set(5, elevation), run.set(7, 0);
-        return run.execute(BytePicture::packed(bytes(S()), w_, h_, 4));
+        return run.execute(BytePicture::packed(AsBytes(S()), w_, h_, 4));
     }
 
 private:
@@ -84,10 +84,10 @@ private:
     int32_t w_, h_;
 };
 
-int32_t lowByte(int32_t v) { return uint8_t(v); }
+int32_t LowByte(int32_t v) { return uint8_t(v); }
 
 // `top` over `bottom` at `opacity` (0..255) for the bottom, straight alpha.
-RGBA32 over(RGBA32 top, RGBA32 bottom, int32_t opacity) {
+RGBA32 Over(RGBA32 top, RGBA32 bottom, int32_t opacity) {
     const double ta = top.a / 255.0, ba = bottom.a / 255.0 * opacity / 255.0;
     const double a = ta + ba * (1 - ta);
     if (a <= 0) return {0, 0, 0, 0};
@@ -96,15 +96,15 @@ RGBA32 over(RGBA32 top, RGBA32 bottom, int32_t opacity) {
 }
 
 // The inverted grey of S in D: the dodge, texturize and glow layers start from it.
-void invertedGrey(Recipe& r, int32_t option = 0) {
+void InvertedGrey(Recipe& r, int32_t option = 0) {
     r.kit("Grayscale", 0, 0, 0, option);
     r.kit("Invert", 1, 0, 0, option);
 }
 
 // Outlines: the inverted grey of S, value-blurred (a lower slider keeps more of it), laid
 // over the layer in a texturizing mode.
-void layOutlines(Recipe& r, int32_t option, int32_t blurSlider, const char* mode) {
-    invertedGrey(r, option);
+void LayOutlines(Recipe& r, int32_t option, int32_t blurSlider, const char* mode) {
+    InvertedGrey(r, option);
     r.kit("Value Blur", 1, 1000, 1000 - blurSlider);
     r.weightedComposite(r.D(), mode, 255);
 }
@@ -132,7 +132,7 @@ bool StepColourPencil2(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
-    invertedGrey(r, p.option1);
+    InvertedGrey(r, p.option1);
     if (r.emboss(int32_t(std::trunc(double(p.percent(0)) * 2.55 + 1)), 180, 90)) r.write(r.S());
     r.weightedComposite(r.D(), "Dodge", 255);
     return true;
@@ -164,7 +164,7 @@ bool StepOutliner1(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
-    layOutlines(r, p.option1, p.sliders[0], "Texturize");
+    LayOutlines(r, p.option1, p.sliders[0], "Texturize");
     return true;
 }
 
@@ -172,7 +172,7 @@ bool StepEmboss3(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
-    invertedGrey(r, p.option1);
+    InvertedGrey(r, p.option1);
     if (r.emboss(int32_t(std::trunc(double(p.percent(0)) * 2.559 + 1)), int32_t(std::trunc(double(p.percent(1)) * 3.6)),
                  45))
         r.write(r.S());
@@ -188,13 +188,13 @@ bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, i
     // A light sharpen of the layer's colour first.
     AllocSrcBuffer24(e, target.canvas, target.layers.currentWithPixels());
     AllocDstBuffer24(e, target.canvas);
-    sharpen(ConstBytePicture::packed(bytes(e.source24.data()), r.width(), r.height(), 3),
-            BytePicture::packed(bytes(e.dest24.data()), r.width(), r.height(), 3), 5);
+    Sharpen(ConstBytePicture::packed(AsBytes(e.source24.data()), r.width(), r.height(), 3),
+            BytePicture::packed(AsBytes(e.dest24.data()), r.width(), r.height(), 3), 5);
     r.write(e.dest24.data());
     e.source24.release();
     e.dest24.release();
     r.refresh();
-    if (lowByte(flag) == 1) {
+    if (LowByte(flag) == 1) {
         r.kit("Hyper Contrast", 0, 1);
         r.write(r.D());
         r.refresh();
@@ -202,7 +202,7 @@ bool PhotoPop(const EffectTarget& target, int32_t strength, double saturation, i
     r.kit("Hyper Contrast", 0, strength);
     r.write(r.D());
     r.refresh();
-    scaleSaturation(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), SaturationFactor(saturation));
+    ScaleSaturation(BytePicture::packed(AsBytes(r.S()), r.width(), r.height(), 4), SaturationFactor(saturation));
     r.write(r.S());
     return true;
 }
@@ -215,7 +215,7 @@ bool StepPhotoPop(const EffectCall& call, const FramePictures&) {
 namespace {
 
 // "Color Pencil": a bas relief, hyper contrast, then the saturation.
-void colourPencil(Recipe& r) {
+void ColourPencil(Recipe& r) {
     const EffectParams& p = r.params();
     r.kit("Bas Relief", 0, 300, 0, p.option1);
     r.write(r.D());
@@ -223,33 +223,33 @@ void colourPencil(Recipe& r) {
     r.kit("Hyper Contrast", 0, p.sliders[0]);
     r.write(r.D());
     r.refresh();
-    scaleSaturation(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), SaturationFactor(double(p.percent(1))));
+    ScaleSaturation(BytePicture::packed(AsBytes(r.S()), r.width(), r.height(), 4), SaturationFactor(double(p.percent(1))));
     r.write(r.S());
 }
 
 // "Crayon": the pencil, then a value blur of the saturated picture.
-void crayon(Recipe& r) {
+void Crayon(Recipe& r) {
     const EffectParams& p = r.params();
-    colourPencil(r);
+    ColourPencil(r);
     r.kit("Value Blur", 0, p.sliders[2], p.sliders[2]);
     r.write(r.D());
 }
 
 // "Contrast Mask"; `flagged` says whether flag 1 reaches the contrast mask.
-void contrastMaskRecipe(Recipe& r, bool flagged) {
+void ContrastMaskRecipe(Recipe& r, bool flagged) {
     const EffectParams& p = r.params();
     if (p.option1 != 0) {
-        invertedGrey(r, p.option1);
+        InvertedGrey(r, p.option1);
         r.premultiply(r.D());
-        GaussianBlur(ConstBytePicture::packed(bytes(r.D()), r.width(), r.height(), 4),
-                     BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), double(p.percent(0)) * 0.4 + 0.6);
+        GaussianBlur(ConstBytePicture::packed(AsBytes(r.D()), r.width(), r.height(), 4),
+                     BytePicture::packed(AsBytes(r.S()), r.width(), r.height(), 4), double(p.percent(0)) * 0.4 + 0.6);
         r.unpremultiply(r.S());
         r.weightedComposite(r.S(), "Soft Light", 255);
         return;
     }
     r.refresh();
-    const bool strong = flagged && lowByte(p.flags[0]) != 0;
-    if (contrastMask(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), strong,
+    const bool strong = flagged && LowByte(p.flags[0]) != 0;
+    if (ContrastMask(BytePicture::packed(AsBytes(r.S()), r.width(), r.height(), 4), strong,
                      double(p.percent(0)) / 18 + 2))
         r.write(r.S());
 }
@@ -258,13 +258,13 @@ void contrastMaskRecipe(Recipe& r, bool flagged) {
 
 bool StepColourPencil(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
-    if (r.ready()) colourPencil(r);
+    if (r.ready()) ColourPencil(r);
     return true;
 }
 
 bool StepCrayon(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
-    if (r.ready()) crayon(r);
+    if (r.ready()) Crayon(r);
     return true;
 }
 
@@ -272,12 +272,12 @@ bool StepPointillism(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
-    crayon(r);
+    Crayon(r);
     r.refresh();
     // The amount in hundredths of a level of spread, as "Add Gaussian Noise" takes it.
     const int32_t amount = int32_t(std::trunc(double(p.percent(3)) * 200));
-    addNoiseRGBA32(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), NoiseKind::Gaussian, amount / 100.0,
-                   lowByte(p.flags[0]) != 0, call.seed());
+    AddNoiseRgbA32(BytePicture::packed(AsBytes(r.S()), r.width(), r.height(), 4), NoiseKind::Gaussian, amount / 100.0,
+                   LowByte(p.flags[0]) != 0, call.seed());
     r.write(r.S());
     return true;
 }
@@ -288,15 +288,15 @@ bool StepWatercolourAndInk(const EffectCall& call, const FramePictures&) {
     const EffectParams& p = call.params;
     const EffectTarget& t = call.target;
     PhotoPop(t, p.sliders[0], double(p.percent(1)), p.flags[0]);
-    invertedGrey(r);
+    InvertedGrey(r);
     // Ink: the inverted grey scribbled over, its colour back into D with D's alpha kept.
     EffectsState& e = t.effects;
     AllocSrcBuffer24(e, t.canvas, nullptr);
     AllocDstBuffer24(e, t.canvas);
     const size_t n = size_t(r.width()) * size_t(r.height());
     for (size_t i = 0; i < n; ++i) e.source24.data()[i] = {r.D()[i].r, r.D()[i].g, r.D()[i].b};
-    scribbleRGB24(ConstBytePicture::packed(bytes(e.source24.data()), r.width(), r.height(), 3),
-                  BytePicture::packed(bytes(e.dest24.data()), r.width(), r.height(), 3), 0, lowByte(p.flags[1]) != 0,
+    ScribbleRgB24(ConstBytePicture::packed(AsBytes(e.source24.data()), r.width(), r.height(), 3),
+                  BytePicture::packed(AsBytes(e.dest24.data()), r.width(), r.height(), 3), 0, LowByte(p.flags[1]) != 0,
                   100, call.seed());
     for (size_t i = 0; i < n; ++i) {
         const RGB24 c = e.dest24.data()[i];
@@ -311,7 +311,7 @@ bool StepWatercolourAndInk(const EffectCall& call, const FramePictures&) {
 
 bool StepContrastMask(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
-    if (r.ready()) contrastMaskRecipe(r, true);
+    if (r.ready()) ContrastMaskRecipe(r, true);
     return true;
 }
 
@@ -319,10 +319,10 @@ bool StepPhotoDetailer(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
-    contrastMaskRecipe(r, false);
+    ContrastMaskRecipe(r, false);
     r.refresh();
     PhotoPop(call.target, p.sliders[1], double(p.percent(2)), 0);
-    layOutlines(r, 0, p.sliders[3], "Texturize");
+    LayOutlines(r, 0, p.sliders[3], "Texturize");
     return true;
 }
 
@@ -331,8 +331,8 @@ bool StepRadiant(const EffectCall& call, const FramePictures&) {
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
     r.premultiply(r.S());
-    GaussianBlur(ConstBytePicture::packed(bytes(r.S()), r.width(), r.height(), 4),
-                 BytePicture::packed(bytes(r.D()), r.width(), r.height(), 4), double(p.percent(0)) * 0.4 + 0.6);
+    GaussianBlur(ConstBytePicture::packed(AsBytes(r.S()), r.width(), r.height(), 4),
+                 BytePicture::packed(AsBytes(r.D()), r.width(), r.height(), 4), double(p.percent(0)) * 0.4 + 0.6);
     r.unpremultiply(r.D());
     r.weightedComposite(r.D(), "Overlay", int32_t(std::trunc(double(p.percent(1)) * 2.5)));
     return true;
@@ -341,7 +341,7 @@ bool StepRadiant(const EffectCall& call, const FramePictures&) {
 bool StepRadiant2(const EffectCall& call, const FramePictures&) {
     Recipe r(call.target, call.params);
     if (!r.ready()) return false;
-    contrastMask(BytePicture::packed(bytes(r.S()), r.width(), r.height(), 4), false, 4.777777777777778);
+    ContrastMask(BytePicture::packed(AsBytes(r.S()), r.width(), r.height(), 4), false, 4.777777777777778);
     r.kit("Invert", 0);
     r.weightedComposite(r.D(), "Texturize", int32_t(std::trunc(double(call.params.percent(0)) * 2.559)));
     return true;
@@ -352,7 +352,7 @@ bool StepOutliner2(const EffectCall& call, const FramePictures&) {
     if (!r.ready()) return false;
     const EffectParams& p = call.params;
     PhotoPop(call.target, p.sliders[0], double(p.percent(1)), p.flags[0]);
-    layOutlines(r, p.option1, p.sliders[2], "Texturize");
+    LayOutlines(r, p.option1, p.sliders[2], "Texturize");
     return true;
 }
 
@@ -364,13 +364,13 @@ bool StepDropShadow(const EffectCall& call, const FramePictures&) {
     // 50 % casts the shadow straight under the layer; 0 and 100 % a whole canvas away.
     const int64_t dx = int64_t(std::trunc(2.0 * w * double(p.percent(0)) / 100 - w));
     const int64_t dy = int64_t(std::trunc(2.0 * h * double(p.percent(1)) / 100 - h));
-    offsetPicture(ConstBytePicture::packed(bytes(r.S()), w, h, 4), BytePicture::packed(bytes(r.D()), w, h, 4), dx, dy,
+    OffsetPicture(ConstBytePicture::packed(AsBytes(r.S()), w, h, 4), BytePicture::packed(AsBytes(r.D()), w, h, 4), dx, dy,
                   RGB8{uint8_t(p.red), uint8_t(p.green), uint8_t(p.blue)});
     // The shadow's shape: black where the moved layer has alpha.
     const size_t n = size_t(w) * size_t(h);
     for (size_t i = 0; i < n; ++i) r.D()[i].r = r.D()[i].g = r.D()[i].b = 0;
     r.premultiply(r.D());
-    GaussianBlur(ConstBytePicture::packed(bytes(r.D()), w, h, 4), BytePicture::packed(bytes(r.S()), w, h, 4),
+    GaussianBlur(ConstBytePicture::packed(AsBytes(r.D()), w, h, 4), BytePicture::packed(AsBytes(r.S()), w, h, 4),
                  double(p.percent(2)) * 0.4 + 0.6);
     r.unpremultiply(r.S());
     std::memcpy(r.D(), r.S(), n * sizeof(RGBA32));
@@ -379,7 +379,7 @@ bool StepDropShadow(const EffectCall& call, const FramePictures&) {
     // pixels are not laid twice.
     r.refresh();
     const int32_t opacity = int32_t(std::trunc(double(p.percent(3)) * 2.559));
-    for (size_t i = 0; i < n; ++i) r.D()[i] = over(r.S()[i], r.D()[i], opacity);
+    for (size_t i = 0; i < n; ++i) r.D()[i] = Over(r.S()[i], r.D()[i], opacity);
     r.write(r.D());
     return true;
 }

@@ -15,12 +15,12 @@ namespace calv {
 namespace {
 
 // a blended with b, both 0..255: soft light (a^2 (1 - 2b) + 2ab) or overlay.
-uint8_t softLight(int a, int b) {
+uint8_t SoftLight(int a, int b) {
     const double x = a / 255.0, y = b / 255.0;
     const double v = x * x * (1 - 2 * y) + 2 * x * y;
     return uint8_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5);
 }
-uint8_t overlay(int a, int b) {
+uint8_t Overlay(int a, int b) {
     const double x = a / 255.0, y = b / 255.0;
     const double v = x < 0.5 ? 2 * x * y : 1 - 2 * (1 - x) * (1 - y);
     return uint8_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5);
@@ -28,14 +28,14 @@ uint8_t overlay(int a, int b) {
 
 }  // namespace
 
-bool contrastMask(BytePicture rgba, bool strong, double radius) {
+bool ContrastMask(BytePicture rgba, bool strong, double radius) {
     if (rgba.empty() || rgba.channels != 4 || !(radius == radius)) return false;
-    openCVSingleThreaded();
+    OpenCvSingleThreaded();
     const int32_t width = rgba.width, height = rgba.height;
     std::vector<uint8_t> mask(size_t(width) * size_t(height));
     const BytePicture grey = BytePicture::packed(mask.data(), width, height, 1);
-    toGreyPlane(rgba, grey);
-    cv::Mat m = viewOf(grey);
+    ToGreyPlane(rgba, grey);
+    cv::Mat m = ViewOf(grey);
     cv::bitwise_not(m, m);
     // A radius beyond the picture blurs no further.
     const double sigma = std::clamp(radius, 0.5, double(std::max(width, height)));
@@ -46,7 +46,7 @@ bool contrastMask(BytePicture rgba, bool strong, double radius) {
     // One table of every colour-mask pair: 64 K entries, so the pixels cost a look-up.
     std::vector<uint8_t> table(256 * 256);
     for (int a = 0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b) table[size_t(a) * 256 + b] = strong ? overlay(a, b) : softLight(a, b);
+        for (int b = 0; b < 256; ++b) table[size_t(a) * 256 + b] = strong ? Overlay(a, b) : SoftLight(a, b);
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* p = rgba.row(y);
         const uint8_t* maskRow = mask.data() + size_t(y) * size_t(width);
@@ -58,7 +58,7 @@ bool contrastMask(BytePicture rgba, bool strong, double radius) {
     return true;
 }
 
-bool offsetPicture(ConstBytePicture source, BytePicture destination, int64_t dx, int64_t dy, RGB8 fill) {
+bool OffsetPicture(ConstBytePicture source, BytePicture destination, int64_t dx, int64_t dy, RGB8 fill) {
     if (source.empty() || destination.empty() || source.channels != 4 || destination.channels != 4 ||
         source.width != destination.width || source.height != destination.height)
         return false;

@@ -13,11 +13,11 @@ namespace calv {
 // picture's grey (Gaussian of `radius`, at least 0.5) laid over it in soft light, which
 // opens the shadows and holds back the highlights; `strong` lays it in overlay instead,
 // for a harder look. Alpha kept. False for an empty view or one not of four channels.
-bool contrastMask(BytePicture rgba, bool strong, double radius);
+bool ContrastMask(BytePicture rgba, bool strong, double radius);
 
 // `destination` is `source` moved by (dx, dy) pixels; pixels the move uncovers take
 // `fill` with alpha 0 (they show nothing). False for empty views, views not of four
 // channels or of unlike sides.
-bool offsetPicture(ConstBytePicture source, BytePicture destination, int64_t dx, int64_t dy, RGB8 fill);
+bool OffsetPicture(ConstBytePicture source, BytePicture destination, int64_t dx, int64_t dy, RGB8 fill);
 
 }  // namespace calv

@@ -8,36 +8,36 @@ namespace calv {
 namespace {
 
 // A check box the step reads as on when its low byte is not 0.
-bool flagOn(const EffectParams& p, int k) { return uint8_t(p.flags[k]) != 0; }
+bool FlagOn(const EffectParams& p, int k) { return uint8_t(p.flags[k]) != 0; }
 
 // Added noise: slider 1 gives the amount in hundredths of a level of standard deviation
 // (slider 1 at 100 % is 20000: 200 levels); check box 1 makes the grain grey (one offset on
 // R, G and B). Colour channels only, alpha kept.
-bool addNoise(const EffectCall& call, const FramePictures& p, NoiseKind kind) {
+bool AddNoise(const EffectCall& call, const FramePictures& p, NoiseKind kind) {
     const int32_t amount = int32_t(call.params.percent(0) * 200);
-    addNoiseRGBA32(p.sourceView(4), kind, amount / 100.0, flagOn(call.params, 0), call.seed());
+    AddNoiseRgbA32(p.sourceView(4), kind, amount / 100.0, FlagOn(call.params, 0), call.seed());
     return true;
 }
 
 // The cell size of the halftone screen and the mosaic: half of slider 1, at least 1 pixel.
-int32_t cellSize(const EffectParams& params) { return std::max(1, int32_t(params.percent(0) * 0.5)); }
+int32_t CellSize(const EffectParams& params) { return std::max(1, int32_t(params.percent(0) * 0.5)); }
 
 }  // namespace
 
 bool StepAddGaussianNoise(const EffectCall& call, const FramePictures& p) {
-    return addNoise(call, p, NoiseKind::Gaussian);
+    return AddNoise(call, p, NoiseKind::Gaussian);
 }
 
 bool StepAddNegativeExponentialNoise(const EffectCall& call, const FramePictures& p) {
-    return addNoise(call, p, NoiseKind::NegativeExponential);
+    return AddNoise(call, p, NoiseKind::NegativeExponential);
 }
 
 bool StepAddRayleighNoise(const EffectCall& call, const FramePictures& p) {
-    return addNoise(call, p, NoiseKind::Rayleigh);
+    return AddNoise(call, p, NoiseKind::Rayleigh);
 }
 
 bool StepAddUniformNoise(const EffectCall& call, const FramePictures& p) {
-    return addNoise(call, p, NoiseKind::Uniform);
+    return AddNoise(call, p, NoiseKind::Uniform);
 }
 
 // Speckles of the effect colour over slider 1 per cent of the pixels; choice 1 picks how they
@@ -49,7 +49,7 @@ bool StepColourNoise(const EffectCall& call, const FramePictures& p) {
     SpeckleMode mode = SpeckleMode::Solid;
     if (params.option1 == 1) mode = SpeckleMode::Blend;
     if (params.option1 == 2) mode = SpeckleMode::Shaded;
-    colourSpecklesRGB24(p.sourceView(3), colour, int32_t(params.percent(0)), mode, call.seed());
+    ColourSpecklesRgB24(p.sourceView(3), colour, int32_t(params.percent(0)), mode, call.seed());
     return true;
 }
 
@@ -60,7 +60,7 @@ bool StepHugoNoise(const EffectCall& call, const FramePictures& p) {
     const int32_t octaves = int32_t(params.percent(0) * 0.04 + 2);
     const float frequency = float(10 - params.percent(1) * 0.1);
     const float persistence = float(1 - params.percent(2) * 0.01);
-    valueNoisePlane(p.greyView(), octaves, frequency, persistence, call.seed());
+    ValueNoisePlane(p.greyView(), octaves, frequency, persistence, call.seed());
     return true;
 }
 
@@ -68,19 +68,19 @@ bool StepHugoNoise(const EffectCall& call, const FramePictures& p) {
 // broad first octave).
 bool StepPerlinNoise(const EffectCall& call, const FramePictures& p) {
     const float persistence = float(1 - call.params.percent(0) * 0.01);
-    gradientNoisePlane(p.greyView(), persistence, call.seed());
+    GradientNoisePlane(p.greyView(), persistence, call.seed());
     return true;
 }
 
 // Check box 1: a screen for each colour channel, else one black screen.
 bool StepHalftone(const EffectCall& call, const FramePictures& p) {
-    halftoneRGB24(p.sourceView(3), cellSize(call.params), flagOn(call.params, 0));
+    HalftoneRgB24(p.sourceView(3), CellSize(call.params), FlagOn(call.params, 0));
     return true;
 }
 
 // On the premultiplied source, so that transparent pixels do not darken a cell's colour.
 bool StepMosaic(const EffectCall& call, const FramePictures& p) {
-    mosaic(p.sourceView(4), cellSize(call.params));
+    Mosaic(p.sourceView(4), CellSize(call.params));
     return true;
 }
 

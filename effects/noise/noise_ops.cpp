@@ -15,13 +15,13 @@ namespace {
 
 constexpr int kDraws = 32768;  // the generator's draws are 0..32767
 
-inline uint8_t clampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t ClampByte(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-bool validPicture(ConstBytePicture p, int32_t channels) { return !p.empty() && p.channels == channels; }
+bool ValidPicture(ConstBytePicture p, int32_t channels) { return !p.empty() && p.channels == channels; }
 
 // The quantile of the standard normal distribution (inverse of its cumulative function):
 // rational approximations for the central part and the tails, accurate to about 1e-9.
-double normalQuantile(double p) {
+double NormalQuantile(double p) {
     static constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,  -2.759285104469687e+02,
                                    1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
     static constexpr double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
@@ -36,16 +36,16 @@ double normalQuantile(double p) {
         return (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
                ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
     }
-    if (p > 1 - low) return -normalQuantile(1 - p);
+    if (p > 1 - low) return -NormalQuantile(1 - p);
     const double q = p - 0.5, r = q * q;
     return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
            (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
 }
 
 // The offset of quantile p (0 < p < 1) of the kind, at mean 0 and standard deviation 1.
-double unitQuantile(NoiseKind kind, double p) {
+double UnitQuantile(NoiseKind kind, double p) {
     switch (kind) {
-    case NoiseKind::Gaussian: return normalQuantile(p);
+    case NoiseKind::Gaussian: return NormalQuantile(p);
     case NoiseKind::Uniform: return (2 * p - 1) * std::sqrt(3.0);
     case NoiseKind::NegativeExponential: return -std::log(1 - p) - 1;  // exponential: mean 1, deviation 1
     case NoiseKind::Rayleigh: {
@@ -59,21 +59,21 @@ double unitQuantile(NoiseKind kind, double p) {
 
 // Offsets in levels by draw: draw k takes the quantile at (k + 0.5) / 32768, so a uniform
 // draw gives the kind's distribution. Offsets beyond a full swing saturate alike.
-std::vector<int16_t> offsetTable(NoiseKind kind, double spread) {
+std::vector<int16_t> OffsetTable(NoiseKind kind, double spread) {
     std::vector<int16_t> table(kDraws);
     for (int k = 0; k < kDraws; ++k) {
-        const double v = std::round(spread * unitQuantile(kind, (k + 0.5) / kDraws));
+        const double v = std::round(spread * UnitQuantile(kind, (k + 0.5) / kDraws));
         table[std::size_t(k)] = int16_t(std::clamp(v, -256.0, 256.0));
     }
     return table;
 }
 
 // Eases a lattice fraction so that the noise's slope is continuous across cells.
-inline float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+inline float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
 // The Catmull-Rom weights of the four lattice points around fraction t (0..1) between the
 // middle two.
-void cubicWeights(float t, float w[4]) {
+void CubicWeights(float t, float w[4]) {
     const float t2 = t * t, t3 = t2 * t;
     w[0] = 0.5f * (-t3 + 2 * t2 - t);
     w[1] = 0.5f * (3 * t3 - 5 * t2 + 2);
@@ -88,7 +88,7 @@ struct LatticeColumns {
     std::vector<float> frac, eased;
 };
 
-LatticeColumns latticeColumns(int32_t width, double spacing) {
+LatticeColumns MakeLatticeColumns(int32_t width, double spacing) {
     LatticeColumns c;
     c.cell.resize(std::size_t(width));
     c.frac.resize(std::size_t(width));
@@ -98,16 +98,16 @@ LatticeColumns latticeColumns(int32_t width, double spacing) {
         const double i = std::floor(g);
         c.cell[std::size_t(x)] = int32_t(i);
         c.frac[std::size_t(x)] = float(g - i);
-        c.eased[std::size_t(x)] = fade(float(g - i));
+        c.eased[std::size_t(x)] = Fade(float(g - i));
     }
     return c;
 }
 
 }  // namespace
 
-void addNoiseRGBA32(BytePicture pixels, NoiseKind kind, double spread, bool monochrome, uint32_t seed) {
-    if (!validPicture(pixels, 4) || !(spread > 0)) return;
-    const std::vector<int16_t> table = offsetTable(kind, std::min(spread, 1000.0));
+void AddNoiseRgbA32(BytePicture pixels, NoiseKind kind, double spread, bool monochrome, uint32_t seed) {
+    if (!ValidPicture(pixels, 4) || !(spread > 0)) return;
+    const std::vector<int16_t> table = OffsetTable(kind, std::min(spread, 1000.0));
     const int16_t* offset = table.data();
     RandomGenerator random(seed);
     for (int32_t y = 0; y < pixels.height; ++y) {
@@ -115,23 +115,23 @@ void addNoiseRGBA32(BytePicture pixels, NoiseKind kind, double spread, bool mono
         if (monochrome) {
             for (int32_t x = 0; x < pixels.width; ++x, p += 4) {
                 const int32_t o = offset[random.draw()];
-                p[0] = clampByte(p[0] + o);
-                p[1] = clampByte(p[1] + o);
-                p[2] = clampByte(p[2] + o);
+                p[0] = ClampByte(p[0] + o);
+                p[1] = ClampByte(p[1] + o);
+                p[2] = ClampByte(p[2] + o);
             }
         } else {
             for (int32_t x = 0; x < pixels.width; ++x, p += 4) {
-                p[0] = clampByte(p[0] + offset[random.draw()]);
-                p[1] = clampByte(p[1] + offset[random.draw()]);
-                p[2] = clampByte(p[2] + offset[random.draw()]);
+                p[0] = ClampByte(p[0] + offset[random.draw()]);
+                p[1] = ClampByte(p[1] + offset[random.draw()]);
+                p[2] = ClampByte(p[2] + offset[random.draw()]);
             }
         }
     }
 }
 
-void colourSpecklesRGB24(BytePicture pixels, const uint8_t colour[3], int32_t densityPercent, SpeckleMode mode,
+void ColourSpecklesRgB24(BytePicture pixels, const uint8_t colour[3], int32_t densityPercent, SpeckleMode mode,
                          uint32_t seed) {
-    if (!validPicture(pixels, 3) || !colour || densityPercent <= 0) return;
+    if (!ValidPicture(pixels, 3) || !colour || densityPercent <= 0) return;
     // A pixel is a speckle when its draw is below the density's share of the draws.
     const int32_t below = int32_t(std::min<int64_t>(densityPercent, 100) * kDraws / 100);
     RandomGenerator random(seed);
@@ -156,8 +156,8 @@ void colourSpecklesRGB24(BytePicture pixels, const uint8_t colour[3], int32_t de
     }
 }
 
-void valueNoisePlane(BytePicture plane, int32_t octaves, double frequency, double persistence, uint32_t seed) {
-    if (!validPicture(plane, 1)) return;
+void ValueNoisePlane(BytePicture plane, int32_t octaves, double frequency, double persistence, uint32_t seed) {
+    if (!ValidPicture(plane, 1)) return;
     const int32_t width = plane.width, height = plane.height;
     octaves = std::clamp(octaves, 1, 8);
     frequency = std::isfinite(frequency) ? std::clamp(frequency, 0.0, 1000.0) : 0.0;
@@ -193,7 +193,7 @@ void valueNoisePlane(BytePicture plane, int32_t octaves, double frequency, doubl
         for (int32_t x = 0; x < width; ++x) {
             const double g = x / oct.spacing, i = std::floor(g);
             oct.cell[std::size_t(x)] = int32_t(i);
-            cubicWeights(float(g - i), &oct.tap[std::size_t(x) * 4]);
+            CubicWeights(float(g - i), &oct.tap[std::size_t(x) * 4]);
         }
         weights += weight;
         layers.push_back(std::move(oct));
@@ -208,7 +208,7 @@ void valueNoisePlane(BytePicture plane, int32_t octaves, double frequency, doubl
             const double g = y / oct.spacing;
             const int32_t row = int32_t(g);
             float v[4];
-            cubicWeights(float(g - row), v);
+            CubicWeights(float(g - row), v);
             // The lattice between this row's four lattice rows, then along the row.
             const std::size_t stride = std::size_t(oct.columns);
             const uint8_t* r0 = oct.values.data() + std::size_t(row) * stride;
@@ -230,8 +230,8 @@ void valueNoisePlane(BytePicture plane, int32_t octaves, double frequency, doubl
     }
 }
 
-void gradientNoisePlane(BytePicture plane, double persistence, uint32_t seed) {
-    if (!validPicture(plane, 1)) return;
+void GradientNoisePlane(BytePicture plane, double persistence, uint32_t seed) {
+    if (!ValidPicture(plane, 1)) return;
     const int32_t width = plane.width, height = plane.height;
     persistence = std::isfinite(persistence) ? std::clamp(persistence, 0.0, 1.0) : 0.5;
     const int32_t longer = std::max(width, height);
@@ -264,7 +264,7 @@ void gradientNoisePlane(BytePicture plane, double persistence, uint32_t seed) {
         const std::size_t n = std::size_t(oct.columns) * std::size_t(rows);
         oct.direction.resize(n);
         for (uint8_t& d : oct.direction) d = uint8_t(random.draw() >> 7);
-        oct.at = latticeColumns(width, oct.spacing);
+        oct.at = MakeLatticeColumns(width, oct.spacing);
         squares += weight * weight;
         layers.push_back(std::move(oct));
     }
@@ -283,7 +283,7 @@ void gradientNoisePlane(BytePicture plane, double persistence, uint32_t seed) {
         for (const Octave& oct : layers) {
             const double g = y / oct.spacing;
             const int32_t row = int32_t(g);
-            const float fy = float(g - row), v = fade(fy);
+            const float fy = float(g - row), v = Fade(fy);
             const std::size_t top = std::size_t(row) * std::size_t(oct.columns),
                               bottom = top + std::size_t(oct.columns);
             for (int32_t i = 0; i < oct.columns; ++i) {
@@ -318,8 +318,8 @@ void gradientNoisePlane(BytePicture plane, double persistence, uint32_t seed) {
     }
 }
 
-void halftoneRGB24(BytePicture pixels, int32_t cellSize, bool colour) {
-    if (!validPicture(pixels, 3)) return;
+void HalftoneRgB24(BytePicture pixels, int32_t cellSize, bool colour) {
+    if (!ValidPicture(pixels, 3)) return;
     const int32_t width = pixels.width, height = pixels.height;
     const double cell = std::clamp(cellSize, 1, std::max(width, height));
 
@@ -386,7 +386,7 @@ void halftoneRGB24(BytePicture pixels, int32_t cellSize, bool colour) {
     }
 }
 
-void mosaic(BytePicture pixels, int32_t cellSize) {
+void Mosaic(BytePicture pixels, int32_t cellSize) {
     if (pixels.empty() || pixels.channels > 4) return;
     const int32_t width = pixels.width, height = pixels.height, channels = pixels.channels;
     const int32_t cell = std::clamp(cellSize, 1, std::max(width, height));

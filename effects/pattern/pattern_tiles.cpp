@@ -10,18 +10,18 @@ namespace calv {
 
 namespace {
 
-bool rgba(ConstBytePicture picture) { return !picture.empty() && picture.channels == 4; }
+bool Rgba(ConstBytePicture picture) { return !picture.empty() && picture.channels == 4; }
 
 }  // namespace
 
-bool scaleTile(ConstBytePicture src, int32_t tileWidth, int32_t tileHeight, BytePicture dst) {
-    if (!rgba(src) || !rgba(dst) || tileWidth <= 0 || tileHeight <= 0 || dst.width > tileWidth ||
+bool ScaleTile(ConstBytePicture src, int32_t tileWidth, int32_t tileHeight, BytePicture dst) {
+    if (!Rgba(src) || !Rgba(dst) || tileWidth <= 0 || tileHeight <= 0 || dst.width > tileWidth ||
         dst.height > tileHeight)
         return false;
-    openCVSingleThreaded();
+    OpenCvSingleThreaded();
     const int32_t w = src.width, h = src.height, outWidth = dst.width, outHeight = dst.height;
-    const cv::Mat from = viewOf(src);
-    cv::Mat to = viewOf(dst);
+    const cv::Mat from = ViewOf(src);
+    cv::Mat to = ViewOf(dst);
     if (outWidth == tileWidth && outHeight == tileHeight) {
         if (tileWidth == w && tileHeight == h) {
             from.copyTo(to);
@@ -39,8 +39,8 @@ bool scaleTile(ConstBytePicture src, int32_t tileWidth, int32_t tileHeight, Byte
     return true;
 }
 
-void tilePicture(ConstBytePicture tile, BytePicture dst) {
-    if (!rgba(tile) || !rgba(dst)) return;
+void TilePicture(ConstBytePicture tile, BytePicture dst) {
+    if (!Rgba(tile) || !Rgba(dst)) return;
     const int32_t tw = tile.width, th = tile.height, w = dst.width, h = dst.height;
     const std::size_t rowBytes = std::size_t(w) * 4;
     // The first th rows are laid tile by tile; every later row repeats the row th above it.
@@ -53,11 +53,11 @@ void tilePicture(ConstBytePicture tile, BytePicture dst) {
     for (int32_t y = th; y < h; ++y) std::memcpy(dst.row(y), dst.row(y - th), rowBytes);
 }
 
-void makeOpaque(uint8_t* rgba, std::size_t count) {
+void MakeOpaque(uint8_t* rgba, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) rgba[i * 4 + 3] = 255;
 }
 
-void invertColoursRGBA(uint8_t* rgba, std::size_t count) {
+void InvertColoursRgba(uint8_t* rgba, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i, rgba += 4) {
         rgba[0] = uint8_t(255 - rgba[0]);
         rgba[1] = uint8_t(255 - rgba[1]);

@@ -12,17 +12,17 @@ namespace calv {
 // where both sides shrink), as much of it as `dst` holds. The caller asks only for the part
 // it will use, so an enlargement far past the canvas costs no more than the canvas. False
 // for empty views or sizes, views not of four channels, or a `dst` larger than the tile.
-bool scaleTile(ConstBytePicture src, int32_t tileWidth, int32_t tileHeight, BytePicture dst);
+bool ScaleTile(ConstBytePicture src, int32_t tileWidth, int32_t tileHeight, BytePicture dst);
 
 // Repeats the tile over `dst` from its top-left corner, copying it unchanged (alpha too)
 // and clipping at the right and bottom edges. Nothing for empty views or views not of four
 // channels.
-void tilePicture(ConstBytePicture tile, BytePicture dst);
+void TilePicture(ConstBytePicture tile, BytePicture dst);
 
 // Every alpha byte of `count` RGBA32 pixels becomes 255.
-void makeOpaque(uint8_t* rgba, std::size_t count);
+void MakeOpaque(uint8_t* rgba, std::size_t count);
 
 // R, G and B of `count` RGBA32 pixels become 255 - v; alpha stays.
-void invertColoursRGBA(uint8_t* rgba, std::size_t count);
+void InvertColoursRgba(uint8_t* rgba, std::size_t count);
 
 }  // namespace calv

@@ -18,7 +18,7 @@ struct ScriptRecipe {
 };
 
 // The recipe of a script effect by name; null for other names.
-const ScriptRecipe* findScriptRecipe(const char* name);
+const ScriptRecipe* FindScriptRecipe(const char* name);
 
 // The three kinds of step; each finds its recipe by the row's name.
 bool StepAlphaCarryingDistortion(const EffectCall& call, const FramePictures& pictures);

@@ -14,7 +14,7 @@
 namespace calv {
 namespace {
 
-uint8_t* bytes(RGBA32* p) { return reinterpret_cast<uint8_t*>(p); }
+uint8_t* AsBytes(RGBA32* p) { return reinterpret_cast<uint8_t*>(p); }
 
 // The destination work image for one drawing: allocated at the canvas size on entry
 // (replacing any the host had), released on every way out.
@@ -32,7 +32,7 @@ public:
     DrawingImage& operator=(const DrawingImage&) = delete;
 
     bool ready() const { return !t_.effects.dest32.empty() && t_.canvas.width > 0 && t_.canvas.height > 0; }
-    uint8_t* pixels() { return bytes(t_.effects.dest32.data()); }
+    uint8_t* pixels() { return AsBytes(t_.effects.dest32.data()); }
     BytePicture view() { return BytePicture::packed(pixels(), width(), height(), 4); }
     int32_t width() const { return t_.canvas.width; }
     int32_t height() const { return t_.canvas.height; }
@@ -43,21 +43,21 @@ private:
 
 // The picture weighted by the mask and texture, or not, then laid over the whole current
 // layer in "Normal" at opacity 0..255.
-void composite(const EffectTarget& t, uint8_t* picture, int32_t opacity, bool weight) {
+void Composite(const EffectTarget& t, uint8_t* picture, int32_t opacity, bool weight) {
     Layer* layer = t.layers.currentWithPixels();
     if (!layer) return;
     if (weight)
         AdjustRGBA32ByMaskAndTexture(t.canvas, t.mask,
                                      BytePicture::packed(picture, t.canvas.width, t.canvas.height, 4));
-    BlendImageIntoLayer(t.canvas, t.layers, picture, *layer, blendModeId("Normal"), 0, opacity, layer->keepAlpha);
+    BlendImageIntoLayer(t.canvas, t.layers, picture, *layer, BlendModeId("Normal"), 0, opacity, layer->keepAlpha);
 }
 
 // Percent to 0..255 as the shapes take it.
-int32_t shapeOpacity(int32_t percent) { return int32_t(std::clamp(percent, 0, 100) * 2.559); }
+int32_t ShapeOpacity(int32_t percent) { return int32_t(std::clamp(percent, 0, 100) * 2.559); }
 
 // The drawing image cleared to the colour with alpha 0, so that the edges of a shape
 // keep its colour and only their alpha falls off.
-void clearToColour(DrawingImage& d, RGB24 colour) {
+void ClearToColour(DrawingImage& d, RGB24 colour) {
     std::fill_n(reinterpret_cast<RGBA32*>(d.pixels()), std::size_t(d.width()) * std::size_t(d.height()),
                 RGBA32{colour.r, colour.g, colour.b, 0});
 }
@@ -98,9 +98,9 @@ void DrawRectangle(const EffectTarget& target, RGB24 colour, int32_t x1, int32_t
     const ShapeBox box = NormalisedBox(x1, y1, x2, y2);
     DrawingImage d(target);
     if (!d.ready()) return;
-    clearToColour(d, colour);
-    fillRectRGBA32(d.view(), box.left, box.top, box.right, box.bottom, {colour.r, colour.g, colour.b, 255});
-    composite(target, d.pixels(), shapeOpacity(opacity), true);
+    ClearToColour(d, colour);
+    FillRectRgbA32(d.view(), box.left, box.top, box.right, box.bottom, {colour.r, colour.g, colour.b, 255});
+    Composite(target, d.pixels(), ShapeOpacity(opacity), true);
 }
 
 void DrawEllipse(const EffectTarget& target, RGB24 colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -110,9 +110,9 @@ void DrawEllipse(const EffectTarget& target, RGB24 colour, int32_t x1, int32_t y
                   b = std::max<int64_t>(2, (box.bottom - box.top) / 2);
     DrawingImage d(target);
     if (!d.ready()) return;
-    clearToColour(d, colour);
-    fillEllipseRGBA32(d.view(), box.left + a, box.top + b, a, b, {colour.r, colour.g, colour.b, 255});
-    composite(target, d.pixels(), shapeOpacity(opacity), true);
+    ClearToColour(d, colour);
+    FillEllipseRgbA32(d.view(), box.left + a, box.top + b, a, b, {colour.r, colour.g, colour.b, 255});
+    Composite(target, d.pixels(), ShapeOpacity(opacity), true);
 }
 
 void DrawGradient(const EffectTarget& target, const RGB24 colours[4], int32_t count, int32_t x1, int32_t y1, int32_t x2,
@@ -122,15 +122,15 @@ void DrawGradient(const EffectTarget& target, const RGB24 colours[4], int32_t co
     DrawingImage d(target);
     if (!d.ready()) return;
     if (linear) {
-        linearGradientRGBA32(d.view(), x1, y1, x2, y2, stops, stopCount);
+        LinearGradientRgbA32(d.view(), x1, y1, x2, y2, stops, stopCount);
     } else {
         // The radius as a whole number of pixels.
         const double dx = double(x2) - x1, dy = double(y2) - y1;
-        radialGradientRGBA32(d.view(), x1, y1, std::trunc(std::sqrt(dx * dx + dy * dy)), stops, stopCount);
+        RadialGradientRgbA32(d.view(), x1, y1, std::trunc(std::sqrt(dx * dx + dy * dy)), stops, stopCount);
     }
     // The stops carry transparency: turned into alpha.
     InvertAlphaRGBA32(target.canvas, d.pixels());
-    composite(target, d.pixels(), 255, true);
+    Composite(target, d.pixels(), 255, true);
 }
 
 void Pan(const EffectTarget& target, int32_t dx, int32_t dy, int32_t edgeMode, RGBA32 fill, bool useMask) {
@@ -142,9 +142,9 @@ void Pan(const EffectTarget& target, int32_t dx, int32_t dy, int32_t edgeMode, R
     // fills uncovered pixels with the fill colour.
     const bool wrap = edgeMode == 1;
     const RGBA32 uncovered = edgeMode == 0 ? RGBA32{0, 0, 0, 0} : fill;
-    panRGBA32(ConstBytePicture::packed(bytes(e.source32.data()), w, h, 4),
-              BytePicture::packed(bytes(e.dest32.data()), w, h, 4), dx, dy, wrap, uncovered);
-    composite(target, bytes(e.dest32.data()), 255, useMask);
+    PanRgbA32(ConstBytePicture::packed(AsBytes(e.source32.data()), w, h, 4),
+              BytePicture::packed(AsBytes(e.dest32.data()), w, h, 4), dx, dy, wrap, uncovered);
+    Composite(target, AsBytes(e.dest32.data()), 255, useMask);
 }
 
 }  // namespace calv

@@ -9,7 +9,7 @@ namespace calv {
 
 // Slider 1 is the amount: 100 % is the classic 3 x 3 sharpen.
 bool StepSharpen(const EffectCall& call, const FramePictures& p) {
-    sharpen(p.sourceView(3), p.destView(3), int32_t(call.params.percent(0)));
+    Sharpen(p.sourceView(3), p.destView(3), int32_t(call.params.percent(0)));
     return true;
 }
 
@@ -18,7 +18,7 @@ bool StepSharpen(const EffectCall& call, const FramePictures& p) {
 bool StepSharpenMore(const EffectCall& call, const FramePictures& p) {
     const int32_t radius = int32_t(call.params.percent(0) * 0.1);
     const float blend = float(call.params.percent(1) * 0.01);
-    sharpenMore(p.sourceView(3), p.destView(3), radius, blend);
+    SharpenMore(p.sourceView(3), p.destView(3), radius, blend);
     return true;
 }
 
@@ -34,7 +34,7 @@ bool StepUnsharpMask(const EffectCall& call, const FramePictures& p) {
     const int32_t passes = std::max(1, int32_t(params.percent(3) * 0.1));
     const std::size_t bytes = std::size_t(p.width) * std::size_t(p.height) * 3;
     for (int32_t i = 0; i < passes; ++i) {
-        unsharpMask(p.sourceView(3), p.destView(3), amount, radius, threshold);
+        UnsharpMask(p.sourceView(3), p.destView(3), amount, radius, threshold);
         std::memcpy(p.source, p.dest, bytes);
     }
     return true;

@@ -13,17 +13,17 @@ namespace calv {
 // The 3 x 3 sharpen: each pixel gains `amount` / 100 of its difference from its four
 // neighbours (4 v - left - right - up - down), so 100 is the classic [0 -1 0; -1 5 -1; 0 -1 0]
 // kernel and 0 copies the picture.
-void sharpen(ConstBytePicture source, BytePicture dest, int32_t amount);
+void Sharpen(ConstBytePicture source, BytePicture dest, int32_t amount);
 
 // The stronger sharpen: the picture's difference from a Gaussian blur reaching `radius`
 // pixels (at least 1; sigma radius / 2) is added twice over, and the result is mixed with
 // the picture at `blend` (0 copies the picture, 1 is the full sharpen).
-void sharpenMore(ConstBytePicture source, BytePicture dest, int32_t radius, double blend);
+void SharpenMore(ConstBytePicture source, BytePicture dest, int32_t radius, double blend);
 
 // The unsharp mask: where a pixel differs from a Gaussian blur of sigma `radius` pixels by
 // more than `threshold` levels, it gains `amountPercent` / 100 of that difference; pixels of
 // smaller differences (flat areas, grain) are copied. A radius or amount of 0 copies the
 // picture. The source and destination are separate pictures.
-void unsharpMask(ConstBytePicture source, BytePicture dest, int32_t amountPercent, double radius, double threshold);
+void UnsharpMask(ConstBytePicture source, BytePicture dest, int32_t amountPercent, double radius, double threshold);
 
 }  // namespace calv

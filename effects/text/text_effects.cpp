@@ -25,7 +25,7 @@ const TextFont* RecordFace(FontRecord& record) {
     if (record.stale) {
         record.face.reset();
         record.stale = false;
-        const platform::FontFile file = platform::findFontFile(record.family, record.weight, record.slant);
+        const platform::FontFile file = platform::FindFontFile(record.family, record.weight, record.slant);
         if (!file.path.empty()) {
             auto face = std::make_unique<TextFont>();
             if (face->load(file.path, file.faceIndex, record.size)) record.face = std::move(face);
@@ -41,7 +41,7 @@ void DrawText(const EffectTarget& t, FontRecord& font, RGB24 colour, int32_t x, 
     if (e.source32.empty() || e.source32.width() != w || e.source32.height() != h) return;
     if (!text) return;
     const size_t length = std::strlen(text);
-    if (length == 0 || !validUtf8(text, length)) return;
+    if (length == 0 || !ValidUtf8(text, length)) return;
     const TextFont* face = RecordFace(font);
 
     RefreshSource(t);
@@ -50,10 +50,10 @@ void DrawText(const EffectTarget& t, FontRecord& font, RGB24 colour, int32_t x, 
     if (smooth) {
         SetColourAlphaRGBA32(BytePicture::packed(s, w, h, 4), 0, 0, 0);
         PremultiplyRGBA32(BytePicture::packed(s, w, h, 4));
-        if (face) drawTextRGBA32(*face, canvas, x, y, text, length, colour, true);
+        if (face) DrawTextRgbA32(*face, canvas, x, y, text, length, colour, true);
         UnpremultiplyRGBA32(BytePicture::packed(s, w, h, 4));
     } else if (face) {
-        drawTextRGBA32(*face, canvas, x, y, text, length, colour, false);
+        DrawTextRgbA32(*face, canvas, x, y, text, length, colour, false);
     }
     MaskedWriteBack(t, e.source32.data());
 }

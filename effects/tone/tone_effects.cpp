@@ -10,134 +10,134 @@
 namespace calv {
 namespace {
 
-int32_t trunc32(double v) { return int32_t(v); }  // sliders keep every product within int32
-bool flagSet(const EffectCall& call, int k) { return uint8_t(call.params.flags[k]) != 0; }
-float p(const EffectCall& call, int k) { return call.params.percent(k); }
+int32_t Trunc32(double v) { return int32_t(v); }  // sliders keep every product within int32
+bool FlagSet(const EffectCall& call, int k) { return uint8_t(call.params.flags[k]) != 0; }
+float Percent(const EffectCall& call, int k) { return call.params.percent(k); }
 
 }  // namespace
 
 bool StepBrightnessContrast(const EffectCall& call, const FramePictures& s) {
-    brightnessContrast(s.sourceView(4), p(call, 0) * 0.02 - 1, p(call, 1) * 0.02 - 1);
+    BrightnessContrast(s.sourceView(4), Percent(call, 0) * 0.02 - 1, Percent(call, 1) * 0.02 - 1);
     return true;
 }
 
 bool StepGamma(const EffectCall& call, const FramePictures& s) {
-    adjustGamma(s.sourceView(4), p(call, 0) * 0.02);
+    AdjustGamma(s.sourceView(4), Percent(call, 0) * 0.02);
     return true;
 }
 
 bool StepHistogramEqualize(const EffectCall& call, const FramePictures& s) {
-    equalizeBrightness(s.sourceView(4), trunc32(p(call, 0) * 2.559), trunc32(p(call, 1) * 2.559));
+    EqualizeBrightness(s.sourceView(4), Trunc32(Percent(call, 0) * 2.559), Trunc32(Percent(call, 1) * 2.559));
     return true;
 }
 
 bool StepHistogramStretch(const EffectCall& call, const FramePictures& s) {
-    stretchBrightness(s.sourceView(4), p(call, 0), p(call, 1));
+    StretchBrightness(s.sourceView(4), Percent(call, 0), Percent(call, 1));
     return true;
 }
 
 bool StepHistogramEqualizePhasedOut(const EffectCall& call, const FramePictures& s) {
-    equalizeChannels(s.sourceView(4), trunc32(p(call, 0) * 2.559), trunc32(p(call, 1) * 2.559));
+    EqualizeChannels(s.sourceView(4), Trunc32(Percent(call, 0) * 2.559), Trunc32(Percent(call, 1) * 2.559));
     return true;
 }
 
 bool StepHistogramStretchPhasedOut(const EffectCall& call, const FramePictures& s) {
-    stretchChannels(s.sourceView(4), p(call, 0), p(call, 1));
+    StretchChannels(s.sourceView(4), Percent(call, 0), Percent(call, 1));
     return true;
 }
 
 bool StepBrightnessHistogramStretchHSL(const EffectCall& call, const FramePictures& s) {
-    stretchLightnessHSL(s.sourceView(4), p(call, 0), p(call, 1));
+    StretchLightnessHsl(s.sourceView(4), Percent(call, 0), Percent(call, 1));
     return true;
 }
 
 // Sliders 1..3 are the three colour shifts (50 neutral), applied to the shadows, midtones
 // and highlights as flags 1..3 say; slider 4 moves the lightness (50 neutral).
 bool StepAdjustColourBalance(const EffectCall& call, const FramePictures& s) {
-    const int32_t shift[3] = {trunc32(p(call, 0) - 50), trunc32(p(call, 1) - 50), trunc32(p(call, 2) - 50)};
+    const int32_t shift[3] = {Trunc32(Percent(call, 0) - 50), Trunc32(Percent(call, 1) - 50), Trunc32(Percent(call, 2) - 50)};
     const int32_t none[3] = {0, 0, 0};
     const auto pick = [&](int k) { return call.params.flagIsOne(k) ? shift : none; };
-    colourBalance(s.sourceView(4), pick(0), pick(1), pick(2), trunc32(p(call, 3) - 50));
+    ColourBalance(s.sourceView(4), pick(0), pick(1), pick(2), Trunc32(Percent(call, 3) - 50));
     return true;
 }
 
 bool StepAdjustHSL(const EffectCall& call, const FramePictures& s) {
-    adjustHSL(s.sourceView(4), trunc32(p(call, 0) * 3.6 - 180), trunc32(p(call, 1) * 2 - 100),
-              trunc32(p(call, 2) * 2 - 100));
+    AdjustHsl(s.sourceView(4), Trunc32(Percent(call, 0) * 3.6 - 180), Trunc32(Percent(call, 1) * 2 - 100),
+              Trunc32(Percent(call, 2) * 2 - 100));
     return true;
 }
 
 bool StepAdjustHSV(const EffectCall& call, const FramePictures& s) {
-    adjustHSV(s.sourceView(4), trunc32(p(call, 0) * 3.6 - 180), trunc32(p(call, 1) * 2 - 100),
-              trunc32(p(call, 2) * 2 - 100));
+    AdjustHsv(s.sourceView(4), Trunc32(Percent(call, 0) * 3.6 - 180), Trunc32(Percent(call, 1) * 2 - 100),
+              Trunc32(Percent(call, 2) * 2 - 100));
     return true;
 }
 
 // The ramp's colour is the three sliders taken whole as its R, G and B bytes.
 bool StepDuotone(const EffectCall& call, const FramePictures& s) {
-    const RGB8 colour{uint8_t(trunc32(p(call, 0))), uint8_t(trunc32(p(call, 1))), uint8_t(trunc32(p(call, 2)))};
-    duotone(s.sourceView(4), colour);
+    const RGB8 colour{uint8_t(Trunc32(Percent(call, 0))), uint8_t(Trunc32(Percent(call, 1))), uint8_t(Trunc32(Percent(call, 2)))};
+    Duotone(s.sourceView(4), colour);
     return true;
 }
 
 // Slider 1 at 50 is neutral; from 50 to 100 the factor rises to 10, from 50 to 0 it falls
 // to -10.
 bool StepHyperSaturation(const EffectCall& call, const FramePictures& s) {
-    const float p1 = p(call, 0);
+    const float p1 = Percent(call, 0);
     const double factor = p1 > 50 ? (p1 - 50) * 0.02 * 9 + 1 : p1 * 0.02 * 11 - 10;
-    scaleSaturation(s.sourceView(4), factor);
+    ScaleSaturation(s.sourceView(4), factor);
     return true;
 }
 
 bool StepTint(const EffectCall& call, const FramePictures& s) {
-    rotateHue(s.sourceView(4), trunc32(p(call, 0) * 0.01 * 360 - 180));
+    RotateHue(s.sourceView(4), Trunc32(Percent(call, 0) * 0.01 * 360 - 180));
     return true;
 }
 
 bool StepThreshold(const EffectCall& call, const FramePictures& s) {
-    thresholdBand(s.sourceView(4), trunc32(p(call, 0) * 2.55), trunc32(p(call, 1) * 2.55));
+    ThresholdBand(s.sourceView(4), Trunc32(Percent(call, 0) * 2.55), Trunc32(Percent(call, 1) * 2.55));
     return true;
 }
 
 // Four levels a channel.
 bool StepPosterize(const EffectCall&, const FramePictures& s) {
-    posterizeRGB24(s.sourceView(3), 4);
+    PosterizeRgB24(s.sourceView(3), 4);
     return true;
 }
 
 bool StepWatercolourTint(const EffectCall& call, const FramePictures& s) {
     const int32_t mode = (call.params.flagIsOne(0) ? 1 : 0) + (call.params.flagIsOne(1) ? 2 : 0);
-    return watercolourTintRGB24(s.sourceView(3), s.destView(3), double(float(p(call, 0) * 0.01)), mode);
+    return WatercolourTintRgB24(s.sourceView(3), s.destView(3), double(float(Percent(call, 0) * 0.01)), mode);
 }
 
 bool StepGrayscale(const EffectCall&, const FramePictures& s) {
-    toGreyPlane(s.sourceView(4), s.greyView());
+    ToGreyPlane(s.sourceView(4), s.greyView());
     return true;
 }
 
 // Flag 1 set: the even rows stay and the odd ones are rebuilt; clear: the other way round.
 bool StepDeinterlace(const EffectCall& call, const FramePictures& s) {
-    deinterlace(s.sourceView(4), flagSet(call, 0));
+    Deinterlace(s.sourceView(4), FlagSet(call, 0));
     return true;
 }
 
 bool StepNegative(const EffectCall&, const FramePictures& p) {
-    invertRGB24(p.sourceView(3));
+    InvertRgB24(p.sourceView(3));
     return true;
 }
 
 bool StepSolarize(const EffectCall&, const FramePictures& p) {
-    solarizeRGB24(p.sourceView(3));
+    SolarizeRgB24(p.sourceView(3));
     return true;
 }
 
 bool StepHorizontalFlip(const EffectCall&, const FramePictures& p) {
-    flipHorizontal(p.sourceView(4));
+    FlipHorizontal(p.sourceView(4));
     return true;
 }
 
 bool StepVerticalFlip(const EffectCall&, const FramePictures& p) {
-    flipVertical(p.sourceView(4));
+    FlipVertical(p.sourceView(4));
     return true;
 }
 
@@ -152,12 +152,12 @@ bool StepLevels(const EffectCall& call, const FramePictures&) {
         BytePicture::packed(reinterpret_cast<uint8_t*>(source.data()), source.width(), source.height(), 4);
     ToneTable table;
     const ToneTable* tables[4];
-    for (int k = 0; k < 4; ++k) tables[k] = flagSet(call, k) ? &table : nullptr;
+    for (int k = 0; k < 4; ++k) tables[k] = FlagSet(call, k) ? &table : nullptr;
 
-    table = levelsInputTable(uint8_t(trunc32(p(call, 0) * 2.559)), uint8_t(trunc32(p(call, 1) * 2.559)));
-    applyLUTs(pixels, tables);
-    table = levelsOutputTable(uint8_t(trunc32(p(call, 2) * 2.559)), uint8_t(trunc32(p(call, 3) * 2.559)));
-    applyLUTs(pixels, tables);
+    table = LevelsInputTable(uint8_t(Trunc32(Percent(call, 0) * 2.559)), uint8_t(Trunc32(Percent(call, 1) * 2.559)));
+    ApplyLuTs(pixels, tables);
+    table = LevelsOutputTable(uint8_t(Trunc32(Percent(call, 2) * 2.559)), uint8_t(Trunc32(Percent(call, 3) * 2.559)));
+    ApplyLuTs(pixels, tables);
     MaskedWriteBack(t, source.data());
     return true;
 }

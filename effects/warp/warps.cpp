@@ -18,14 +18,14 @@ constexpr float kOutside = -1.0e6f;
 constexpr double kPi = 3.14159265358979323846;
 
 // An RGBA32 source and a destination of the same sides.
-bool usablePair(ConstBytePicture source, ConstBytePicture dest) {
+bool UsablePair(ConstBytePicture source, ConstBytePicture dest) {
     return !source.empty() && source.channels == 4 && !dest.empty() && dest.channels == 4 &&
            dest.width == source.width && dest.height == source.height;
 }
 
 // Pixels the resampling left transparent black (uncovered, or covered by transparent black)
 // take the fill colour, still with alpha 0.
-void fillUncovered(BytePicture rows, RGBA32 fill) {
+void FillUncovered(BytePicture rows, RGBA32 fill) {
     const RGBA32 clear{fill.r, fill.g, fill.b, 0};
     uint32_t clearBits;
     std::memcpy(&clearBits, &clear, 4);
@@ -42,12 +42,12 @@ void fillUncovered(BytePicture rows, RGBA32 fill) {
 // The destination built strip by strip: `rowMap(y, mapX, mapY)` gives the source position of
 // every pixel of row y (kOutside for none); cv::remap resamples each strip.
 template <class RowMap>
-void remapInStrips(ConstBytePicture source, BytePicture dest, int interpolation, int border, RGBA32 fill,
+void RemapInStrips(ConstBytePicture source, BytePicture dest, int interpolation, int border, RGBA32 fill,
                    bool fillAfter, RowMap&& rowMap) {
-    openCVSingleThreaded();
+    OpenCvSingleThreaded();
     const int32_t width = source.width, height = source.height;
-    const cv::Mat src = viewOf(source);
-    cv::Mat dst = viewOf(dest);
+    const cv::Mat src = ViewOf(source);
+    cv::Mat dst = ViewOf(dest);
     const int32_t strip = std::min(kStripRows, height);
     cv::Mat mapX(strip, width, CV_32FC1), mapY(strip, width, CV_32FC1);
     const cv::Scalar borderValue = fillAfter ? cv::Scalar(0, 0, 0, 0) : cv::Scalar(fill.r, fill.g, fill.b, 0);
@@ -56,7 +56,7 @@ void remapInStrips(ConstBytePicture source, BytePicture dest, int interpolation,
         for (int32_t i = 0; i < rows; ++i) rowMap(y0 + i, mapX.ptr<float>(i), mapY.ptr<float>(i));
         cv::Mat out = dst.rowRange(y0, y0 + rows);
         cv::remap(src, out, mapX.rowRange(0, rows), mapY.rowRange(0, rows), interpolation, border, borderValue);
-        if (fillAfter) fillUncovered(dest.sub(0, y0, width, rows), fill);
+        if (fillAfter) FillUncovered(dest.sub(0, y0, width, rows), fill);
     }
 }
 
@@ -86,17 +86,17 @@ private:
 struct Centre {
     float x, y;
 };
-Centre centreOf(int32_t width, int32_t height, int32_t cx, int32_t cy) {
+Centre CentreOf(int32_t width, int32_t height, int32_t cx, int32_t cy) {
     return {float((width - 1) * 0.5 + cx), float((height - 1) * 0.5 + cy)};
 }
 
 // Rows of a distortion that moves pixels along the radius within `radius` of the centre:
 // a pixel at distance d shows the one at distance d x scale(d).
-void radialScale(ConstBytePicture source, BytePicture dest, Centre c, double radius, const RadialProfile& scale,
+void RadialScale(ConstBytePicture source, BytePicture dest, Centre c, double radius, const RadialProfile& scale,
                  RGBA32 fill) {
     const int32_t width = source.width;
     const float r2 = float(radius * radius);
-    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    RemapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       const float dy = float(y) - c.y;
                       for (int32_t x = 0; x < width; ++x) {
@@ -113,11 +113,11 @@ void radialScale(ConstBytePicture source, BytePicture dest, Centre c, double rad
 
 // Rows of a distortion that turns pixels about the centre within `radius`: a pixel at
 // distance d shows the one turned back by the angle whose cosine and sine the profiles give.
-void radialTurn(ConstBytePicture source, BytePicture dest, Centre c, double radius, const RadialProfile& cosine,
+void RadialTurn(ConstBytePicture source, BytePicture dest, Centre c, double radius, const RadialProfile& cosine,
                 const RadialProfile& sine, RGBA32 fill) {
     const int32_t width = source.width;
     const float r2 = float(radius * radius);
-    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    RemapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       const float dy = float(y) - c.y;
                       for (int32_t x = 0; x < width; ++x) {
@@ -133,7 +133,7 @@ void radialTurn(ConstBytePicture source, BytePicture dest, Centre c, double radi
                   });
 }
 
-bool isStrictlyConvex(const WarpPoint q[4]) {
+bool IsStrictlyConvex(const WarpPoint q[4]) {
     int sign = 0;
     for (int i = 0; i < 4; ++i) {
         const WarpPoint &a = q[i], &b = q[(i + 1) % 4], &c = q[(i + 2) % 4];
@@ -147,19 +147,19 @@ bool isStrictlyConvex(const WarpPoint q[4]) {
     return true;
 }
 
-double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 // (u, v) in [0, 1]^2 with p = bilinear blend of a (0, 0), b (1, 0), c (1, 1), d (0, 1); false
 // when p lies outside the quadrilateral.
-bool inverseBilinear(double px, double py, const double a[2], const double b[2], const double c[2], const double d[2],
+bool InverseBilinear(double px, double py, const double a[2], const double b[2], const double c[2], const double d[2],
                      double& u, double& v) {
     const double ex = b[0] - a[0], ey = b[1] - a[1];
     const double fx = d[0] - a[0], fy = d[1] - a[1];
     const double gx = a[0] - b[0] + c[0] - d[0], gy = a[1] - b[1] + c[1] - d[1];
     const double hx = px - a[0], hy = py - a[1];
-    const double k2 = cross(gx, gy, fx, fy);
-    const double k1 = cross(ex, ey, fx, fy) + cross(hx, hy, gx, gy);
-    const double k0 = cross(hx, hy, ex, ey);
+    const double k2 = Cross(gx, gy, fx, fy);
+    const double k1 = Cross(ex, ey, fx, fy) + Cross(hx, hy, gx, gy);
+    const double k0 = Cross(hx, hy, ex, ey);
     constexpr double lo = -1e-6, hi = 1 + 1e-6;
     auto uFor = [&](double vv, double& uu) {
         const double denX = ex + gx * vv, denY = ey + gy * vv;
@@ -241,31 +241,31 @@ private:
 };
 
 // A triangle wave of period 1: 0 at 0, 1 at a quarter, -1 at three quarters.
-float triangle(float t) {
+float Triangle(float t) {
     const float f = t - std::floor(t);
     return f < 0.25f ? 4 * f : f < 0.75f ? 2 - 4 * f : 4 * f - 4;
 }
 
 }  // namespace
 
-bool warpQuad(ConstBytePicture source, BytePicture dest, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+bool WarpQuad(ConstBytePicture source, BytePicture dest, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
               const WarpPoint corners[4], RGBA32 fill) {
-    if (!usablePair(source, dest)) return false;
+    if (!UsablePair(source, dest)) return false;
     const int32_t width = source.width, height = source.height;
     if (x0 < 0 || y0 < 0 || x1 >= width || y1 >= height || x1 <= x0 || y1 <= y0) return false;
-    openCVSingleThreaded();
+    OpenCvSingleThreaded();
     const int32_t w = x1 - x0, h = y1 - y0;
-    const cv::Mat area = viewOf(source.sub(x0, y0, w + 1, h + 1));
+    const cv::Mat area = ViewOf(source.sub(x0, y0, w + 1, h + 1));
     // Corners in the order top-left, top-right, bottom-right, bottom-left, round the outline.
     const WarpPoint outline[4] = {corners[1], corners[2], corners[3], corners[0]};
-    if (isStrictlyConvex(outline)) {
+    if (IsStrictlyConvex(outline)) {
         const cv::Point2f from[4] = {{0.f, 0.f}, {float(w), 0.f}, {float(w), float(h)}, {0.f, float(h)}};
         cv::Point2f to[4];
         for (int i = 0; i < 4; ++i) to[i] = cv::Point2f(float(outline[i].x), float(outline[i].y));
         const cv::Mat m = cv::getPerspectiveTransform(from, to);
-        cv::Mat dst = viewOf(dest);
+        cv::Mat dst = ViewOf(dest);
         cv::warpPerspective(area, dst, m, dst.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
-        fillUncovered(dest, fill);
+        FillUncovered(dest, fill);
         return true;
     }
     // Folded, concave or collapsed: the bilinear map, found backwards for each pixel of the
@@ -274,8 +274,8 @@ bool warpQuad(ConstBytePicture source, BytePicture dest, int32_t x0, int32_t y0,
     for (int i = 0; i < 4; ++i) q[i][0] = outline[i].x, q[i][1] = outline[i].y;
     int32_t top = outline[0].y, bottom = outline[0].y;
     for (const WarpPoint& p : outline) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-    cv::Mat dst = viewOf(dest);
-    openCVSingleThreaded();
+    cv::Mat dst = ViewOf(dest);
+    OpenCvSingleThreaded();
     const int32_t strip = std::min(kStripRows, height);
     cv::Mat mapX(strip, width, CV_32FC1), mapY(strip, width, CV_32FC1);
     for (int32_t s = 0; s < height; s += strip) {
@@ -286,7 +286,7 @@ bool warpQuad(ConstBytePicture source, BytePicture dest, int32_t x0, int32_t y0,
             float* my = mapY.ptr<float>(i);
             for (int32_t x = 0; x < width; ++x) {
                 double u, v;
-                if (y >= top && y <= bottom && inverseBilinear(x, y, q[0], q[1], q[2], q[3], u, v)) {
+                if (y >= top && y <= bottom && InverseBilinear(x, y, q[0], q[1], q[2], q[3], u, v)) {
                     mx[x] = float(u * w), my[x] = float(v * h);
                 } else {
                     mx[x] = kOutside, my[x] = kOutside;
@@ -296,13 +296,13 @@ bool warpQuad(ConstBytePicture source, BytePicture dest, int32_t x0, int32_t y0,
         cv::Mat out = dst.rowRange(s, s + rows);
         cv::remap(area, out, mapX.rowRange(0, rows), mapY.rowRange(0, rows), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                   cv::Scalar(0, 0, 0, 0));
-        fillUncovered(dest.sub(0, s, width, rows), fill);
+        FillUncovered(dest.sub(0, s, width, rows), fill);
     }
     return true;
 }
 
-void ellipticalDistort(ConstBytePicture source, BytePicture dest, double a, double b, int32_t option, RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+void EllipticalDistort(ConstBytePicture source, BytePicture dest, double a, double b, int32_t option, RGBA32 fill) {
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     if (a <= 0 || b <= 0) {
         CopyPicture(source, dest);
@@ -315,9 +315,9 @@ void ellipticalDistort(ConstBytePicture source, BytePicture dest, double a, doub
         if (rho <= 0) return bowl ? kPi / 2 : 2 / kPi;
         return bowl ? std::sin(rho * kPi / 2) / rho : std::asin(std::min(rho, 1.0)) * (2 / kPi) / rho;
     });
-    const Centre c = centreOf(width, height, 0, 0);
+    const Centre c = CentreOf(width, height, 0, 0);
     const float ia = float(1 / a), ib = float(1 / b);
-    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    RemapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       const float dy = float(y) - c.y, ny = dy * ib;
                       for (int32_t x = 0; x < width; ++x) {
@@ -332,8 +332,8 @@ void ellipticalDistort(ConstBytePicture source, BytePicture dest, double a, doub
                   });
 }
 
-void lensDistort(ConstBytePicture source, BytePicture dest, double radius, RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+void LensDistort(ConstBytePicture source, BytePicture dest, double radius, RGBA32 fill) {
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0) {
@@ -345,12 +345,12 @@ void lensDistort(ConstBytePicture source, BytePicture dest, double radius, RGBA3
         if (d <= 0) return 2 / kPi;
         return std::asin(std::min(d / r, 1.0)) * (2 / kPi) * r / d;
     });
-    radialScale(source, dest, centreOf(width, height, 0, 0), r, scale, fill);
+    RadialScale(source, dest, CentreOf(width, height, 0, 0), r, scale, fill);
 }
 
-void marbleDistort(ConstBytePicture source, BytePicture dest, double amount, double scaleX, double scaleY,
+void MarbleDistort(ConstBytePicture source, BytePicture dest, double amount, double scaleX, double scaleY,
                    uint32_t seed, RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width;
     const double sx = std::clamp(scaleX, 1.0, 1e5), sy = std::clamp(scaleY, 1.0, 1e5);
     const float reach = float(std::clamp(amount, 0.0, 100.0) * (sx + sy) / 8);
@@ -361,7 +361,7 @@ void marbleDistort(ConstBytePicture source, BytePicture dest, double amount, dou
             fields.emplace_back(sx / (1 << o), sy / (1 << o), seed * 2654435761u + f * 7919u + uint32_t(o) * 104729u,
                                 width);
     const float weights[3] = {1.0f / 1.75f, 0.5f / 1.75f, 0.25f / 1.75f};
-    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    RemapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       for (ValueNoise& n : fields) n.startRow(y);
                       for (int32_t x = 0; x < width; ++x) {
@@ -375,24 +375,24 @@ void marbleDistort(ConstBytePicture source, BytePicture dest, double amount, dou
                   });
 }
 
-void offsetDistort(ConstBytePicture source, BytePicture dest, int32_t dx, int32_t dy, int32_t option, RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+void OffsetDistort(ConstBytePicture source, BytePicture dest, int32_t dx, int32_t dy, int32_t option, RGBA32 fill) {
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     const bool wrap = option != 1;
     // Offsets of whole pictures change nothing when wrapping; reduce them so the map's
     // floats stay exact.
     const int64_t ox = wrap ? int64_t(dx) % width : std::clamp<int64_t>(dx, -width, width);
     const int64_t oy = wrap ? int64_t(dy) % height : std::clamp<int64_t>(dy, -height, height);
-    remapInStrips(source, dest, cv::INTER_NEAREST, wrap ? cv::BORDER_WRAP : cv::BORDER_CONSTANT, fill, false,
+    RemapInStrips(source, dest, cv::INTER_NEAREST, wrap ? cv::BORDER_WRAP : cv::BORDER_CONSTANT, fill, false,
                   [&](int32_t y, float* mx, float* my) {
                       const float syf = float(int64_t(y) - oy);
                       for (int32_t x = 0; x < width; ++x) mx[x] = float(int64_t(x) - ox), my[x] = syf;
                   });
 }
 
-void pinchDistort(ConstBytePicture source, BytePicture dest, double radius, double amount, int32_t cx, int32_t cy,
+void PinchDistort(ConstBytePicture source, BytePicture dest, double radius, double amount, int32_t cx, int32_t cy,
                   RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     const double k = std::clamp(amount, 0.0, 100.0) / 100;
@@ -403,12 +403,12 @@ void pinchDistort(ConstBytePicture source, BytePicture dest, double radius, doub
     const double e = 1 / (1 + k);
     // The pixel at d shows the one at r (d / r)^e: scale (d / r)^(e - 1).
     const RadialProfile scale(r, [&](double d) { return std::pow(std::max(d, 0.25) / r, e - 1); });
-    radialScale(source, dest, centreOf(width, height, cx, cy), r, scale, fill);
+    RadialScale(source, dest, CentreOf(width, height, cx, cy), r, scale, fill);
 }
 
-void rippleDistort(ConstBytePicture source, BytePicture dest, double radius, double amplitude, double wavelength,
+void RippleDistort(ConstBytePicture source, BytePicture dest, double radius, double amplitude, double wavelength,
                    int32_t cx, int32_t cy, int32_t option, RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     const double a = std::clamp(amplitude, 0.0, 1000.0) / 4, length = std::max(wavelength, 4.0);
@@ -422,12 +422,12 @@ void rippleDistort(ConstBytePicture source, BytePicture dest, double radius, dou
         const double shift = a * std::sin(2 * kPi * d / length) * (fade ? 1 - d / r : 1.0);
         return (d + shift) / d;
     });
-    radialScale(source, dest, centreOf(width, height, cx, cy), r, scale, fill);
+    RadialScale(source, dest, CentreOf(width, height, cx, cy), r, scale, fill);
 }
 
-void spinDistort(ConstBytePicture source, BytePicture dest, double radius, double degrees, int32_t cx, int32_t cy,
+void SpinDistort(ConstBytePicture source, BytePicture dest, double radius, double degrees, int32_t cx, int32_t cy,
                  RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0 || degrees == 0) {
@@ -438,12 +438,12 @@ void spinDistort(ConstBytePicture source, BytePicture dest, double radius, doubl
     auto angle = [&](double d) { return turn * (1 - d / r) * (1 - d / r); };
     const RadialProfile cosine(r, [&](double d) { return std::cos(angle(d)); });
     const RadialProfile sine(r, [&](double d) { return std::sin(angle(d)); });
-    radialTurn(source, dest, centreOf(width, height, cx, cy), r, cosine, sine, fill);
+    RadialTurn(source, dest, CentreOf(width, height, cx, cy), r, cosine, sine, fill);
 }
 
-void spinWaveDistort(ConstBytePicture source, BytePicture dest, double radius, double degrees, int32_t waves,
+void SpinWaveDistort(ConstBytePicture source, BytePicture dest, double radius, double degrees, int32_t waves,
                      int32_t cx, int32_t cy, RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0 || degrees == 0 || waves <= 0) {
@@ -455,12 +455,12 @@ void spinWaveDistort(ConstBytePicture source, BytePicture dest, double radius, d
     auto angle = [&](double d) { return turn * std::sin(2 * kPi * n * d / r) * (1 - d / r); };
     const RadialProfile cosine(r, [&](double d) { return std::cos(angle(d)); });
     const RadialProfile sine(r, [&](double d) { return std::sin(angle(d)); });
-    radialTurn(source, dest, centreOf(width, height, cx, cy), r, cosine, sine, fill);
+    RadialTurn(source, dest, CentreOf(width, height, cx, cy), r, cosine, sine, fill);
 }
 
-void waveDistort(ConstBytePicture source, BytePicture dest, double amplitude, double length, int32_t option,
+void WaveDistort(ConstBytePicture source, BytePicture dest, double amplitude, double length, int32_t option,
                  RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     const float a = float(std::clamp(amplitude, -1000.0, 1000.0));
     const double l = std::max(length, 2.0);
@@ -471,7 +471,7 @@ void waveDistort(ConstBytePicture source, BytePicture dest, double amplitude, do
         for (int32_t y = 0; y < height; ++y) byRow[std::size_t(y)] = a * float(std::sin(2 * kPi * y / l));
     if (mode != 0)
         for (int32_t x = 0; x < width; ++x) byColumn[std::size_t(x)] = a * float(std::sin(2 * kPi * x / l));
-    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    RemapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       const float across = byRow[std::size_t(y)];
                       for (int32_t x = 0; x < width; ++x)
@@ -479,8 +479,8 @@ void waveDistort(ConstBytePicture source, BytePicture dest, double amplitude, do
                   });
 }
 
-void wowDistort(ConstBytePicture source, BytePicture dest, double radius, int32_t option, RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+void WowDistort(ConstBytePicture source, BytePicture dest, double radius, int32_t option, RGBA32 fill) {
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     const double r = std::min(radius, double(std::max(width, height)) * 2);
     if (r <= 0) {
@@ -489,9 +489,9 @@ void wowDistort(ConstBytePicture source, BytePicture dest, double radius, int32_
     }
     const int lobes = option == 1 ? 6 : option == 2 ? 8 : 4;
     const RadialProfile fade(r, [&](double d) { return (1 - d / r) / 3; });
-    const Centre c = centreOf(width, height, 0, 0);
+    const Centre c = CentreOf(width, height, 0, 0);
     const float r2 = float(r * r);
-    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    RemapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       const float dy = float(y) - c.y;
                       for (int32_t x = 0; x < width; ++x) {
@@ -513,9 +513,9 @@ void wowDistort(ConstBytePicture source, BytePicture dest, double radius, int32_
                   });
 }
 
-void zigZagDistort(ConstBytePicture source, BytePicture dest, double amplitude, int32_t count, int32_t option,
+void ZigZagDistort(ConstBytePicture source, BytePicture dest, double amplitude, int32_t count, int32_t option,
                    RGBA32 fill) {
-    if (!usablePair(source, dest)) return;
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     const float a = float(std::clamp(amplitude, -1000.0, 1000.0));
     if (a == 0 || count <= 0) {
@@ -526,20 +526,20 @@ void zigZagDistort(ConstBytePicture source, BytePicture dest, double amplitude, 
     const float n = float(std::min(count, 100000));
     if (mode == 2) {
         // Rings about the centre, `count` of them out to the nearer edge.
-        const Centre c = centreOf(width, height, 0, 0);
+        const Centre c = CentreOf(width, height, 0, 0);
         const double reach = std::max(std::hypot(width, height) / 2, 1.0);
         const float period = float(std::max(std::min(width, height) / 2.0 / n, 1.0));
         const RadialProfile scale(reach + 2, [&](double d) {
             if (d <= 0.5) return 1.0;
-            return (d + a * triangle(float(d / period))) / d;
+            return (d + a * Triangle(float(d / period))) / d;
         });
-        radialScale(source, dest, c, reach + 2, scale, fill);
+        RadialScale(source, dest, c, reach + 2, scale, fill);
         return;
     }
     std::vector<float> shift(std::size_t(mode == 0 ? height : width));
     const float span = float(mode == 0 ? height : width);
-    for (std::size_t i = 0; i < shift.size(); ++i) shift[i] = a * triangle(float(i) * n / span);
-    remapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
+    for (std::size_t i = 0; i < shift.size(); ++i) shift[i] = a * Triangle(float(i) * n / span);
+    RemapInStrips(source, dest, cv::INTER_LINEAR, cv::BORDER_CONSTANT, fill, true,
                   [&](int32_t y, float* mx, float* my) {
                       if (mode == 0) {
                           const float across = shift[std::size_t(y)];
@@ -551,8 +551,8 @@ void zigZagDistort(ConstBytePicture source, BytePicture dest, double amplitude, 
                   });
 }
 
-void frostedGlassDistort(ConstBytePicture source, BytePicture dest, int32_t spread, uint32_t seed) {
-    if (!usablePair(source, dest)) return;
+void FrostedGlassDistort(ConstBytePicture source, BytePicture dest, int32_t spread, uint32_t seed) {
+    if (!UsablePair(source, dest)) return;
     const int32_t width = source.width, height = source.height;
     const int32_t s = std::clamp(spread, 0, std::max(width, height));
     if (s <= 0) {
@@ -561,7 +561,7 @@ void frostedGlassDistort(ConstBytePicture source, BytePicture dest, int32_t spre
     }
     RandomGenerator random(seed);
     const int32_t span = 2 * s + 1;
-    remapInStrips(source, dest, cv::INTER_NEAREST, cv::BORDER_REPLICATE, RGBA32{}, false,
+    RemapInStrips(source, dest, cv::INTER_NEAREST, cv::BORDER_REPLICATE, RGBA32{}, false,
                   [&](int32_t y, float* mx, float* my) {
                       for (int32_t x = 0; x < width; ++x) {
                           const int32_t jx = random.draw() % span - s, jy = random.draw() % span - s;

@@ -10,18 +10,18 @@ using namespace calv;
 extern "C" {
 
 void CVX_CreateImage(void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize, int32_t) {
-    Engine& e = globalEngine();
-    guarded(e, "CreateImage Excpt", [&] { CreateImage(e, hostWindow, width, height, maxBrushSize); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "CreateImage Excpt", [&] { CreateImage(e, hostWindow, width, height, maxBrushSize); });
 }
 
 void CVX_NewSize(void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize, int32_t) {
-    Engine& e = globalEngine();
-    guarded(e, "NewSize Excpt", [&] { NewSize(e, hostWindow, width, height, maxBrushSize); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "NewSize Excpt", [&] { NewSize(e, hostWindow, width, height, maxBrushSize); });
 }
 
 void CVX_DeleteImage(void) {
-    Engine& e = globalEngine();
-    guarded(e, "DeleteImage Excpt", [&] { DeleteImage(e); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "DeleteImage Excpt", [&] { DeleteImage(e); });
 }
 
 }  // extern "C"

@@ -7,8 +7,8 @@ using namespace calv;
 
 extern "C" {
 
-void CVX_SetLastError(const char* text) { setLastError(globalEngine().process, text); }
+void CVX_SetLastError(const char* text) { SetLastError(GlobalEngine().process, text); }
 
-const char* CVX_GetLastError(void) { return globalEngine().process.lastError; }
+const char* CVX_GetLastError(void) { return GlobalEngine().process.lastError; }
 
 }  // extern "C"

@@ -17,34 +17,34 @@ extern "C" {
 
 const char* CVX_GetVersion(void) { return CALV_VERSION; }
 
-void CVX_SetWorkerCount(int32_t count) { globalEngine().workers.setWorkerCount(count); }
+void CVX_SetWorkerCount(int32_t count) { GlobalEngine().workers.setWorkerCount(count); }
 
-int32_t CVX_GetWorkerCount(void) { return globalEngine().workers.workerCount(); }
+int32_t CVX_GetWorkerCount(void) { return GlobalEngine().workers.workerCount(); }
 
 int32_t CVX_SetFont(const char* family, int32_t size, int32_t weight, int32_t slant) {
-    Engine& e = globalEngine();
-    return guarded(e, "SetFont Excpt", 0, [&] { return SetFont(e.effects.font, family, size, weight, slant) ? 1 : 0; });
+    Engine& e = GlobalEngine();
+    return Guarded(e, "SetFont Excpt", 0, [&] { return SetFont(e.effects.font, family, size, weight, slant) ? 1 : 0; });
 }
 
 int32_t CVX_SetVideoCodec(const char* name) {
-    Engine& e = globalEngine();
-    return guarded(e, "SetVideoCodec Excpt", 0, [&] {
+    Engine& e = GlobalEngine();
+    return Guarded(e, "SetVideoCodec Excpt", 0, [&] {
         std::string why;
         if (SetVideoCodec(e.media, name, why)) return 1;
-        setLastError(e.process, ("SetVideoCodec: " + why).c_str());
+        SetLastError(e.process, ("SetVideoCodec: " + why).c_str());
         return 0;
     });
 }
 
 int32_t CVX_SetScannerDevice(const char* name) {
-    Engine& e = globalEngine();
-    return guarded(e, "SetScannerDevice Excpt", 0, [&] { return SetScannerDevice(e.transfer, name) ? 1 : 0; });
+    Engine& e = GlobalEngine();
+    return Guarded(e, "SetScannerDevice Excpt", 0, [&] { return SetScannerDevice(e.transfer, name) ? 1 : 0; });
 }
 
-void CVX_SetMessageCallback(CVX_MessageCallback callback, void* user) { platform::setMessageCallback(callback, user); }
+void CVX_SetMessageCallback(CVX_MessageCallback callback, void* user) { platform::SetMessageCallback(callback, user); }
 
 void CVX_LuaCancel(void) { RequestLuaCancel(); }
 
-void CVX_SetLuaSandbox(int32_t flag) { globalEngine().script.sandbox = flagSet(flag); }
+void CVX_SetLuaSandbox(int32_t flag) { GlobalEngine().script.sandbox = FlagSet(flag); }
 
 }  // extern "C"

@@ -20,21 +20,21 @@ using namespace calv;
 
 namespace {
 
-std::unique_ptr<uint8_t[]> pictureOf(int32_t w, int32_t h) {
-    return allocateBlock<uint8_t>(std::size_t(w) * std::size_t(h) * 4);
+std::unique_ptr<uint8_t[]> PictureOf(int32_t w, int32_t h) {
+    return AllocateBlock<uint8_t>(std::size_t(w) * std::size_t(h) * 4);
 }
 
 // Every used slot from the background up to the top layer, in increasing order; the trace
 // picture in slot 0 and empty slots are left alone.
 template <class Step>
-void forEachUsedLayer(Engine& e, Step&& step) {
+void ForEachUsedLayer(Engine& e, Step&& step) {
     const int32_t top = std::clamp(e.layers.topLayer, kBackgroundSlot, kLayerSlots - 1);
     for (int32_t slot = kBackgroundSlot; slot <= top; ++slot)
         if (Layer* layer = e.layers.withPixels(slot)) step(slot, *layer);
 }
 
 // The part of the layer on the canvas into the canvas-sized `picture`; the rest of it clear.
-void readLayer(Engine& e, const Layer& layer, uint8_t* picture) {
+void ReadLayer(Engine& e, const Layer& layer, uint8_t* picture) {
     std::memset(picture, 0, std::size_t(e.canvas.width) * std::size_t(e.canvas.height) * 4);
     GetRGBA32(e.canvas, layer, picture, e.canvas.width * 4);
 }
@@ -42,7 +42,7 @@ void readLayer(Engine& e, const Layer& layer, uint8_t* picture) {
 // Slot `slot` made afresh at w x h from `picture`. Keep-alpha is off while the pixels load,
 // so that they bring their alpha with them, and comes back afterwards. A layer that cannot
 // be made leaves the slot empty, with the last-error text set.
-void rebuildLayer(Engine& e, int32_t slot, const uint8_t* picture, int32_t w, int32_t h) {
+void RebuildLayer(Engine& e, int32_t slot, const uint8_t* picture, int32_t w, int32_t h) {
     Layer& layer = e.layers.table[std::size_t(slot)];
     const bool keepAlpha = layer.keepAlpha;
     layer.keepAlpha = false;
@@ -55,44 +55,44 @@ void rebuildLayer(Engine& e, int32_t slot, const uint8_t* picture, int32_t w, in
 // nw x nh RGBA32 view `out` from the canvas-sized RGBA32 view `picture`; a layer for which it returns false stays as it
 // was. Sizes below 1 or above the largest layer change nothing, and are refused before any memory is taken.
 template <class Make>
-void rebuildEveryLayer(Engine& e, int32_t nw, int32_t nh, Make&& make) {
+void RebuildEveryLayer(Engine& e, int32_t nw, int32_t nh, Make&& make) {
     const int32_t w = e.canvas.width, h = e.canvas.height;
-    if (w <= 0 || h <= 0 || nw <= 0 || nh <= 0 || !layerFits(kBackgroundSlot, nw, nh)) return;
-    const std::unique_ptr<uint8_t[]> picture = pictureOf(w, h);
-    const std::unique_ptr<uint8_t[]> out = pictureOf(nw, nh);
-    forEachUsedLayer(e, [&](int32_t slot, Layer& layer) {
-        readLayer(e, layer, picture.get());
+    if (w <= 0 || h <= 0 || nw <= 0 || nh <= 0 || !LayerFits(kBackgroundSlot, nw, nh)) return;
+    const std::unique_ptr<uint8_t[]> picture = PictureOf(w, h);
+    const std::unique_ptr<uint8_t[]> out = PictureOf(nw, nh);
+    ForEachUsedLayer(e, [&](int32_t slot, Layer& layer) {
+        ReadLayer(e, layer, picture.get());
         if (make(slot, ConstBytePicture::packed(picture.get(), w, h, 4), BytePicture::packed(out.get(), nw, nh, 4)))
-            rebuildLayer(e, slot, out.get(), nw, nh);
+            RebuildLayer(e, slot, out.get(), nw, nh);
     });
 }
 
 // Mirrors every used layer in place. The layers keep their size and are not rebuilt, and
 // keep-alpha stays in force: such a layer has its colour mirrored under its alpha.
 template <class Flip>
-void flipEveryLayer(Engine& e, Flip&& flip) {
+void FlipEveryLayer(Engine& e, Flip&& flip) {
     const int32_t w = e.canvas.width, h = e.canvas.height;
     if (w <= 0 || h <= 0) return;
-    const std::unique_ptr<uint8_t[]> picture = pictureOf(w, h);
-    forEachUsedLayer(e, [&](int32_t, Layer& layer) {
-        readLayer(e, layer, picture.get());
+    const std::unique_ptr<uint8_t[]> picture = PictureOf(w, h);
+    ForEachUsedLayer(e, [&](int32_t, Layer& layer) {
+        ReadLayer(e, layer, picture.get());
         flip(BytePicture::packed(picture.get(), w, h, 4));
-        const ClippedRect c = onCanvas(e.canvas, layer);
+        const ClippedRect c = OnCanvas(e.canvas, layer);
         LoadRGBA32Layer(e.mask, picture.get(), w * 4, layer, 0, 0, c.width, c.height, false);
     });
 }
 
-void rotateEveryLayer(Engine& e, bool left) {
+void RotateEveryLayer(Engine& e, bool left) {
     const int32_t w = e.canvas.width, h = e.canvas.height;
-    rebuildEveryLayer(e, h, w, [&](int32_t, ConstBytePicture picture, BytePicture out) {
-        rotateQuarter(picture, out, left);
+    RebuildEveryLayer(e, h, w, [&](int32_t, ConstBytePicture picture, BytePicture out) {
+        RotateQuarter(picture, out, left);
         return true;
     });
 }
 
 // Copies the RGBA32 picture `from` into the RGBA32 picture `to` with its top left corner at
 // (ox, oy), clipped to `to`.
-void placeInto(ConstBytePicture from, BytePicture to, int32_t ox, int32_t oy) {
+void PlaceInto(ConstBytePicture from, BytePicture to, int32_t ox, int32_t oy) {
     const int32_t x0 = std::max(ox, 0), x1 = std::min(ox + from.width, to.width);
     const int32_t y0 = std::max(oy, 0), y1 = std::min(oy + from.height, to.height);
     if (x0 >= x1) return;
@@ -101,7 +101,7 @@ void placeInto(ConstBytePicture from, BytePicture to, int32_t ox, int32_t oy) {
                     std::size_t(x1 - x0) * 4);
 }
 
-void resizePage(Engine& e, int32_t nw, int32_t nh, const char* anchor) {
+void ResizePage(Engine& e, int32_t nw, int32_t nh, const char* anchor) {
     const int32_t w = e.canvas.width, h = e.canvas.height;
     // Top, middle or bottom; left, centre or right. An unknown anchor places at the top left.
     const std::string_view a = anchor ? std::string_view(anchor) : std::string_view();
@@ -111,16 +111,16 @@ void resizePage(Engine& e, int32_t nw, int32_t nh, const char* anchor) {
         ox = a[1] == 'C' ? (nw - w) / 2 : a[1] == 'R' ? nw - w : 0;
         oy = a[0] == 'M' ? (nh - h) / 2 : a[0] == 'B' ? nh - h : 0;
     }
-    rebuildEveryLayer(e, nw, nh, [&](int32_t slot, ConstBytePicture picture, BytePicture out) {
+    RebuildEveryLayer(e, nw, nh, [&](int32_t slot, ConstBytePicture picture, BytePicture out) {
         // The margin: opaque white under the background, clear elsewhere.
         for (int32_t y = 0; y < out.height; ++y)
             std::memset(out.row(y), slot == kBackgroundSlot ? 0xFF : 0x00, std::size_t(out.rowValues()));
-        placeInto(picture, out, ox, oy);
+        PlaceInto(picture, out, ox, oy);
         return true;
     });
 }
 
-void crop(Engine& e, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void Crop(Engine& e, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const int32_t w = e.canvas.width, h = e.canvas.height;
     // The rectangle is clipped to the canvas; one empty or wholly off the canvas changes
     // nothing.
@@ -130,19 +130,19 @@ void crop(Engine& e, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     bottom = std::min(bottom, h);
     if (left >= right || top >= bottom) return;
     const int32_t nw = right - left, nh = bottom - top;
-    rebuildEveryLayer(e, nw, nh, [&](int32_t, ConstBytePicture picture, BytePicture out) {
-        placeInto(picture, out, -left, -top);
+    RebuildEveryLayer(e, nw, nh, [&](int32_t, ConstBytePicture picture, BytePicture out) {
+        PlaceInto(picture, out, -left, -top);
         return true;
     });
 }
 
-void seamCarve(Engine& e, int32_t newWidth) {
+void SeamCarve(Engine& e, int32_t newWidth) {
     const int32_t w = e.canvas.width, h = e.canvas.height;
     // The mask, while enabled, weighs against carving where it is open.
     const bool protect = e.mask.gating() && e.mask.plane.width() == w && e.mask.plane.height() == h;
     // Only the width is carved: the layers keep the canvas height whatever height is asked.
-    rebuildEveryLayer(e, newWidth, h, [&](int32_t, ConstBytePicture picture, BytePicture out) {
-        return seamCarveWidth(picture,
+    RebuildEveryLayer(e, newWidth, h, [&](int32_t, ConstBytePicture picture, BytePicture out) {
+        return SeamCarveWidth(picture,
                               protect ? ChannelView<const uint16_t>(e.mask.plane) : ChannelView<const uint16_t>{}, out);
     });
 }
@@ -152,48 +152,48 @@ void seamCarve(Engine& e, int32_t newWidth) {
 extern "C" {
 
 void CVX_IPLFlipHorizontal(void) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLFlipHorizontal Excpt", [&] { flipEveryLayer(e, flipHorizontal); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "IPLFlipHorizontal Excpt", [&] { FlipEveryLayer(e, FlipHorizontal); });
 }
 
 void CVX_IPLFlipVertical(void) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLVlipVertical Excpt", [&] { flipEveryLayer(e, flipVertical); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "IPLVlipVertical Excpt", [&] { FlipEveryLayer(e, FlipVertical); });
 }
 
 void CVX_IPLRotateLeft(void) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLRotateLeft Excpt", [&] { rotateEveryLayer(e, true); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "IPLRotateLeft Excpt", [&] { RotateEveryLayer(e, true); });
 }
 
 void CVX_IPLRotateRight(void) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLRotateRight Excpt", [&] { rotateEveryLayer(e, false); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "IPLRotateRight Excpt", [&] { RotateEveryLayer(e, false); });
 }
 
 void CVX_IPLResize(int32_t newWidth, int32_t newHeight, const char* method) {
-    Engine& e = globalEngine();
-    if (!isResizeMethod(method)) return;
-    guarded(e, "IPLResize Excpt", [&] {
-        rebuildEveryLayer(e, newWidth, newHeight, [&](int32_t, ConstBytePicture picture, BytePicture out) {
-            return resizeByName(picture, out, method);
+    Engine& e = GlobalEngine();
+    if (!IsResizeMethod(method)) return;
+    Guarded(e, "IPLResize Excpt", [&] {
+        RebuildEveryLayer(e, newWidth, newHeight, [&](int32_t, ConstBytePicture picture, BytePicture out) {
+            return ResizeByName(picture, out, method);
         });
     });
 }
 
 void CVX_IPLResizePage(int32_t newWidth, int32_t newHeight, const char* anchor) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLResizePage Excpt", [&] { resizePage(e, newWidth, newHeight, anchor); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "IPLResizePage Excpt", [&] { ResizePage(e, newWidth, newHeight, anchor); });
 }
 
 void CVX_IPLCrop(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLCrop Excpt", [&] { crop(e, left, top, right, bottom); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "IPLCrop Excpt", [&] { Crop(e, left, top, right, bottom); });
 }
 
 void CVX_IPLSeamCarvingRGBA(int32_t newWidth, int32_t, int32_t) {
-    Engine& e = globalEngine();
-    guarded(e, "IPLResize Excpt", [&] { seamCarve(e, newWidth); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "IPLResize Excpt", [&] { SeamCarve(e, newWidth); });
 }
 
 }  // extern "C"

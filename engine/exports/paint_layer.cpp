@@ -10,17 +10,17 @@ using namespace calv;
 extern "C" {
 
 int32_t CVX_CreatePaintLayer(int32_t opacityPercent, const char* blendName) {
-    Engine& e = globalEngine();
-    return guarded(e, "CreatePaintLayer Excpt", 0,
+    Engine& e = GlobalEngine();
+    return Guarded(e, "CreatePaintLayer Excpt", 0,
                    [&] { return CreatePaintLayer(e.canvas, e.layers, opacityPercent, blendName); });
 }
 
-void CVX_ClearPaintLayer(void) { ClearPaintLayer(globalEngine().canvas, globalEngine().layers); }
+void CVX_ClearPaintLayer(void) { ClearPaintLayer(GlobalEngine().canvas, GlobalEngine().layers); }
 
-void CVX_ClearPaintLayer_old(void) { ClearPaintLayerOld(globalEngine().canvas, globalEngine().layers); }
+void CVX_ClearPaintLayer_old(void) { ClearPaintLayerOld(GlobalEngine().canvas, GlobalEngine().layers); }
 
-void CVX_MergePaintLayer(int32_t slot) { MergePaintLayer(globalEngine().canvas, globalEngine().layers, slot); }
+void CVX_MergePaintLayer(int32_t slot) { MergePaintLayer(GlobalEngine().canvas, GlobalEngine().layers, slot); }
 
-void CVX_DeletePaintLayer(void) { DeletePaintLayer(globalEngine().layers); }
+void CVX_DeletePaintLayer(void) { DeletePaintLayer(GlobalEngine().layers); }
 
 }  // extern "C"

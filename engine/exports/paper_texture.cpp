@@ -10,13 +10,13 @@ using namespace calv;
 extern "C" {
 
 uint8_t* CVX_CreateTexture(int32_t slot) {
-    Engine& e = globalEngine();
+    Engine& e = GlobalEngine();
     const Layer* layer = e.layers.withPixels(slot);
     if (!layer) return nullptr;
-    return guarded(e, "CreateTexture Excpt", static_cast<uint8_t*>(nullptr),
+    return Guarded(e, "CreateTexture Excpt", static_cast<uint8_t*>(nullptr),
                    [&] { return CreateTexture(e.canvas, e.mask, layer->pixels()); });
 }
 
-void CVX_DeleteTexture(void) { DeleteTexture(globalEngine().mask); }
+void CVX_DeleteTexture(void) { DeleteTexture(GlobalEngine().mask); }
 
 }  // extern "C"

@@ -10,17 +10,17 @@ using namespace calv;
 extern "C" {
 
 int32_t CVX_IsTwain(void) {
-    return guarded(globalEngine(), "IsTwain Excpt", 0, [] { return IsScannerThere() ? 1 : 0; });
+    return Guarded(GlobalEngine(), "IsTwain Excpt", 0, [] { return IsScannerThere() ? 1 : 0; });
 }
 
 int32_t CVX_TwainSelectSource(void) {
-    Engine& e = globalEngine();
-    return guarded(e, "TwainSelectSource Excpt", 0, [&] { return SelectScanner(e.transfer) ? 1 : 0; });
+    Engine& e = GlobalEngine();
+    return Guarded(e, "TwainSelectSource Excpt", 0, [&] { return SelectScanner(e.transfer) ? 1 : 0; });
 }
 
 int32_t CVX_TwainAcquire(void) {
-    Engine& e = globalEngine();
-    return guarded(e, "TwainAcquire Excpt", 0, [&] { return AcquireScan(e.transfer) ? 1 : 0; });
+    Engine& e = GlobalEngine();
+    return Guarded(e, "TwainAcquire Excpt", 0, [&] { return AcquireScan(e.transfer) ? 1 : 0; });
 }
 
 }  // extern "C"

@@ -31,7 +31,7 @@ int32_t CVX_GetTotalVirMemory(void) { return MemoryMebibytes(MemoryFigure::Virtu
 int32_t CVX_GetAvailVirMemory(void) { return MemoryMebibytes(MemoryFigure::VirtualAvailable); }
 
 const char* CVX_GetDirInfo(void) {
-    ProcessState& p = globalEngine().process;
+    ProcessState& p = GlobalEngine().process;
     return SystemDirectory(p.systemDir, sizeof p.systemDir);
 }
 

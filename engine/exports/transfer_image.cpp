@@ -10,34 +10,34 @@ using namespace calv;
 
 extern "C" {
 
-int32_t CVX_GetNewRGBAWidth(void) { return globalEngine().transfer.width; }
+int32_t CVX_GetNewRGBAWidth(void) { return GlobalEngine().transfer.width; }
 
-int32_t CVX_GetNewRGBAHeight(void) { return globalEngine().transfer.height; }
+int32_t CVX_GetNewRGBAHeight(void) { return GlobalEngine().transfer.height; }
 
-void CVX_DeleteNewRGBA(void) { DeleteNewRGBA(globalEngine().transfer); }
+void CVX_DeleteNewRGBA(void) { DeleteNewRGBA(GlobalEngine().transfer); }
 
-int32_t CVX_IsNewRGBA32Transparent(void) { return IsNewRGBATransparent(globalEngine().transfer) ? 1 : 0; }
+int32_t CVX_IsNewRGBA32Transparent(void) { return IsNewRGBATransparent(GlobalEngine().transfer) ? 1 : 0; }
 
 void CVX_SetInNewRGBA(void) {
-    Engine& e = globalEngine();
+    Engine& e = GlobalEngine();
     SetInNewRGBA(e.transfer, e.mask, e.layers.currentWithPixels());
 }
 
 void CVX_GetNewRGBA32(uint8_t* dst) {
-    const TransferState& t = globalEngine().transfer;
-    if (packedBuffer(dst, t.image.width(), t.image.height(), 4).valid()) GetNewRGBA32(globalEngine().transfer, dst);
+    const TransferState& t = GlobalEngine().transfer;
+    if (PackedBuffer(dst, t.image.width(), t.image.height(), 4).valid()) GetNewRGBA32(GlobalEngine().transfer, dst);
 }
 
 void CVX_GetNewRGBA24(uint8_t* dst) {
-    const TransferState& t = globalEngine().transfer;
-    if (packedBuffer(dst, t.image.width(), t.image.height(), 3).valid()) GetNewRGBA24(globalEngine().transfer, dst);
+    const TransferState& t = GlobalEngine().transfer;
+    if (PackedBuffer(dst, t.image.width(), t.image.height(), 3).valid()) GetNewRGBA24(GlobalEngine().transfer, dst);
 }
 
 void CVX_GetResizedNewRGBA24(uint8_t* dst, int32_t width, int32_t height) {
-    Engine& e = globalEngine();
-    const HostBuffer host = packedBuffer(dst, width, height, 3);
-    if (!usable(e, host, "GetResizedNewRGB24 Excpt")) return;
-    guarded(e, "GetResizedNewRGB24 Excpt", [&] { GetResizedNewRGBA24(e.transfer, BytePicture::writable(host)); });
+    Engine& e = GlobalEngine();
+    const HostBuffer host = PackedBuffer(dst, width, height, 3);
+    if (!Usable(e, host, "GetResizedNewRGB24 Excpt")) return;
+    Guarded(e, "GetResizedNewRGB24 Excpt", [&] { GetResizedNewRGBA24(e.transfer, BytePicture::writable(host)); });
 }
 
 }  // extern "C"

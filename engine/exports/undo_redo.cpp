@@ -8,66 +8,66 @@ using namespace calv;
 
 namespace {
 
-HistoryState& history() { return globalEngine().history; }
+HistoryState& History() { return GlobalEngine().history; }
 
 }  // namespace
 
 extern "C" {
 
 int32_t CVX_SetUndoLevels(int32_t levels) {
-    Engine& e = globalEngine();
-    return guarded(e, "ClearUndo Excpt", 0, [&] { return SetUndoLevels(e.history, undoTarget(e), levels); });
+    Engine& e = GlobalEngine();
+    return Guarded(e, "ClearUndo Excpt", 0, [&] { return SetUndoLevels(e.history, UndoTargetOf(e), levels); });
 }
 
-void CVX_SetUndoMB(int32_t megabytes) { SetUndoMB(history(), globalEngine().canvas, megabytes); }
+void CVX_SetUndoMB(int32_t megabytes) { SetUndoMB(History(), GlobalEngine().canvas, megabytes); }
 
-int32_t CVX_GetTotalUndoMemory(void) { return GetTotalUndoMemory(history(), globalEngine().canvas); }
+int32_t CVX_GetTotalUndoMemory(void) { return GetTotalUndoMemory(History(), GlobalEngine().canvas); }
 
-int32_t CVX_GetCurrentUndoMemory(void) { return history().undoMemoryKB / 1024; }
+int32_t CVX_GetCurrentUndoMemory(void) { return History().undoMemoryKB / 1024; }
 
-void CVX_PauseUndo(void) { history().paused = true; }
+void CVX_PauseUndo(void) { History().paused = true; }
 
-void CVX_ResumeUndo(void) { history().paused = false; }
+void CVX_ResumeUndo(void) { History().paused = false; }
 
-int32_t CVX_CanUndo(void) { return CanUndoStep(history()) ? 1 : 0; }
+int32_t CVX_CanUndo(void) { return CanUndoStep(History()) ? 1 : 0; }
 
-int32_t CVX_CanRedo(void) { return history().redoCount > 0 ? 1 : 0; }
+int32_t CVX_CanRedo(void) { return History().redoCount > 0 ? 1 : 0; }
 
-int32_t CVX_GetRedoCount(void) { return history().redoCount; }
+int32_t CVX_GetRedoCount(void) { return History().redoCount; }
 
-int32_t CVX_GetUndoCount(void) { return GetUndoCount(history()); }
+int32_t CVX_GetUndoCount(void) { return GetUndoCount(History()); }
 
 void CVX_SaveUndoBackBuffer(int32_t slot) {
-    Engine& e = globalEngine();
-    SaveUndoBackBuffer(e.history, undoTarget(e), slot);
+    Engine& e = GlobalEngine();
+    SaveUndoBackBuffer(e.history, UndoTargetOf(e), slot);
 }
 
 void CVX_SaveUndoBuffer(int32_t saveColour, int32_t saveMask) {
-    Engine& e = globalEngine();
-    guarded(e, "SaveUndoBuf Excpt", [&] {
-        if (!SaveUndoBuffer(e.history, undoTarget(e), flagSet(saveColour), flagSet(saveMask)))
-            setLastError(e.process, "SaveUndoBuf Excpt");
+    Engine& e = GlobalEngine();
+    Guarded(e, "SaveUndoBuf Excpt", [&] {
+        if (!SaveUndoBuffer(e.history, UndoTargetOf(e), FlagSet(saveColour), FlagSet(saveMask)))
+            SetLastError(e.process, "SaveUndoBuf Excpt");
     });
 }
 
 void CVX_Undo(void) {
-    Engine& e = globalEngine();
-    ReportTexture(e, Undo(e.history, undoTarget(e)));
+    Engine& e = GlobalEngine();
+    ReportTexture(e, Undo(e.history, UndoTargetOf(e)));
 }
 
 void CVX_Redo(void) {
-    Engine& e = globalEngine();
-    ReportTexture(e, Redo(e.history, undoTarget(e)));
+    Engine& e = GlobalEngine();
+    ReportTexture(e, Redo(e.history, UndoTargetOf(e)));
 }
 
 void CVX_ClearUndo(void) {
-    Engine& e = globalEngine();
-    guarded(e, "ClearUndo Excpt", [&] { ClearUndo(e.history, undoTarget(e)); });
+    Engine& e = GlobalEngine();
+    Guarded(e, "ClearUndo Excpt", [&] { ClearUndo(e.history, UndoTargetOf(e)); });
 }
 
 int32_t CVX_ReduceUndo(int32_t amount) {
-    Engine& e = globalEngine();
-    return guarded(e, "RemoveAdandonedUndo Excpt", 0, [&] { return int32_t(ReduceUndo(e.history, amount)); });
+    Engine& e = GlobalEngine();
+    return Guarded(e, "RemoveAdandonedUndo Excpt", 0, [&] { return int32_t(ReduceUndo(e.history, amount)); });
 }
 
 }  // extern "C"

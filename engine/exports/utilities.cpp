@@ -24,12 +24,12 @@ void CVX_Memcpy(void* dst, const void* src, int32_t count) {
 intptr_t BankAdrs(intptr_t value) { return value; }
 
 void CVX_SetStartDir(const char* path) {
-    ProcessState& p = globalEngine().process;
+    ProcessState& p = GlobalEngine().process;
     if (path && std::strlen(path) < sizeof p.startDir) std::strcpy(p.startDir, path);
 }
 
 void CVX_SetRandomSeed(int32_t seed) {
-    Engine& e = globalEngine();
+    Engine& e = GlobalEngine();
     e.process.randomSeed = uint32_t(seed);
     e.brush.random.seed(e.process.randomSeed);
 }
@@ -39,9 +39,9 @@ int32_t CVX_SetWindowRedraw(void*, int32_t) { return 0; }
 int32_t CVX_RedrawWindow(void*) { return 0; }
 
 int32_t CVX_IsDisplayChanged(void) {
-    ProcessState& p = globalEngine().process;
+    ProcessState& p = GlobalEngine().process;
     // Screen-change notices that arrived since the last call are taken now.
-    const bool changed = p.displayChanged || platform::takeDisplayChanges();
+    const bool changed = p.displayChanged || platform::TakeDisplayChanges();
     p.displayChanged = false;
     return changed ? 1 : 0;
 }

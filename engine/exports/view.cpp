@@ -12,8 +12,8 @@ extern "C" {
 
 void CVX_Render(uint8_t* buffer, int32_t bufferStride, int32_t x, int32_t y, int32_t width, int32_t height) {
     // The renderer checks the stride against the columns it writes.
-    if (!validRect(width, height) || !hostRGB24(buffer, bufferStride, 1, 1).valid()) return;
-    Engine& e = globalEngine();
+    if (!ValidRect(width, height) || !HostRgB24(buffer, bufferStride, 1, 1).valid()) return;
+    Engine& e = GlobalEngine();
     Render(e.canvas, e.layers, e.view, e.mask, buffer, bufferStride, x, y, width, height);
 }
 
@@ -22,24 +22,24 @@ void CVX_SetScale(int32_t scale, float zoom) {
     // that the renderer's coordinates stay in range.
     constexpr float kLargest = float(kMaxCanvasSide);
     if (scale > kMaxCanvasSide || !std::isfinite(zoom) || zoom > kLargest || (zoom > 0 && zoom < 1 / kLargest)) return;
-    ViewState& v = globalEngine().view;
+    ViewState& v = GlobalEngine().view;
     v.scale = scale;
     v.zoom = zoom;
 }
 
 void CVX_SetViewSize(int32_t width, int32_t height) {
-    ViewState& v = globalEngine().view;
+    ViewState& v = GlobalEngine().view;
     v.width = width;
     v.height = height;
 }
 
 void CVX_SetOffset(int32_t x, int32_t y) {
-    ViewState& v = globalEngine().view;
+    ViewState& v = GlobalEngine().view;
     v.offsetX = x;
     v.offsetY = y;
 }
 
-void CVX_SetTracingMode(int32_t flag) { globalEngine().view.tracingMode = flagSet(flag); }
+void CVX_SetTracingMode(int32_t flag) { GlobalEngine().view.tracingMode = FlagSet(flag); }
 
 void CVX_SetGrid(int32_t) {}
 

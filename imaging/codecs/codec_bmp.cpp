@@ -22,7 +22,7 @@ struct BitField {
 // Run-length 8- or 4-bit pixels into an index plane (rows top first): runs of one index
 // (RLE4: two alternating), literal runs padded to 16 bits, end of row, end of picture and
 // a jump right and up. Pixels no code reaches keep index 0.
-bool expandRLE(Bytes p, std::size_t size, int32_t width, int32_t height, bool four, std::vector<uint8_t>& indices) {
+bool ExpandRle(Bytes p, std::size_t size, int32_t width, int32_t height, bool four, std::vector<uint8_t>& indices) {
     indices.assign(std::size_t(width) * std::size_t(height), 0);
     std::size_t at = 0, x = 0, row = 0;  // row counts from the bottom
     const std::size_t w = std::size_t(width), h = std::size_t(height);
@@ -57,14 +57,14 @@ bool expandRLE(Bytes p, std::size_t size, int32_t width, int32_t height, bool fo
 
 }  // namespace
 
-bool decodeDIB(Bytes info, std::size_t size, Bytes bits, std::size_t bitsSize, DecodedImage& out) {
+bool DecodeDib(Bytes info, std::size_t size, Bytes bits, std::size_t bitsSize, DecodedImage& out) {
     if (size < 12) return false;
-    const uint32_t headerSize = le32(info);
+    const uint32_t headerSize = Le32(info);
     const bool os2 = headerSize == 12;  // OS/2 1.x: 16-bit sizes, 3-byte palette entries
     if ((!os2 && headerSize < 40) || headerSize > size) return false;
-    const int32_t width = os2 ? int32_t(le16(info + 4)) : int32_t(le32(info + 4));
-    const int32_t rawHeight = os2 ? int32_t(le16(info + 6)) : int32_t(le32(info + 8));
-    const uint32_t bpp = le16(info + (os2 ? 10 : 14)), compression = os2 ? 0 : le32(info + 16);
+    const int32_t width = os2 ? int32_t(Le16(info + 4)) : int32_t(Le32(info + 4));
+    const int32_t rawHeight = os2 ? int32_t(Le16(info + 6)) : int32_t(Le32(info + 8));
+    const uint32_t bpp = Le16(info + (os2 ? 10 : 14)), compression = os2 ? 0 : Le32(info + 16);
     if (rawHeight == INT32_MIN) return false;
     const bool topDown = rawHeight < 0;
     const int32_t height = topDown ? -rawHeight : rawHeight;
@@ -74,9 +74,9 @@ bool decodeDIB(Bytes info, std::size_t size, Bytes bits, std::size_t bitsSize, D
         (rle && topDown))
         return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
-    if (!acceptableSize(width, height)) return false;
+    if (!AcceptableSize(width, height)) return false;
     const std::size_t entryBytes = os2 ? 3 : 4;
-    uint32_t colours = os2 ? 0 : le32(info + 32);
+    uint32_t colours = os2 ? 0 : Le32(info + 32);
     if (bpp <= 8 && colours == 0) colours = 1u << bpp;
     if (bpp <= 8 && (colours > 256 || std::size_t(headerSize) + colours * entryBytes > size)) return false;
     Bytes palette = info + headerSize;
@@ -86,14 +86,14 @@ bool decodeDIB(Bytes info, std::size_t size, Bytes bits, std::size_t bitsSize, D
     if (compression == 3) {
         Bytes masks = headerSize >= 52 ? info + 40 : info + headerSize;
         if (headerSize < 52 && headerSize + 12 > size) return false;
-        red = BitField(le32(masks)), green = BitField(le32(masks + 4)), blue = BitField(le32(masks + 8));
-        if (headerSize >= 56) alpha = BitField(le32(masks + 12));
+        red = BitField(Le32(masks)), green = BitField(Le32(masks + 4)), blue = BitField(Le32(masks + 8));
+        if (headerSize >= 56) alpha = BitField(Le32(masks + 12));
     }
     const std::size_t rowBytes = ((std::size_t(width) * bpp + 31) / 32) * 4;
     std::vector<uint8_t> indices;
-    if (rle ? !expandRLE(bits, bitsSize, width, height, bpp == 4, indices) : rowBytes * std::size_t(height) > bitsSize)
+    if (rle ? !ExpandRle(bits, bitsSize, width, height, bpp == 4, indices) : rowBytes * std::size_t(height) > bitsSize)
         return false;
-    if (!startImage(out, width, height)) return false;
+    if (!StartImage(out, width, height)) return false;
     bool anyAlpha = false;
     for (int32_t y = 0; y < height; ++y) {
         Bytes row = bits + rowBytes * std::size_t(topDown ? y : height - 1 - y);
@@ -104,7 +104,7 @@ bool decodeDIB(Bytes info, std::size_t size, Bytes bits, std::size_t bitsSize, D
                 o[0] = p[2], o[1] = p[1], o[2] = p[0], o[3] = bpp == 32 ? p[3] : 255;
                 anyAlpha = anyAlpha || (bpp == 32 && p[3] != 0);
             } else if (bpp >= 16) {
-                const uint32_t v = bpp == 16 ? le16(row + std::size_t(x) * 2) : le32(row + std::size_t(x) * 4);
+                const uint32_t v = bpp == 16 ? Le16(row + std::size_t(x) * 2) : Le32(row + std::size_t(x) * 4);
                 o[0] = red(v), o[1] = green(v), o[2] = blue(v), o[3] = alpha.mask ? alpha(v) : 255;
             } else {
                 uint32_t index = 0;
@@ -128,20 +128,20 @@ bool decodeDIB(Bytes info, std::size_t size, Bytes bits, std::size_t bitsSize, D
     return true;
 }
 
-void toDIBRow(const uint8_t* row, int32_t w, int32_t channels, uint8_t* out) {
+void ToDibRow(const uint8_t* row, int32_t w, int32_t channels, uint8_t* out) {
     for (int32_t x = 0; x < w; ++x, row += channels, out += 3) out[0] = row[2], out[1] = row[1], out[2] = row[0];
 }
 
-bool decodeBMP(Bytes data, std::size_t size, DecodedImage& out) {
+bool DecodeBmp(Bytes data, std::size_t size, DecodedImage& out) {
     if (size < kFileHeader + 12 || data[0] != 'B' || data[1] != 'M') return false;
-    const uint32_t bitsAt = le32(data + 10);
+    const uint32_t bitsAt = Le32(data + 10);
     if (bitsAt >= size || bitsAt < kFileHeader + 12) return false;
-    return decodeDIB(data + kFileHeader, bitsAt - kFileHeader, data + bitsAt, size - bitsAt, out);
+    return DecodeDib(data + kFileHeader, bitsAt - kFileHeader, data + bitsAt, size - bitsAt, out);
 }
 
-FileResolution resolutionBMP(Bytes data, std::size_t size) {
-    if (size < kFileHeader + 40 || data[0] != 'B' || data[1] != 'M' || le32(data + kFileHeader) < 40) return {};
-    return {double(int32_t(le32(data + kFileHeader + 24))), 2};  // pixels per metre
+FileResolution ResolutionBmp(Bytes data, std::size_t size) {
+    if (size < kFileHeader + 40 || data[0] != 'B' || data[1] != 'M' || Le32(data + kFileHeader) < 40) return {};
+    return {double(int32_t(Le32(data + kFileHeader + 24))), 2};  // pixels per metre
 }
 
 namespace {
@@ -153,16 +153,16 @@ public:
         std::vector<uint8_t> header;
         const uint32_t bitsBytes = uint32_t(line.size() * std::size_t(h));
         header.push_back('B'), header.push_back('M');
-        putLE32(header, 54 + bitsBytes), putLE32(header, 0), putLE32(header, 54);
-        putLE32(header, 40), putLE32(header, uint32_t(w)), putLE32(header, uint32_t(h));
-        putLE16(header, 1), putLE16(header, 24), putLE32(header, 0), putLE32(header, bitsBytes);
+        PutLE32(header, 54 + bitsBytes), PutLE32(header, 0), PutLE32(header, 54);
+        PutLE32(header, 40), PutLE32(header, uint32_t(w)), PutLE32(header, uint32_t(h));
+        PutLE16(header, 1), PutLE16(header, 24), PutLE32(header, 0), PutLE32(header, bitsBytes);
         const uint32_t perMetre = DotsPerMetre(dpi);
-        putLE32(header, perMetre), putLE32(header, perMetre), putLE32(header, 0), putLE32(header, 0);
+        PutLE32(header, perMetre), PutLE32(header, perMetre), PutLE32(header, 0), PutLE32(header, 0);
         writeBytes(header);
     }
     bool bottomUp() const override { return true; }
     bool writeRow(const uint8_t* row) override {
-        toDIBRow(row, width_, 3, line.data());  // the padding stays zero
+        ToDibRow(row, width_, 3, line.data());  // the padding stays zero
         return writeLine();
     }
 
@@ -172,7 +172,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LineWriter> linesBMP(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi) {
+std::unique_ptr<LineWriter> LinesBmp(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi) {
     if (channels != 3) {
         std::fclose(f);
         return nullptr;

@@ -16,7 +16,7 @@ struct MemoryReader {
     std::size_t size, at = 0;
 };
 
-int readMemory(GifFileType* gif, GifByteType* buffer, int n) {
+int ReadMemory(GifFileType* gif, GifByteType* buffer, int n) {
     auto* m = static_cast<MemoryReader*>(gif->UserData);
     const std::size_t count = n <= 0 || m->at >= m->size ? 0 : std::min<std::size_t>(std::size_t(n), m->size - m->at);
     std::memcpy(buffer, m->data + m->at, count);
@@ -24,19 +24,19 @@ int readMemory(GifFileType* gif, GifByteType* buffer, int n) {
     return int(count);
 }
 
-int writeFile(GifFileType* gif, const GifByteType* buffer, int n) {
+int WriteFile(GifFileType* gif, const GifByteType* buffer, int n) {
     return int(std::fwrite(buffer, 1, std::size_t(n), static_cast<std::FILE*>(gif->UserData)));
 }
 
 }  // namespace
 
-bool decodeGIF(Bytes data, std::size_t size, DecodedImage& out) {
+bool DecodeGif(Bytes data, std::size_t size, DecodedImage& out) {
     MemoryReader m{data, size};
     int error = 0;
-    GifFileType* gif = DGifOpen(&m, readMemory, &error);
+    GifFileType* gif = DGifOpen(&m, ReadMemory, &error);
     if (!gif) return false;
     // Refuse giant screens before giflib allocates for the frames.
-    bool ok = acceptableSize(gif->SWidth, gif->SHeight) && DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
+    bool ok = AcceptableSize(gif->SWidth, gif->SHeight) && DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
     if (ok) {
         const SavedImage& frame = gif->SavedImages[0];
         const GifImageDesc& d = frame.ImageDesc;
@@ -44,7 +44,7 @@ bool decodeGIF(Bytes data, std::size_t size, DecodedImage& out) {
         GraphicsControlBlock gcb{};
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
         DGifSavedExtensionToGCB(gif, 0, &gcb);
-        ok = map && frame.RasterBits && startImage(out, gif->SWidth, gif->SHeight);
+        ok = map && frame.RasterBits && StartImage(out, gif->SWidth, gif->SHeight);
         // Every pixel is a colour of the frame's palette, with alpha 0 for the transparent
         // index. The screen outside the frame takes the transparent index when the frame
         // has one, else index 0.
@@ -67,7 +67,7 @@ bool decodeGIF(Bytes data, std::size_t size, DecodedImage& out) {
     return ok;
 }
 
-bool writeGIF(std::FILE* f, ConstBytePicture pixels) {
+bool WriteGif(std::FILE* f, ConstBytePicture pixels) {
     const int32_t w = pixels.width, h = pixels.height, channels = pixels.channels;
     // The palette is chosen over all the pixels in one run: rows with gaps are packed first.
     std::vector<uint8_t> packed;
@@ -79,9 +79,9 @@ bool writeGIF(std::FILE* f, ConstBytePicture pixels) {
         run = packed.data();
     }
     std::vector<uint8_t> indices;
-    const Palette palette = quantizeMedianCut(run, int64_t(w) * h, channels, 256, indices);
+    const Palette palette = QuantizeMedianCut(run, int64_t(w) * h, channels, 256, indices);
     int error = 0;
-    GifFileType* gif = EGifOpen(f, writeFile, &error);
+    GifFileType* gif = EGifOpen(f, WriteFile, &error);
     if (!gif) {
         std::fclose(f);
         return false;

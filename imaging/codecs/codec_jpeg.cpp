@@ -17,19 +17,19 @@ struct ErrorJump {
     std::jmp_buf jump;
 };
 
-void jumpOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
-void quiet(j_common_ptr, int) {}
-void quietOutput(j_common_ptr) {}
+void JumpOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
+void Quiet(j_common_ptr, int) {}
+void QuietOutput(j_common_ptr) {}
 
-void installErrors(ErrorJump& e) {
+void InstallErrors(ErrorJump& e) {
     jpeg_std_error(&e.manager);
-    e.manager.error_exit = jumpOnError;
-    e.manager.emit_message = quiet;
-    e.manager.output_message = quietOutput;
+    e.manager.error_exit = JumpOnError;
+    e.manager.emit_message = Quiet;
+    e.manager.output_message = QuietOutput;
 }
 
 // Reads the header; false (with the decompressor destroyed) on damage.
-bool readHeader(Bytes data, std::size_t size, jpeg_decompress_struct& info, ErrorJump& errors) {
+bool ReadHeader(Bytes data, std::size_t size, jpeg_decompress_struct& info, ErrorJump& errors) {
     info.err = &errors.manager;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
@@ -42,28 +42,28 @@ bool readHeader(Bytes data, std::size_t size, jpeg_decompress_struct& info, Erro
 
 // One colour of a CMYK pixel as stored (inverted: 255 is no ink) to light: with ink
 // c = 255 - storedC and nk = 255 - k = storedK, light = nk - round(c nk / 255).
-uint8_t inkToLight(uint32_t storedInk, uint32_t storedK) {
+uint8_t InkToLight(uint32_t storedInk, uint32_t storedK) {
     const uint32_t t = (255 - storedInk) * storedK + 128;
     return uint8_t(storedK - ((t >> 8) + t) / 256);
 }
 
 }  // namespace
 
-bool decodeJPEG(Bytes data, std::size_t size, DecodedImage& out) {
+bool DecodeJpeg(Bytes data, std::size_t size, DecodedImage& out) {
     jpeg_decompress_struct info;
     ErrorJump errors;
-    installErrors(errors);
+    InstallErrors(errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    if (!readHeader(data, size, info, errors)) return false;
+    if (!ReadHeader(data, size, info, errors)) return false;
     // CMYK and YCCK files come out as CMYK and are turned to RGB here, a row at a time. The
     // inks are taken as inverted, as common photo software writes them (and marks with an
     // Adobe marker), whether or not the marker is there.
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
-    if (!startImage(out, info.image_width, info.image_height)) {
+    if (!StartImage(out, info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -74,7 +74,7 @@ bool decodeJPEG(Bytes data, std::size_t size, DecodedImage& out) {
         for (std::size_t x = 0; cmyk && x < std::size_t(out.width); ++x) {
             uint8_t* p = row + x * 4;
             const uint8_t k = p[3];
-            p[0] = inkToLight(p[0], k), p[1] = inkToLight(p[1], k), p[2] = inkToLight(p[2], k);
+            p[0] = InkToLight(p[0], k), p[1] = InkToLight(p[1], k), p[2] = InkToLight(p[2], k);
             p[3] = 255;
         }
     }
@@ -83,16 +83,16 @@ bool decodeJPEG(Bytes data, std::size_t size, DecodedImage& out) {
     return true;
 }
 
-FileResolution resolutionJPEG(Bytes data, std::size_t size) {
+FileResolution ResolutionJpeg(Bytes data, std::size_t size) {
     jpeg_decompress_struct info;
     ErrorJump errors;
-    installErrors(errors);
+    InstallErrors(errors);
     FileResolution r;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return {};
     }
-    if (!readHeader(data, size, info, errors)) return r;
+    if (!ReadHeader(data, size, info, errors)) return r;
     if (info.saw_JFIF_marker) r.value = info.X_density, r.unit = info.density_unit;
     jpeg_destroy_decompress(&info);
     return r;
@@ -103,7 +103,7 @@ namespace {
 class JPEGLines final : public LineWriter {
 public:
     JPEGLines(std::FILE* f, int32_t w, int32_t h, int32_t dpi, int32_t quality) : file_(f), height_(h) {
-        installErrors(errors_);
+        InstallErrors(errors_);
         info_.err = &errors_.manager;
         jpeg_create_compress(&info_);
         if (setjmp(errors_.jump)) {
@@ -155,7 +155,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LineWriter> linesJPEG(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi,
+std::unique_ptr<LineWriter> LinesJpeg(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi,
                                       int32_t quality) {
     if (channels != 3) {
         std::fclose(f);

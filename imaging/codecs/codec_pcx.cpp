@@ -5,18 +5,18 @@
 
 namespace calv::codec {
 
-bool decodePCX(Bytes data, std::size_t size, DecodedImage& out) {
+bool DecodePcx(Bytes data, std::size_t size, DecodedImage& out) {
     if (size < 128 || data[0] != 10 || data[2] != 1 || data[3] != 8) return false;
-    const int32_t width = int32_t(le16(data + 8)) - int32_t(le16(data + 4)) + 1;
-    const int32_t height = int32_t(le16(data + 10)) - int32_t(le16(data + 6)) + 1;
-    const uint32_t planes = data[65], lineBytes = le16(data + 66);
+    const int32_t width = int32_t(Le16(data + 8)) - int32_t(Le16(data + 4)) + 1;
+    const int32_t height = int32_t(Le16(data + 10)) - int32_t(Le16(data + 6)) + 1;
+    const uint32_t planes = data[65], lineBytes = Le16(data + 66);
     if ((planes != 1 && planes != 3 && planes != 4) || lineBytes < uint32_t(std::max(width, 0))) return false;
     Bytes palette = nullptr;
     if (planes == 1) {
         if (size < 128 + 769 || data[size - 769] != 12) return false;
         palette = data + size - 768;
     }
-    if (!startImage(out, width, height)) return false;
+    if (!StartImage(out, width, height)) return false;
     std::vector<uint8_t> scan(std::size_t(lineBytes) * planes);
     std::size_t at = 128;
     const std::size_t end = palette ? size - 769 : size;
@@ -49,7 +49,7 @@ bool decodePCX(Bytes data, std::size_t size, DecodedImage& out) {
     return true;
 }
 
-bool writePCX(std::FILE* f, ConstBytePicture pixels) {
+bool WritePcx(std::FILE* f, ConstBytePicture pixels) {
     const int32_t w = pixels.width, h = pixels.height, channels = pixels.channels;
     std::vector<uint8_t> out(128, 0);
     const uint32_t lineBytes = uint32_t(w + (w & 1));

@@ -16,26 +16,26 @@ struct MemoryReader {
     std::size_t size, at = 0;
 };
 
-void readMemory(png_structp png, png_bytep out, png_size_t n) {
+void ReadMemory(png_structp png, png_bytep out, png_size_t n) {
     auto* m = static_cast<MemoryReader*>(png_get_io_ptr(png));
     if (n > m->size - m->at) png_error(png, "truncated");
     std::memcpy(out, m->data + m->at, n);
     m->at += n;
 }
 
-void quietWarning(png_structp, png_const_charp) {}
-void jumpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+void JumpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Reads into `out` with libpng's transforms: palettes, low bit depths and tRNS colour keys
 // expand to 8-bit samples with alpha (a key is compared at the file's own depth), 16-bit
 // samples keep their high byte (the engine's 16-to-8 rule), grey widens to RGB, and pictures
 // without alpha get an opaque one. The file's gamma is not applied: samples stay as stored.
-bool readPNG(png_structp png, png_infop info, DecodedImage& out, std::vector<png_bytep>& rows) {
+bool ReadPng(png_structp png, png_infop info, DecodedImage& out, std::vector<png_bytep>& rows) {
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
-    if (!startImage(out, width, height)) return false;
+    if (!StartImage(out, width, height)) return false;
     png_set_expand(png);  // palette to RGB, grey to 8 bits, tRNS to alpha
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -51,32 +51,32 @@ bool readPNG(png_structp png, png_infop info, DecodedImage& out, std::vector<png
 
 }  // namespace
 
-bool decodePNG(Bytes data, std::size_t size, DecodedImage& out) {
+bool DecodePng(Bytes data, std::size_t size, DecodedImage& out) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, quietWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
     MemoryReader m{data, size};
-    png_set_read_fn(png, &m, readMemory);
+    png_set_read_fn(png, &m, ReadMemory);
     std::vector<png_bytep> rows;  // outside the jump: destroyed normally
     bool ok = false;
-    if (setjmp(png_jmpbuf(png)) == 0) ok = readPNG(png, info, out, rows);
+    if (setjmp(png_jmpbuf(png)) == 0) ok = ReadPng(png, info, out, rows);
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
 }
 
-FileResolution resolutionPNG(Bytes data, std::size_t size) {
+FileResolution ResolutionPng(Bytes data, std::size_t size) {
     // Walk the chunks for pHYs: 4 bytes per unit x, 4 y, 1 unit (1: metre).
     FileResolution r;
     std::size_t at = 8;
     while (at + 12 <= size) {
-        const uint32_t length = be32(data + at);
+        const uint32_t length = Be32(data + at);
         if (length > size - at - 12) break;
         if (std::memcmp(data + at + 4, "pHYs", 4) == 0 && length >= 9) {
-            r.value = be32(data + at + 8);
+            r.value = Be32(data + at + 8);
             r.unit = data[at + 16];
             return r;
         }
@@ -135,7 +135,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LineWriter> linesPNG(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi) {
+std::unique_ptr<LineWriter> LinesPng(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi) {
     return std::make_unique<PNGLines>(f, w, h, channels, dpi);
 }
 

@@ -15,15 +15,15 @@ struct PSDLayout {
     std::size_t resourcesAt = 0, resourcesSize = 0, imageAt = 0;
 };
 
-bool parse(Bytes data, std::size_t size, PSDLayout& l) {
-    if (size < 26 || std::memcmp(data, "8BPS", 4) != 0 || be16(data + 4) != 1) return false;
-    l.channels = be16(data + 12), l.height = be32(data + 14), l.width = be32(data + 18), l.mode = be16(data + 24);
-    l.depth = be16(data + 22);
+bool Parse(Bytes data, std::size_t size, PSDLayout& l) {
+    if (size < 26 || std::memcmp(data, "8BPS", 4) != 0 || Be16(data + 4) != 1) return false;
+    l.channels = Be16(data + 12), l.height = Be32(data + 14), l.width = Be32(data + 18), l.mode = Be16(data + 24);
+    l.depth = Be16(data + 22);
     if ((l.depth != 8 && l.depth != 16) || l.channels < 1 || l.channels > 56) return false;
     std::size_t at = 26;
     auto section = [&](std::size_t& start, std::size_t& length) {
         if (size - at < 4) return false;
-        length = be32(data + at);
+        length = Be32(data + at);
         start = at + 4;
         if (length > size - start) return false;
         at = start + length;
@@ -39,18 +39,18 @@ bool parse(Bytes data, std::size_t size, PSDLayout& l) {
 
 }  // namespace
 
-bool decodePSD(Bytes data, std::size_t size, DecodedImage& out) {
+bool DecodePsd(Bytes data, std::size_t size, DecodedImage& out) {
     enum { Grey = 1, Indexed = 2, RGB = 3 };
     PSDLayout l;
-    if (!parse(data, size, l) || (l.mode != Grey && l.mode != Indexed && l.mode != RGB)) return false;
+    if (!Parse(data, size, l) || (l.mode != Grey && l.mode != Indexed && l.mode != RGB)) return false;
     if ((l.mode == RGB && l.channels < 3) || (l.mode == Indexed && (l.depth != 8 || l.colourSize != 768))) return false;
-    if (size - l.imageAt < 2 || !startImage(out, l.width, l.height)) return false;
+    if (size - l.imageAt < 2 || !StartImage(out, l.width, l.height)) return false;
     // Alpha: the fourth channel of an RGB document with exactly four, the second of a grey
     // one with exactly two; further channels are saved selections.
     const uint32_t colours = l.mode == RGB ? 3 : 1;
     const bool hasAlpha = l.channels == colours + 1 && l.mode != Indexed;
     const uint32_t used = colours + (hasAlpha ? 1 : 0), sampleBytes = l.depth / 8;
-    const uint32_t compression = be16(data + l.imageAt);
+    const uint32_t compression = Be16(data + l.imageAt);
     const std::size_t rowBytes = std::size_t(l.width) * sampleBytes, planeBytes = rowBytes * l.height;
     std::vector<uint8_t> planes(planeBytes * used, 255);
     std::size_t at = l.imageAt + 2;
@@ -63,7 +63,7 @@ bool decodePSD(Bytes data, std::size_t size, DecodedImage& out) {
         if (rows * 2 > size - at) return false;
         std::size_t next = at + rows * 2;
         for (std::size_t r = 0; r < std::size_t(l.height) * used; ++r) {
-            const std::size_t length = be16(data + at + r * 2);
+            const std::size_t length = Be16(data + at + r * 2);
             if (length > size - next) return false;
             Bytes p = data + next, end = p + length;
             uint8_t* o = &planes[r * rowBytes];
@@ -106,34 +106,34 @@ bool decodePSD(Bytes data, std::size_t size, DecodedImage& out) {
     return true;
 }
 
-FileResolution resolutionPSD(Bytes data, std::size_t size) {
+FileResolution ResolutionPsd(Bytes data, std::size_t size) {
     PSDLayout l;
-    if (!parse(data, size, l)) return {};
+    if (!Parse(data, size, l)) return {};
     std::size_t at = l.resourcesAt;
     const std::size_t end = l.resourcesAt + l.resourcesSize;
     while (end - at >= 12 && std::memcmp(data + at, "8BIM", 4) == 0) {
-        const uint32_t id = be16(data + at + 4);
+        const uint32_t id = Be16(data + at + 4);
         std::size_t nameLength = data[at + 6] + 1u;
         nameLength += nameLength & 1;
         if (end - at < 6 + nameLength + 4) break;
-        const std::size_t lengthAt = at + 6 + nameLength, length = be32(data + lengthAt);
+        const std::size_t lengthAt = at + 6 + nameLength, length = Be32(data + lengthAt);
         if (length > end - lengthAt - 4) break;
         if (id == 0x03ED && length >= 8)  // resolution info: fixed 16.16 per unit, unit 1 inch, 2 cm
-            return {be32(data + lengthAt + 4) / 65536.0, be16(data + lengthAt + 8) == 2 ? 3 : 2};
+            return {Be32(data + lengthAt + 4) / 65536.0, Be16(data + lengthAt + 8) == 2 ? 3 : 2};
         at = lengthAt + 4 + length + (length & 1);
     }
     return {};
 }
 
-bool writePSD(std::FILE* f, ConstBytePicture pixels) {
+bool WritePsd(std::FILE* f, ConstBytePicture pixels) {
     const int32_t w = pixels.width, h = pixels.height, channels = pixels.channels;
     std::vector<uint8_t> out = {'8', 'B', 'P', 'S'};
-    putBE16(out, 1);
+    PutBE16(out, 1);
     out.insert(out.end(), 6, 0);
-    putBE16(out, uint32_t(channels)), putBE32(out, uint32_t(h)), putBE32(out, uint32_t(w));
-    putBE16(out, 8), putBE16(out, 3);  // 8 bits, RGB
-    putBE32(out, 0), putBE32(out, 0), putBE32(out, 0);  // no colour data, resources or layers
-    putBE16(out, 0);  // raw
+    PutBE16(out, uint32_t(channels)), PutBE32(out, uint32_t(h)), PutBE32(out, uint32_t(w));
+    PutBE16(out, 8), PutBE16(out, 3);  // 8 bits, RGB
+    PutBE32(out, 0), PutBE32(out, 0), PutBE32(out, 0);  // no colour data, resources or layers
+    PutBE16(out, 0);  // raw
     const std::size_t count = std::size_t(w) * std::size_t(h);
     bool ok = w > 0 && h > 0 && std::fwrite(out.data(), 1, out.size(), f) == out.size();
     std::vector<uint8_t> plane(count);

@@ -10,18 +10,18 @@ namespace {
 
 // 5-bit channels of 15- and 16-bit pixels widened as x 255 / 31 (truncated); the top bit
 // (an attribute, rarely a real alpha) is ignored.
-void put555(uint32_t v, uint8_t* o) {
+void Put555(uint32_t v, uint8_t* o) {
     o[0] = uint8_t(((v >> 10) & 31) * 255 / 31), o[1] = uint8_t(((v >> 5) & 31) * 255 / 31);
     o[2] = uint8_t((v & 31) * 255 / 31), o[3] = 255;
 }
 
 }  // namespace
 
-bool decodeTGA(Bytes data, std::size_t size, DecodedImage& out) {
+bool DecodeTga(Bytes data, std::size_t size, DecodedImage& out) {
     if (size < 18) return false;
     const uint32_t idLength = data[0], mapType = data[1], type = data[2];
-    const uint32_t mapFirst = le16(data + 3), mapLength = le16(data + 5), mapBits = data[7];
-    const int32_t width = int32_t(le16(data + 12)), height = int32_t(le16(data + 14));
+    const uint32_t mapFirst = Le16(data + 3), mapLength = Le16(data + 5), mapBits = data[7];
+    const int32_t width = int32_t(Le16(data + 12)), height = int32_t(Le16(data + 14));
     const uint32_t bpp = data[16], descriptor = data[17];
     const uint32_t kind = type & 7;  // 1 colour-mapped, 2 true colour, 3 grey; +8 run-length
     const bool rle = (type & 8) != 0, mapped = kind == 1;
@@ -33,7 +33,7 @@ bool decodeTGA(Bytes data, std::size_t size, DecodedImage& out) {
         return false;
     const std::size_t mapEntry = (mapBits + 7) / 8, mapAt = 18 + std::size_t(idLength);
     std::size_t at = mapAt + (mapType ? std::size_t(mapLength) * mapEntry : 0);
-    if (at > size || !startImage(out, width, height)) return false;
+    if (at > size || !StartImage(out, width, height)) return false;
     const std::size_t bytes = (bpp + 7) / 8, count = std::size_t(width) * std::size_t(height);
     const bool topFirst = (descriptor & 0x20) != 0, rightToLeft = (descriptor & 0x10) != 0;
     auto put = [&](std::size_t i, Bytes p) {
@@ -43,18 +43,18 @@ bool decodeTGA(Bytes data, std::size_t size, DecodedImage& out) {
         uint8_t* o = &out.rgba[(y * std::size_t(width) + x) * 4];
         if (mapped) {
             // Entries outside the map read as black.
-            const uint32_t index = bytes == 2 ? le16(p) : p[0];
+            const uint32_t index = bytes == 2 ? Le16(p) : p[0];
             o[0] = o[1] = o[2] = 0, o[3] = 255;
             if (index < mapFirst || index - mapFirst >= mapLength) return;
             Bytes c = data + mapAt + std::size_t(index - mapFirst) * mapEntry;
             if (mapEntry == 2)
-                put555(le16(c), o);
+                Put555(Le16(c), o);
             else
                 o[0] = c[2], o[1] = c[1], o[2] = c[0], o[3] = mapEntry == 4 ? c[3] : 255;
         } else if (kind == 3) {
             o[0] = o[1] = o[2] = p[0], o[3] = bytes == 2 ? p[1] : 255;
         } else if (bytes == 2) {
-            put555(le16(p), o);
+            Put555(Le16(p), o);
         } else {
             o[0] = p[2], o[1] = p[1], o[2] = p[0], o[3] = bytes == 4 ? p[3] : 255;
         }
@@ -105,7 +105,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LineWriter> linesTGA(std::FILE* f, int32_t w, int32_t h, int32_t channels) {
+std::unique_ptr<LineWriter> LinesTga(std::FILE* f, int32_t w, int32_t h, int32_t channels) {
     if (channels != 4) {
         std::fclose(f);
         return nullptr;

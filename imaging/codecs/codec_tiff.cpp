@@ -16,7 +16,7 @@ struct MemoryFile {
     toff_t at = 0;
 };
 
-tsize_t readMemory(thandle_t h, tdata_t buffer, tsize_t n) {
+tsize_t ReadMemory(thandle_t h, tdata_t buffer, tsize_t n) {
     auto* m = static_cast<MemoryFile*>(h);
     if (n <= 0 || m->at >= m->size) return 0;
     const std::size_t count = std::min<std::size_t>(std::size_t(n), m->size - m->at);
@@ -24,20 +24,20 @@ tsize_t readMemory(thandle_t h, tdata_t buffer, tsize_t n) {
     m->at += count;
     return tsize_t(count);
 }
-tsize_t writeNothing(thandle_t, tdata_t, tsize_t) { return 0; }
-toff_t seekMemory(thandle_t h, toff_t offset, int whence) {
+tsize_t WriteNothing(thandle_t, tdata_t, tsize_t) { return 0; }
+toff_t SeekMemory(thandle_t h, toff_t offset, int whence) {
     auto* m = static_cast<MemoryFile*>(h);
     const toff_t base = whence == SEEK_CUR ? m->at : whence == SEEK_END ? m->size : 0;
     m->at = base + offset;
     return m->at;
 }
-int closeNothing(thandle_t) { return 0; }
-toff_t sizeOfMemory(thandle_t h) { return static_cast<MemoryFile*>(h)->size; }
-int mapNothing(thandle_t, tdata_t*, toff_t*) { return 0; }
-void unmapNothing(thandle_t, tdata_t, toff_t) {}
+int CloseNothing(thandle_t) { return 0; }
+toff_t SizeOfMemory(thandle_t h) { return static_cast<MemoryFile*>(h)->size; }
+int MapNothing(thandle_t, tdata_t*, toff_t*) { return 0; }
+void UnmapNothing(thandle_t, tdata_t, toff_t) {}
 
 // libtiff reports through global handlers; the engine keeps quiet.
-void silence() {
+void Silence() {
     static const bool once = [] {
         TIFFSetErrorHandler(nullptr);
         TIFFSetWarningHandler(nullptr);
@@ -46,10 +46,10 @@ void silence() {
     (void)once;
 }
 
-TIFF* openMemory(MemoryFile& m) {
-    silence();
-    return TIFFClientOpen("memory", "rm", &m, readMemory, writeNothing, seekMemory, closeNothing, sizeOfMemory,
-                          mapNothing, unmapNothing);
+TIFF* OpenMemory(MemoryFile& m) {
+    Silence();
+    return TIFFClientOpen("memory", "rm", &m, ReadMemory, WriteNothing, SeekMemory, CloseNothing, SizeOfMemory,
+                          MapNothing, UnmapNothing);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ namespace {
 // 8- and 16-bit RGB and grey, with or without alpha, in strips or tiles, interleaved or in
 // planes: read as stored, 16-bit samples by their high byte. (The RGBA interface would
 // premultiply unassociated alpha and round 16-bit samples.) `samples` 8-bit values a pixel.
-bool readSamples(TIFF* tif, uint32_t w, uint32_t h, uint16_t bits, uint16_t samples, bool planar,
+bool ReadSamples(TIFF* tif, uint32_t w, uint32_t h, uint16_t bits, uint16_t samples, bool planar,
                  std::vector<uint8_t>& pixels) {
     pixels.assign(std::size_t(w) * h * samples, 0);
     const uint16_t planes = planar ? samples : 1, perChunk = planar ? 1 : samples;
@@ -100,7 +100,7 @@ bool readSamples(TIFF* tif, uint32_t w, uint32_t h, uint16_t bits, uint16_t samp
 }
 
 // Everything else through libtiff's RGBA interface: ABGR words, R in the low byte.
-bool readThroughRGBA(TIFF* tif, uint32_t w, uint32_t h, DecodedImage& out) {
+bool ReadThroughRgba(TIFF* tif, uint32_t w, uint32_t h, DecodedImage& out) {
     if (!TIFFReadRGBAImageOriented(tif, w, h, reinterpret_cast<uint32_t*>(out.rgba.data()), ORIENTATION_TOPLEFT, 0))
         return false;
     for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
@@ -114,16 +114,16 @@ bool readThroughRGBA(TIFF* tif, uint32_t w, uint32_t h, DecodedImage& out) {
 
 }  // namespace
 
-bool decodeTIFF(Bytes data, std::size_t size, DecodedImage& out) {
+bool DecodeTiff(Bytes data, std::size_t size, DecodedImage& out) {
     MemoryFile m{data, size};
-    TIFF* tif = openMemory(m);
+    TIFF* tif = OpenMemory(m);
     if (!tif) return false;
     uint32_t w = 0, h = 0;
     uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;
     uint16_t orientation = ORIENTATION_TOPLEFT, extraCount = 0;
     uint16_t* extra = nullptr;
     bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) &&
-              startImage(out, w, h);
+              StartImage(out, w, h);
     if (ok) {
         TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
         TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
@@ -142,7 +142,7 @@ bool decodeTIFF(Bytes data, std::size_t size, DecodedImage& out) {
                               samples >= colours && (samples == colours || firstExtra != EXTRASAMPLE_ASSOCALPHA);
         if (asStored) {
             std::vector<uint8_t> pixels;
-            ok = readSamples(tif, w, h, bits, samples, planar == PLANARCONFIG_SEPARATE, pixels);
+            ok = ReadSamples(tif, w, h, bits, samples, planar == PLANARCONFIG_SEPARATE, pixels);
             const bool alpha = samples > colours && firstExtra == EXTRASAMPLE_UNASSALPHA;
             for (std::size_t i = 0; ok && i < std::size_t(w) * h; ++i) {
                 const uint8_t* p = &pixels[i * samples];
@@ -151,16 +151,16 @@ bool decodeTIFF(Bytes data, std::size_t size, DecodedImage& out) {
                 o[3] = alpha ? p[colours] : 255;
             }
         } else {
-            ok = readThroughRGBA(tif, w, h, out);
+            ok = ReadThroughRgba(tif, w, h, out);
         }
     }
     TIFFClose(tif);
     return ok;
 }
 
-FileResolution resolutionTIFF(Bytes data, std::size_t size) {
+FileResolution ResolutionTiff(Bytes data, std::size_t size) {
     MemoryFile m{data, size};
-    TIFF* tif = openMemory(m);
+    TIFF* tif = OpenMemory(m);
     FileResolution r;
     if (!tif) return r;
     float x = 0;
@@ -221,8 +221,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LineWriter> linesTIFF(const char* path, int32_t w, int32_t h, int32_t channels, int32_t dpi) {
-    silence();
+std::unique_ptr<LineWriter> LinesTiff(const char* path, int32_t w, int32_t h, int32_t channels, int32_t dpi) {
+    Silence();
     TIFF* tif = TIFFOpen(path, "w");
     if (!tif) return nullptr;
     return std::make_unique<TIFFLines>(tif, w, h, channels, dpi);

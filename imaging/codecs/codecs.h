@@ -11,17 +11,17 @@ namespace calv::codec {
 
 using Bytes = const uint8_t*;
 
-bool decodePNG(Bytes data, std::size_t size, DecodedImage& out);
-bool decodeJPEG(Bytes data, std::size_t size, DecodedImage& out);
-bool decodeTIFF(Bytes data, std::size_t size, DecodedImage& out);
-bool decodeGIF(Bytes data, std::size_t size, DecodedImage& out);
-bool decodeBMP(Bytes data, std::size_t size, DecodedImage& out);
-bool decodeTGA(Bytes data, std::size_t size, DecodedImage& out);
-bool decodePCX(Bytes data, std::size_t size, DecodedImage& out);
-bool decodePSD(Bytes data, std::size_t size, DecodedImage& out);
-bool decodeMetafile(Bytes data, std::size_t size, DecodedImage& out, const MetafileTarget& target);
+bool DecodePng(Bytes data, std::size_t size, DecodedImage& out);
+bool DecodeJpeg(Bytes data, std::size_t size, DecodedImage& out);
+bool DecodeTiff(Bytes data, std::size_t size, DecodedImage& out);
+bool DecodeGif(Bytes data, std::size_t size, DecodedImage& out);
+bool DecodeBmp(Bytes data, std::size_t size, DecodedImage& out);
+bool DecodeTga(Bytes data, std::size_t size, DecodedImage& out);
+bool DecodePcx(Bytes data, std::size_t size, DecodedImage& out);
+bool DecodePsd(Bytes data, std::size_t size, DecodedImage& out);
+bool DecodeMetafile(Bytes data, std::size_t size, DecodedImage& out, const MetafileTarget& target);
 // A device-independent bitmap: its info header (`infoSize` bytes with the palette) and bits.
-bool decodeDIB(Bytes info, std::size_t infoSize, Bytes bits, std::size_t bitsSize, DecodedImage& out);
+bool DecodeDib(Bytes info, std::size_t infoSize, Bytes bits, std::size_t bitsSize, DecodedImage& out);
 // Dots per inch as the dots per metre BMP and PNG headers store, truncated as they always
 // were; a resolution past what the 32-bit field holds is stored as its largest value.
 inline uint32_t DotsPerMetre(int32_t dpi) {
@@ -29,27 +29,27 @@ inline uint32_t DotsPerMetre(int32_t dpi) {
     return perMetre <= 0 ? 0 : perMetre >= 4294967295.0 ? 4294967295u : uint32_t(perMetre);
 }
 // One row of a 24-bit DIB: w pixels of `channels` bytes (R, G, B first) as B, G, R.
-void toDIBRow(const uint8_t* row, int32_t w, int32_t channels, uint8_t* out);
+void ToDibRow(const uint8_t* row, int32_t w, int32_t channels, uint8_t* out);
 
-FileResolution resolutionPNG(Bytes data, std::size_t size);
-FileResolution resolutionJPEG(Bytes data, std::size_t size);
-FileResolution resolutionTIFF(Bytes data, std::size_t size);
-FileResolution resolutionBMP(Bytes data, std::size_t size);
-FileResolution resolutionPSD(Bytes data, std::size_t size);
+FileResolution ResolutionPng(Bytes data, std::size_t size);
+FileResolution ResolutionJpeg(Bytes data, std::size_t size);
+FileResolution ResolutionTiff(Bytes data, std::size_t size);
+FileResolution ResolutionBmp(Bytes data, std::size_t size);
+FileResolution ResolutionPsd(Bytes data, std::size_t size);
 
 // Whole-picture writers of pictures of 3 (R, G, B) or 4 (R, G, B, A) channels.
-bool writeGIF(std::FILE* f, ConstBytePicture pixels);
-bool writePCX(std::FILE* f, ConstBytePicture pixels);
-bool writePSD(std::FILE* f, ConstBytePicture pixels);
-bool writeMetafile(std::FILE* f, ConstBytePicture pixels);
+bool WriteGif(std::FILE* f, ConstBytePicture pixels);
+bool WritePcx(std::FILE* f, ConstBytePicture pixels);
+bool WritePsd(std::FILE* f, ConstBytePicture pixels);
+bool WriteMetafile(std::FILE* f, ConstBytePicture pixels);
 
 // Row writers (the whole-picture BMP, PNG, JPEG, TGA and TIFF writers are these fed row by row).
-std::unique_ptr<LineWriter> linesBMP(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi);
-std::unique_ptr<LineWriter> linesPNG(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi);
-std::unique_ptr<LineWriter> linesJPEG(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi,
+std::unique_ptr<LineWriter> LinesBmp(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi);
+std::unique_ptr<LineWriter> LinesPng(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi);
+std::unique_ptr<LineWriter> LinesJpeg(std::FILE* f, int32_t w, int32_t h, int32_t channels, int32_t dpi,
                                       int32_t quality);
-std::unique_ptr<LineWriter> linesTGA(std::FILE* f, int32_t w, int32_t h, int32_t channels);
-std::unique_ptr<LineWriter> linesTIFF(const char* path, int32_t w, int32_t h, int32_t channels, int32_t dpi);
+std::unique_ptr<LineWriter> LinesTga(std::FILE* f, int32_t w, int32_t h, int32_t channels);
+std::unique_ptr<LineWriter> LinesTiff(const char* path, int32_t w, int32_t h, int32_t channels, int32_t dpi);
 
 // A row writer into a plain file (BMP, TGA): the writer turns each row into the file's
 // byte order in `line`, and the base writes it and closes the file.
@@ -83,18 +83,18 @@ private:
 };
 
 // Little- and big-endian reads that the caller has bounds-checked.
-inline uint32_t le16(Bytes p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-inline uint32_t le32(Bytes p) { return le16(p) | le16(p + 2) << 16; }
-inline uint32_t be16(Bytes p) { return uint32_t(p[0]) << 8 | p[1]; }
-inline uint32_t be32(Bytes p) { return be16(p) << 16 | be16(p + 2); }
+inline uint32_t Le16(Bytes p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+inline uint32_t Le32(Bytes p) { return Le16(p) | Le16(p + 2) << 16; }
+inline uint32_t Be16(Bytes p) { return uint32_t(p[0]) << 8 | p[1]; }
+inline uint32_t Be32(Bytes p) { return Be16(p) << 16 | Be16(p + 2); }
 
 // Appends little- and big-endian values to a byte vector.
-void putLE16(std::vector<uint8_t>& v, uint32_t x);
-void putLE32(std::vector<uint8_t>& v, uint32_t x);
-void putBE16(std::vector<uint8_t>& v, uint32_t x);
-void putBE32(std::vector<uint8_t>& v, uint32_t x);
+void PutLE16(std::vector<uint8_t>& v, uint32_t x);
+void PutLE32(std::vector<uint8_t>& v, uint32_t x);
+void PutBE16(std::vector<uint8_t>& v, uint32_t x);
+void PutBE32(std::vector<uint8_t>& v, uint32_t x);
 
 // Makes `out` a width x height picture, refusing sizes over the limits.
-bool startImage(DecodedImage& out, int64_t width, int64_t height);
+bool StartImage(DecodedImage& out, int64_t width, int64_t height);
 
 }  // namespace calv::codec

@@ -9,43 +9,43 @@
 namespace calv {
 
 // Geometric numbered effects: the picture moved around (a map computed once per run, resampled). (imaging/effect_scripts/script_distortions.cpp)
-bool scriptTwirl(const ScriptSlots& slots, BytePicture rgba);
-bool scriptSineDistortion(const ScriptSlots& slots, BytePicture rgba);
-bool scriptWaves(const ScriptSlots& slots, BytePicture rgba);
-bool scriptDivider(const ScriptSlots& slots, BytePicture rgba);
-bool scriptCarpet(const ScriptSlots& slots, BytePicture rgba);
-bool scriptVoxel(const ScriptSlots& slots, BytePicture rgba);
-bool scriptGlass(const ScriptSlots& slots, BytePicture rgba);
-bool scriptKaleidoscope(const ScriptSlots& slots, BytePicture rgba);
-bool scriptZoom(const ScriptSlots& slots, BytePicture rgba);
-bool scriptRotate(const ScriptSlots& slots, BytePicture rgba);
-bool scriptSeamless(const ScriptSlots& slots, BytePicture rgba);
-bool scriptTilt(const ScriptSlots& slots, BytePicture rgba);
-bool scriptScratch(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptTwirl(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptSineDistortion(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptWaves(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptDivider(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptCarpet(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptVoxel(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptGlass(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptKaleidoscope(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptZoom(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptRotate(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptSeamless(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptTilt(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptScratch(const ScriptSlots& slots, BytePicture rgba);
 
 // Numbered filters: colour, edges, relief and rank filters on the picture. (imaging/effect_scripts/script_pixel_effects.cpp)
-bool scriptEdge(const ScriptSlots& slots, BytePicture rgba);
-bool scriptEmboss(const ScriptSlots& slots, BytePicture rgba);
-bool scriptMaximum(const ScriptSlots& slots, BytePicture rgba);
-bool scriptMinimum(const ScriptSlots& slots, BytePicture rgba);
-bool scriptBump(const ScriptSlots& slots, BytePicture rgba);
-bool scriptColourize(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptEdge(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptEmboss(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptMaximum(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptMinimum(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptBump(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptColourize(const ScriptSlots& slots, BytePicture rgba);
 
 // Numbered generators: shapes, noise and plasma drawn over the picture in a colour, from a seed. (imaging/effect_scripts/script_generators.cpp)
-bool scriptLines(const ScriptSlots& slots, BytePicture rgba);
-bool scriptCircles(const ScriptSlots& slots, BytePicture rgba);
-bool scriptRectangles(const ScriptSlots& slots, BytePicture rgba);
-bool scriptSplines(const ScriptSlots& slots, BytePicture rgba);
-bool scriptPlasma(const ScriptSlots& slots, BytePicture rgba);
-bool scriptPerlinNoise(const ScriptSlots& slots, BytePicture rgba);
-bool scriptBlobs(const ScriptSlots& slots, BytePicture rgba);
-bool scriptNoise(const ScriptSlots& slots, BytePicture rgba);
-bool scriptSinePlasma(const ScriptSlots& slots, BytePicture rgba);
-bool scriptWorms(const ScriptSlots& slots, BytePicture rgba);
-bool scriptPattern(const ScriptSlots& slots, BytePicture rgba);
-bool scriptPoints(const ScriptSlots& slots, BytePicture rgba);
-bool scriptFractalPlasma(const ScriptSlots& slots, BytePicture rgba);
-bool scriptTrees(const ScriptSlots& slots, BytePicture rgba);
-bool scriptFibers(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptLines(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptCircles(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptRectangles(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptSplines(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptPlasma(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptPerlinNoise(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptBlobs(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptNoise(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptSinePlasma(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptWorms(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptPattern(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptPoints(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptFractalPlasma(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptTrees(const ScriptSlots& slots, BytePicture rgba);
+bool ScriptFibers(const ScriptSlots& slots, BytePicture rgba);
 
 }  // namespace calv

@@ -19,7 +19,7 @@ struct ScriptSlots {
 };
 
 // Whether a view is a picture the numbered effects work on: not empty, four channels.
-inline bool isScriptPicture(ChannelView<const uint8_t> picture) { return !picture.empty() && picture.channels == 4; }
+inline bool IsScriptPicture(ChannelView<const uint8_t> picture) { return !picture.empty() && picture.channels == 4; }
 
 using NumberedEffectRun = bool (*)(const ScriptSlots& slots, BytePicture rgba);
 
@@ -31,9 +31,9 @@ struct NumberedEffect {
 };
 
 // Every numbered effect, by number.
-std::span<const NumberedEffect> numberedEffects();
+std::span<const NumberedEffect> NumberedEffects();
 // The effect with `number`; null when there is none.
-const NumberedEffect* findNumberedEffect(int32_t number);
+const NumberedEffect* FindNumberedEffect(int32_t number);
 
 // One run of the library, in the order its callers make it: add an effect by number, set
 // its slots, execute it on a picture. A run holds one effect; adding another replaces it.

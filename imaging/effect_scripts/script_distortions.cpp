@@ -25,14 +25,14 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-int32_t clampSlot(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+int32_t ClampSlot(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
 
-size_t pictureBytes(int32_t w, int32_t h) { return size_t(w) * size_t(h) * 4; }
+size_t PictureBytes(int32_t w, int32_t h) { return size_t(w) * size_t(h) * 4; }
 
 // What a map reads where it points outside the picture.
 enum class Outside { edge, wrap, clear };
 
-int borderOf(Outside o) {
+int BorderOf(Outside o) {
     switch (o) {
     case Outside::wrap: return cv::BORDER_WRAP;
     case Outside::clear: return cv::BORDER_CONSTANT;
@@ -50,7 +50,7 @@ struct KeptCopy {
 thread_local KeptCopy keptCopy;
 
 // Copies a picture's rows into a block of packed rows of the same shape.
-void copyRows(ConstBytePicture from, uint8_t* packed) {
+void CopyRows(ConstBytePicture from, uint8_t* packed) {
     const size_t rowBytes = size_t(from.rowValues());
     if (from.isPacked()) {
         std::memcpy(packed, from.data, rowBytes * size_t(from.height));
@@ -60,28 +60,28 @@ void copyRows(ConstBytePicture from, uint8_t* packed) {
 }
 
 // Copies packed rows back over a picture of the same shape.
-void restoreRows(const uint8_t* packed, BytePicture to) {
+void RestoreRows(const uint8_t* packed, BytePicture to) {
     const size_t rowBytes = size_t(to.rowValues());
     for (int32_t y = 0; y < to.height; ++y) std::memcpy(to.row(y), packed + rowBytes * size_t(y), rowBytes);
 }
 
 // A copy of the picture in packed rows: the kept block when there is one to keep, else `own`.
-uint8_t* copyOf(ConstBytePicture rgba, std::unique_ptr<uint8_t[]>& own) {
-    const size_t bytes = pictureBytes(rgba.width, rgba.height);
+uint8_t* CopyOf(ConstBytePicture rgba, std::unique_ptr<uint8_t[]>& own) {
+    const size_t bytes = PictureBytes(rgba.width, rgba.height);
     uint8_t* copy;
     if (keptCopy.keepers > 0) {
         if (keptCopy.bytes < bytes) {
             keptCopy.block.reset();
             keptCopy.bytes = 0;
-            keptCopy.block = allocateBlock<uint8_t>(bytes);
+            keptCopy.block = AllocateBlock<uint8_t>(bytes);
             keptCopy.bytes = bytes;
         }
         copy = keptCopy.block.get();
     } else {
-        own = allocateBlock<uint8_t>(bytes);
+        own = AllocateBlock<uint8_t>(bytes);
         copy = own.get();
     }
-    copyRows(rgba, copy);
+    CopyRows(rgba, copy);
     return copy;
 }
 
@@ -89,14 +89,14 @@ uint8_t* copyOf(ConstBytePicture rgba, std::unique_ptr<uint8_t[]>& own) {
 // point of the original picture that lands there. Rows are mapped in strips of about 64K
 // pixels. False (picture untouched) when the copy of the picture cannot be made.
 template <class FillRow>
-bool remapPicture(BytePicture rgba, Outside outside, FillRow&& fillRow, bool nearest = false) {
+bool RemapPicture(BytePicture rgba, Outside outside, FillRow&& fillRow, bool nearest = false) {
     const int32_t w = rgba.width, h = rgba.height;
     std::unique_ptr<uint8_t[]> own;
     const uint8_t* original;
     cv::Mat xs, ys;
     const int32_t strip = std::clamp(65536 / w, 1, h);
     try {
-        original = copyOf(rgba, own);
+        original = CopyOf(rgba, own);
         xs.create(strip, w, CV_32F);
         ys.create(strip, w, CV_32F);
     } catch (const std::bad_alloc&) {
@@ -104,8 +104,8 @@ bool remapPicture(BytePicture rgba, Outside outside, FillRow&& fillRow, bool nea
     } catch (const cv::Exception&) {
         return false;
     }
-    openCVSingleThreaded();
-    const cv::Mat source = viewOf(ConstBytePicture::packed(original, w, h, 4));
+    OpenCvSingleThreaded();
+    const cv::Mat source = ViewOf(ConstBytePicture::packed(original, w, h, 4));
     // Points far outside all read the same border; keeping them near the picture keeps
     // OpenCV's fixed-point arithmetic in range, and a NaN never reaches it.
     const float reach = 4.0f * float(std::max(w, h)) + 8.0f;
@@ -121,12 +121,12 @@ bool remapPicture(BytePicture rgba, Outside outside, FillRow&& fillRow, bool nea
                     py[x] = py[x] > -reach ? (py[x] < reach ? py[x] : reach) : -reach;
                 }
             }
-            cv::Mat out = viewOf(rgba.sub(0, top, w, rows));
+            cv::Mat out = ViewOf(rgba.sub(0, top, w, rows));
             cv::remap(source, out, xs.rowRange(0, rows), ys.rowRange(0, rows),
-                      nearest ? cv::INTER_NEAREST : cv::INTER_LINEAR, borderOf(outside), cv::Scalar::all(0));
+                      nearest ? cv::INTER_NEAREST : cv::INTER_LINEAR, BorderOf(outside), cv::Scalar::all(0));
         }
     } catch (const cv::Exception&) {
-        restoreRows(original, rgba);  // as it was
+        RestoreRows(original, rgba);  // as it was
         return false;
     }
     return true;
@@ -136,15 +136,15 @@ bool remapPicture(BytePicture rgba, Outside outside, FillRow&& fillRow, bool nea
 // look-ups, so that the compiler can work on several pixels at once.
 
 // t less its whole part rounded toward minus infinity (0 <= result < 1); |t| below 2^31.
-inline float fractionOf(float t) {
+inline float FractionOf(float t) {
     const float whole = float(int32_t(t));
     return t - (whole > t ? whole - 1 : whole);
 }
 
 // sin of an angle in turns (1 = a full circle), |turns| below 2^31: folded into the first
 // quarter turn and taken from a polynomial there, within 4e-6.
-inline float sinTurns(float turns) {
-    float u = fractionOf(turns);                    // 0..1
+inline float SinTurns(float turns) {
+    float u = FractionOf(turns);                    // 0..1
     u = u > 0.5f ? u - 1 : u;                       // -0.5..0.5, same sine
     const float a = std::abs(u);
     const float q = (a > 0.25f ? 0.5f - a : a) * float(kTwoPi);  // 0..pi/2, same |sine|
@@ -153,11 +153,11 @@ inline float sinTurns(float turns) {
     return u < 0 ? -s : s;
 }
 
-inline float cosTurns(float turns) { return sinTurns(turns + 0.25f); }
+inline float CosTurns(float turns) { return SinTurns(turns + 0.25f); }
 
 // The angle of (x, y) in turns, -0.5..0.5, as atan2 gives it, from a polynomial: within
 // 1e-5 radians, a few hundredths of a pixel at the far corner of the largest canvas.
-inline float turnOf(float y, float x) {
+inline float TurnOf(float y, float x) {
     const float ax = std::abs(x), ay = std::abs(y);
     const float big = std::max(ax, ay), small = std::min(ax, ay);
     const float a = big > 0 ? small / big : 0, s = a * a;
@@ -184,12 +184,12 @@ KeepScriptCopies::~KeepScriptCopies() {
 // angle of slot 3 (degrees), fully at the centre and falling off to nothing at the rim, so the cells stay
 // joined and a tiled picture stays seamless. Slot 7 alternates the direction from cell to
 // cell like meshing gears.
-bool scriptTwirl(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptTwirl(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    const double angleTurns = clampSlot(slots[3], -3600, 3600) / 360.0;
-    const int32_t across = clampSlot(slots[4], 1, std::max(1, std::min(1000, width / 4)));
-    const int32_t down = clampSlot(slots[5], 1, std::max(1, std::min(1000, height / 4)));
+    const double angleTurns = ClampSlot(slots[3], -3600, 3600) / 360.0;
+    const int32_t across = ClampSlot(slots[4], 1, std::max(1, std::min(1000, width / 4)));
+    const int32_t down = ClampSlot(slots[5], 1, std::max(1, std::min(1000, height / 4)));
     const bool alternate = slots[7] != 0;
     const double cw = double(width) / across, ch = double(height) / down;
     const double rx = cw / 2, ry = ch / 2;
@@ -207,7 +207,7 @@ bool scriptTwirl(const ScriptSlots& slots, BytePicture rgba) {
         placeAcross[x] = float((x - ((cell + 0.5) * cw - 0.5)) / rx);
         turnAcross[x] = float(alternate && cell % 2 ? angleTurns : -angleTurns);
     }
-    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return RemapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const int32_t j = std::min(int32_t((y + 0.5) / ch), down - 1);
         const double cy = (j + 0.5) * ch - 0.5;
         const float v = float((y - cy) / ry), rowTurn = alternate && j % 2 ? -1.0f : 1.0f;
@@ -218,7 +218,7 @@ bool scriptTwirl(const ScriptSlots& slots, BytePicture rgba) {
             const float r2 = u[x] * u[x] + v * v;
             const float fall = 1 - std::sqrt(std::min(r2, 1.0f));
             const float a = rowTurn * turn[x] * fall * fall;
-            const float sa = sinTurns(a), ca = cosTurns(a);
+            const float sa = SinTurns(a), ca = CosTurns(a);
             const bool inside = r2 < 1;
             xs[x] = inside ? float(x) + (u[x] * ca - v * sa - u[x]) * fx : float(x);
             ys[x] = inside ? fcy + (u[x] * sa + v * ca) * fy : float(y);
@@ -232,11 +232,11 @@ bool scriptTwirl(const ScriptSlots& slots, BytePicture rgba) {
 // is held to where the shift's slope reaches 1 (wave length / 2 pi): steeper shifts would
 // fold the picture over itself into stripes. Slot 9 wraps the picture around its edges,
 // so a tile stays a tile.
-bool scriptSineDistortion(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptSineDistortion(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
     const int32_t side = std::max(width, height);
-    const double wx = clampSlot(slots[5], -10000, 10000), wy = clampSlot(slots[6], -10000, 10000);
+    const double wx = ClampSlot(slots[5], -10000, 10000), wy = ClampSlot(slots[6], -10000, 10000);
     auto held = [](int32_t amplitude, int32_t limit, double length, double waves) {
         const double most = waves == 0 ? limit : std::min<double>(limit, length / (kTwoPi * std::abs(waves)));
         return std::clamp<double>(amplitude, -most, most);
@@ -253,7 +253,7 @@ bool scriptSineDistortion(const ScriptSlots& slots, BytePicture rgba) {
     }
     for (int32_t y = 0; y < height; ++y) rowShift[y] = float(ax * std::sin(kTwoPi * (wx * y / height + phx)));
     for (int32_t x = 0; x < width; ++x) columnShift[x] = float(ay * std::sin(kTwoPi * (wy * x / width + phy)));
-    return remapPicture(rgba, outside, [&](int32_t y, float* xs, float* ys) {
+    return RemapPicture(rgba, outside, [&](int32_t y, float* xs, float* ys) {
         for (int32_t x = 0; x < width; ++x) {
             xs[x] = float(x) + rowShift[y];
             ys[x] = float(y) + columnShift[x];
@@ -266,20 +266,20 @@ bool scriptSineDistortion(const ScriptSlots& slots, BytePicture rgba) {
 // pixels pushed in and out along the radius, slot 6 shifting the rings' phase (degrees); slot 5 set: parallel waves
 // travelling in the direction of slot 6 (degrees), pixels pushed across it; these wrap around the edges so a tile stays
 // a tile.
-bool scriptWaves(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptWaves(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    const double wavelength = clampSlot(slots[3], 4, 1 << 16);
-    const double amplitude = std::min<double>(clampSlot(slots[4], 0, 1 << 16), wavelength / kTwoPi);
+    const double wavelength = ClampSlot(slots[3], 4, 1 << 16);
+    const double amplitude = std::min<double>(ClampSlot(slots[4], 0, 1 << 16), wavelength / kTwoPi);
     const bool parallel = slots[5] != 0;
     const double directionTurns = (slots[6] % 360) / 360.0;
     if (parallel) {
-        const float dx = cosTurns(float(directionTurns)), dy = sinTurns(float(directionTurns));
+        const float dx = CosTurns(float(directionTurns)), dy = SinTurns(float(directionTurns));
         const float amp = float(amplitude), perPixel = float(1 / wavelength);
-        return remapPicture(rgba, Outside::wrap, [&](int32_t y, float* xs, float* ys) {
+        return RemapPicture(rgba, Outside::wrap, [&](int32_t y, float* xs, float* ys) {
             const float along = float(y) * dy;
             for (int32_t x = 0; x < width; ++x) {
-                const float push = amp * sinTurns((float(x) * dx + along) * perPixel);
+                const float push = amp * SinTurns((float(x) * dx + along) * perPixel);
                 xs[x] = float(x) - dy * push;
                 ys[x] = float(y) + dx * push;
             }
@@ -287,11 +287,11 @@ bool scriptWaves(const ScriptSlots& slots, BytePicture rgba) {
     }
     const float cx = float(width - 1) / 2, cy = float(height - 1) / 2;
     const float amp = float(amplitude), perPixel = float(1 / wavelength), phase = float(directionTurns);
-    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return RemapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const float vy = float(y) - cy;
         for (int32_t x = 0; x < width; ++x) {
             const float vx = float(x) - cx, r = std::sqrt(vx * vx + vy * vy);
-            const float push = amp * sinTurns(r * perPixel + phase) / std::max(r, 1e-6f);  // 0 x finite at the centre
+            const float push = amp * SinTurns(r * perPixel + phase) / std::max(r, 1e-6f);  // 0 x finite at the centre
             xs[x] = float(x) + vx * push;
             ys[x] = float(y) + vy * push;
         }
@@ -300,10 +300,10 @@ bool scriptWaves(const ScriptSlots& slots, BytePicture rgba) {
 
 // Divider: the picture cut into a grid of panels (slot 3 across, slot 4 down); panels in odd
 // columns are mirrored left to right and panels in odd rows top to bottom, each in place.
-bool scriptDivider(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptDivider(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    const int32_t across = clampSlot(slots[3], 1, width), down = clampSlot(slots[4], 1, height);
+    const int32_t across = ClampSlot(slots[3], 1, width), down = ClampSlot(slots[4], 1, height);
     std::vector<float> column;
     try {
         column.resize(size_t(width));
@@ -317,7 +317,7 @@ bool scriptDivider(const ScriptSlots& slots, BytePicture rgba) {
         return i % 2 ? start + end - 1 - p : p;
     };
     for (int32_t x = 0; x < width; ++x) column[x] = float(mirrored(x, width, across));
-    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return RemapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const float row = float(mirrored(y, height, down));
         std::copy(column.begin(), column.end(), xs);
         std::fill(ys, ys + width, row);
@@ -326,22 +326,22 @@ bool scriptDivider(const ScriptSlots& slots, BytePicture rgba) {
 
 // Carpet: the whole picture shrunk to a tile of slot 3 x slot 4 pixels (at least 4) and laid
 // edge to edge from the top left corner.
-bool scriptCarpet(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptCarpet(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    const int32_t tw = clampSlot(slots[3], std::min(4, width), width);
-    const int32_t th = clampSlot(slots[4], std::min(4, height), height);
+    const int32_t tw = ClampSlot(slots[3], std::min(4, width), width);
+    const int32_t th = ClampSlot(slots[4], std::min(4, height), height);
     std::vector<uint8_t> tile;
     try {
-        tile.resize(pictureBytes(tw, th));
-        if (!resamplePicture(rgba, BytePicture::packed(tile.data(), tw, th, 4))) return false;
+        tile.resize(PictureBytes(tw, th));
+        if (!ResamplePicture(rgba, BytePicture::packed(tile.data(), tw, th, 4))) return false;
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const cv::Exception&) {
         return false;
     }
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* from = tile.data() + pictureBytes(tw, y % th);
+        const uint8_t* from = tile.data() + PictureBytes(tw, y % th);
         uint8_t* row = rgba.row(y);
         for (int32_t x = 0; x < width; x += tw)
             std::memcpy(row + size_t(x) * 4, from, size_t(std::min(tw, width - x)) * 4);
@@ -353,10 +353,10 @@ bool scriptCarpet(const ScriptSlots& slots, BytePicture rgba) {
 // alpha, so transparent pixels lend no colour) and mean alpha, each raised by a bevel: its
 // top and left rims lightened, its bottom and right rims darkened. The bevel curves keep
 // black and white (and so full and empty alpha carried in a colour channel) as they are.
-bool scriptVoxel(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptVoxel(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    const int32_t block = clampSlot(slots[3], 2, std::max(2, std::max(width, height)));
+    const int32_t block = ClampSlot(slots[3], 2, std::max(2, std::max(width, height)));
     const int32_t rim = std::max(1, block / 6);
     uint8_t light[256], dark[256];
     for (int v = 0; v < 256; ++v) {
@@ -404,11 +404,11 @@ bool scriptVoxel(const ScriptSlots& slots, BytePicture rgba) {
 // Each block magnifies what lies behind it about its centre and shifts it by its own random
 // amount (from the seed in slot 3); slot 5 (0..100) is the refraction, 0 = clear glass,
 // 25 = blocks showing half their size, shifted up to a quarter block.
-bool scriptGlass(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptGlass(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    const int32_t tile = clampSlot(slots[4], 4, std::max(4, std::max(width, height)));
-    const double k = clampSlot(slots[5], 0, 100) / 100.0;
+    const int32_t tile = ClampSlot(slots[4], 4, std::max(4, std::max(width, height)));
+    const double k = ClampSlot(slots[5], 0, 100) / 100.0;
     const double scale = std::max(0.05, 1 - 2 * k), shift = k * tile;
     const int32_t across = (width + tile - 1) / tile;
     RandomGenerator random{uint32_t(slots[3])};
@@ -419,7 +419,7 @@ bool scriptGlass(const ScriptSlots& slots, BytePicture rgba) {
         return false;
     }
     int32_t jitterRow = -1;
-    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return RemapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         // Rows come in order: each row of blocks draws its shifts once.
         const int32_t j = y / tile;
         while (jitterRow < j) {
@@ -441,11 +441,11 @@ bool scriptGlass(const ScriptSlots& slots, BytePicture rgba) {
 // the middle of the picture (to the right when the centre is the middle), and every wedge
 // shows the first. Slot 6 = 0 mirrors every other wedge, so neighbours meet without a
 // seam (two wedges: the picture mirrored about that line); otherwise they are turned copies.
-bool scriptKaleidoscope(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptKaleidoscope(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    const double cx = clampSlot(slots[3], 0, width - 1), cy = clampSlot(slots[4], 0, height - 1);
-    const int32_t wedges = clampSlot(slots[5], 2, 256);
+    const double cx = ClampSlot(slots[3], 0, width - 1), cy = ClampSlot(slots[4], 0, height - 1);
+    const int32_t wedges = ClampSlot(slots[5], 2, 256);
     const bool mirror = slots[6] == 0;
     const double wedge = 1.0 / wedges;  // in turns
     const double tx = (width - 1) / 2.0 - cx, ty = (height - 1) / 2.0 - cy;
@@ -473,11 +473,11 @@ bool scriptKaleidoscope(const ScriptSlots& slots, BytePicture rgba) {
         }
     }
     const float fWedges = float(wedges), fFirst = float(first), fcx = float(cx), fcy = float(cy);
-    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return RemapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         const float dy = float(y) - fcy;
         int32_t* k = wedgeOf.data();
         for (int32_t x = 0; x < width; ++x)  // the angles, several pixels at a time
-            k[x] = std::min(int32_t(fractionOf(turnOf(dy, float(x) - fcx) - fFirst) * fWedges), wedges - 1);
+            k[x] = std::min(int32_t(FractionOf(TurnOf(dy, float(x) - fcx) - fFirst) * fWedges), wedges - 1);
         for (int32_t x = 0; x < width; ++x) {
             const Matrix& m = byWedge[size_t(k[x])];
             const float dx = float(x) - fcx;
@@ -492,15 +492,15 @@ bool scriptKaleidoscope(const ScriptSlots& slots, BytePicture rgba) {
 // with a clear surround. Slots 4, 5 place the fixed point, per mille of the half side from
 // the middle (-1000 = the left or top edge). Slot 7 shows the pixels as crisp squares
 // instead of smoothing them.
-bool scriptZoom(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptZoom(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    const double share = clampSlot(slots[3], 1, 100000) / 1000.0;
+    const double share = ClampSlot(slots[3], 1, 100000) / 1000.0;
     const double hx = (width - 1) / 2.0, hy = (height - 1) / 2.0;
-    const double cx = hx + hx * clampSlot(slots[4], -1000, 1000) / 1000.0;
-    const double cy = hy + hy * clampSlot(slots[5], -1000, 1000) / 1000.0;
+    const double cx = hx + hx * ClampSlot(slots[4], -1000, 1000) / 1000.0;
+    const double cy = hy + hy * ClampSlot(slots[5], -1000, 1000) / 1000.0;
     const bool crisp = slots[7] != 0;
-    return remapPicture(
+    return RemapPicture(
         rgba, Outside::clear,
         [&](int32_t y, float* xs, float* ys) {
             const float sy = float(cy + (y - cy) * share);
@@ -514,28 +514,28 @@ bool scriptZoom(const ScriptSlots& slots, BytePicture rgba) {
 
 // Rotate: turned clockwise by slot 3 degrees about the centre and scaled by slot 4 per cent
 // (100 = as it is; 1..1000); what comes from outside is clear. The same turn as image tips.
-bool scriptRotate(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptRotate(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const double degrees = slots[3] % 360;
-    const double scale = clampSlot(slots[4], 1, 1000) / 100.0;
-    return rotatePicture(rgba, -degrees, scale);
+    const double scale = ClampSlot(slots[4], 1, 1000) / 100.0;
+    return RotatePicture(rgba, -degrees, scale);
 }
 
 // Seamless: the picture blended with a copy of itself moved by half its size (wrapping
 // round), whose edges already meet when tiled. Toward the edges the copy takes over, over a
 // band whose width is slot 3 (0..300: 0 = no change, 300 = from the edges all the way to the
 // middle); the middle stays the picture, so the copy's own seam is never seen.
-bool scriptSeamless(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptSeamless(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    const double band = clampSlot(slots[3], 0, 300) / 300.0;
+    const double band = ClampSlot(slots[3], 0, 300) / 300.0;
     if (band == 0) return true;
     const double bx = band * std::max(1.0, (width - 1) / 2.0), by = band * std::max(1.0, (height - 1) / 2.0);
     std::unique_ptr<uint8_t[]> original;
     std::vector<float> across;
     try {
-        original = allocateBlock<uint8_t>(pictureBytes(width, height));
-        copyRows(rgba, original.get());
+        original = AllocateBlock<uint8_t>(PictureBytes(width, height));
+        CopyRows(rgba, original.get());
         across.resize(size_t(width));
     } catch (const std::bad_alloc&) {
         return false;
@@ -545,8 +545,8 @@ bool scriptSeamless(const ScriptSlots& slots, BytePicture rgba) {
     for (int32_t x = 0; x < width; ++x) across[x] = ramp(x, width, bx);
     for (int32_t y = 0; y < height; ++y) {
         const float down = ramp(y, height, by);
-        const uint8_t* self = original.get() + pictureBytes(width, y);
-        const uint8_t* moved = original.get() + pictureBytes(width, (y + height / 2) % height);
+        const uint8_t* self = original.get() + PictureBytes(width, y);
+        const uint8_t* moved = original.get() + PictureBytes(width, (y + height / 2) % height);
         uint8_t* out = rgba.row(y);
         for (int32_t x = 0; x < width; ++x) {
             const int32_t m = int32_t(across[x] * down * 256 + 0.5f);  // 0..256
@@ -562,11 +562,11 @@ bool scriptSeamless(const ScriptSlots& slots, BytePicture rgba) {
 // horizontal (slot 4) middle line, per mille (-1000..1000). Positive slot 3 brings the left
 // side nearer (larger), negative the right; positive slot 4 the bottom, negative the top.
 // The frame stays filled: the near side is magnified, up to twice at 1000.
-bool scriptTilt(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptTilt(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
     if (width < 2 || height < 2) return true;
-    const double tx = clampSlot(slots[3], -1000, 1000) / 1000.0, ty = clampSlot(slots[4], -1000, 1000) / 1000.0;
+    const double tx = ClampSlot(slots[3], -1000, 1000) / 1000.0, ty = ClampSlot(slots[4], -1000, 1000) / 1000.0;
     // The share of the edge's length that the near edge shows (1 on the far side).
     const double left = 1 - 0.5 * std::max(0.0, tx), right = 1 - 0.5 * std::max(0.0, -tx);
     const double top = 1 - 0.5 * std::max(0.0, -ty), bottom = 1 - 0.5 * std::max(0.0, ty);
@@ -582,7 +582,7 @@ bool scriptTilt(const ScriptSlots& slots, BytePicture rgba) {
     } catch (const cv::Exception&) {
         return false;
     }
-    return remapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
+    return RemapPicture(rgba, Outside::edge, [&](int32_t y, float* xs, float* ys) {
         double px = m(0, 1) * y + m(0, 2), py = m(1, 1) * y + m(1, 2), pw = m(2, 1) * y + m(2, 2);
         for (int32_t x = 0; x < width; ++x, px += m(0, 0), py += m(1, 0), pw += m(2, 0)) {
             xs[x] = float(px / pw);
@@ -595,12 +595,12 @@ bool scriptTilt(const ScriptSlots& slots, BytePicture rgba) {
 // slot 3, each up to slot 5 pixels long, tapering at both ends, running at slot 6 degrees
 // give or take ten. Slot 7 makes them dark instead of light; slot 9 gives each its own
 // random direction. Alpha is left as it is.
-bool scriptScratch(const ScriptSlots& slots, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptScratch(const ScriptSlots& slots, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
     const int64_t area = int64_t(width) * height;
-    const int32_t count = int32_t(std::min<int64_t>(clampSlot(slots[4], 0, 100000), area / 16 + 1));
-    const double longest = clampSlot(slots[5], 0, 4 * std::max(width, height));
+    const int32_t count = int32_t(std::min<int64_t>(ClampSlot(slots[4], 0, 100000), area / 16 + 1));
+    const double longest = ClampSlot(slots[5], 0, 4 * std::max(width, height));
     const double direction = (slots[6] % 360) / 360.0;
     const uint8_t target = slots[7] != 0 ? 0 : 255;
     const bool anyDirection = slots[9] != 0;
@@ -616,14 +616,14 @@ bool scriptScratch(const ScriptSlots& slots, BytePicture rgba) {
         const double length = longest * (0.3 + 0.7 * random.unit());
         const double a = anyDirection ? random.unit() : direction + (random.unit() - 0.5) / 18;
         const double strength = 0.35 + 0.55 * random.unit();
-        const double dx = cosTurns(float(a)), dy = sinTurns(float(a));
+        const double dx = CosTurns(float(a)), dy = SinTurns(float(a));
         // One step along the longer axis per pixel; the line shared between the two pixels
         // across it by how near it passes.
         const bool steep = std::abs(dy) > std::abs(dx);
         const int32_t steps = int32_t(length * std::max(std::abs(dx), std::abs(dy)));
         for (int32_t s = 0; s <= steps && budget > 0; ++s, --budget) {
             const double f = steps ? double(s) / steps : 0.5;
-            const double taper = strength * sinTurns(float(f / 2));
+            const double taper = strength * SinTurns(float(f / 2));
             const double px = midX + (f - 0.5) * length * dx, py = midY + (f - 0.5) * length * dy;
             if (steep) {
                 const double fx = std::floor(px), w = px - fx;

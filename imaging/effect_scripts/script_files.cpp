@@ -21,7 +21,7 @@ namespace {
 
 // A whole number as text. (snprintf rather than std::to_string, whose helper templates
 // would be instantiated with default visibility and leave the library as exports.)
-std::string decimal(long long v) {
+std::string Decimal(long long v) {
     char buffer[24];
     std::snprintf(buffer, sizeof buffer, "%lld", v);
     return buffer;
@@ -31,7 +31,7 @@ std::string decimal(long long v) {
 
 std::string ScriptError::text() const {
     if (line <= 0) return message;
-    return "line " + decimal(line) + ", column " + decimal(column) + ": " + message;
+    return "line " + Decimal(line) + ", column " + Decimal(column) + ": " + message;
 }
 
 namespace {
@@ -148,7 +148,7 @@ private:
 };
 
 // Splits a line at blanks (spaces, tabs); false for a byte outside printable ASCII.
-bool tokensOf(std::string_view line, int32_t lineNumber, std::vector<Token>& tokens, ScriptError& error) {
+bool TokensOf(std::string_view line, int32_t lineNumber, std::vector<Token>& tokens, ScriptError& error) {
     tokens.clear();
     size_t k = 0;
     while (k < line.size()) {
@@ -176,7 +176,7 @@ bool tokensOf(std::string_view line, int32_t lineNumber, std::vector<Token>& tok
 }
 
 // How many per-pixel steps a command costs, to bound a script's time before it runs.
-int64_t workOf(const ScriptCommand& c) {
+int64_t WorkOf(const ScriptCommand& c) {
     switch (c.kind) {
     case ScriptCommandKind::Noise: return int64_t(c.number[3]) + 1;
     case ScriptCommandKind::Blur: return 8 + int64_t(c.number[0]) / 4;
@@ -185,7 +185,7 @@ int64_t workOf(const ScriptCommand& c) {
     }
 }
 
-bool parseCommand(const LineReader& r, ScriptCommand& c, int32_t& depth) {
+bool ParseCommand(const LineReader& r, ScriptCommand& c, int32_t& depth) {
     const std::string_view w = r.at(0).text;
     using K = ScriptCommandKind;
     double* n = c.number;
@@ -231,7 +231,7 @@ bool parseCommand(const LineReader& r, ScriptCommand& c, int32_t& depth) {
     if (w == "layer") {
         c.kind = K::Layer;
         if (!r.arguments(0, 0)) return false;
-        if (depth == kMaxScriptLayers) return r.fail(0, "more than " + decimal(kMaxScriptLayers) + " layers open");
+        if (depth == kMaxScriptLayers) return r.fail(0, "more than " + Decimal(kMaxScriptLayers) + " layers open");
         ++depth;
         return true;
     }
@@ -248,7 +248,7 @@ bool parseCommand(const LineReader& r, ScriptCommand& c, int32_t& depth) {
         double number;
         if (!r.whole(1, 1, 59, number)) return false;
         c.effect = int32_t(number);
-        if (!findNumberedEffect(c.effect)) return r.fail(1, "there is no effect " + decimal(c.effect));
+        if (!FindNumberedEffect(c.effect)) return r.fail(1, "there is no effect " + Decimal(c.effect));
         for (int32_t i = 2; i < r.count(); ++i) {
             const std::string_view t = r.at(i).text;
             const size_t eq = t.find('=');
@@ -262,7 +262,7 @@ bool parseCommand(const LineReader& r, ScriptCommand& c, int32_t& depth) {
                 !h.whole(1, -2147483648.0, 2147483647.0, value))
                 return false;
             for (const auto& [s, v] : c.slots)
-                if (s == int32_t(slot)) return r.fail(i, "slot " + decimal(s) + " is set twice");
+                if (s == int32_t(slot)) return r.fail(i, "slot " + Decimal(s) + " is set twice");
             c.slots.emplace_back(int32_t(slot), int32_t(value));
         }
         return true;
@@ -272,11 +272,11 @@ bool parseCommand(const LineReader& r, ScriptCommand& c, int32_t& depth) {
 
 }  // namespace
 
-bool parseScript(std::string_view text, Script& script, ScriptError& error) {
+bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
     script = {};
     error = {};
     if (text.size() > kMaxScriptFileBytes) {
-        error.message = "the file is larger than " + decimal(kMaxScriptFileBytes) + " bytes";
+        error.message = "the file is larger than " + Decimal(kMaxScriptFileBytes) + " bytes";
         return false;
     }
     std::vector<Token> tokens;
@@ -292,10 +292,10 @@ bool parseScript(std::string_view text, Script& script, ScriptError& error) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() > kMaxScriptLineLength) {
             error = {lineNumber, int32_t(kMaxScriptLineLength) + 1,
-                     "the line is longer than " + decimal(kMaxScriptLineLength) + " characters"};
+                     "the line is longer than " + Decimal(kMaxScriptLineLength) + " characters"};
             return false;
         }
-        if (!tokensOf(line, lineNumber, tokens, error)) return false;
+        if (!TokensOf(line, lineNumber, tokens, error)) return false;
         const LineReader r(lineNumber, tokens, error);
         if (lineNumber == 1) {
             // The header: the magic word and the picture's size.
@@ -307,17 +307,17 @@ bool parseScript(std::string_view text, Script& script, ScriptError& error) {
             if (!r.arguments(2, 2) || !r.whole(1, 1, kMaxScriptSide, w) || !r.whole(2, 1, kMaxScriptSide, h))
                 return false;
             if (w * h > double(kMaxScriptPixels))
-                return r.fail(1, "the picture is larger than " + decimal(kMaxScriptPixels) + " pixels");
+                return r.fail(1, "the picture is larger than " + Decimal(kMaxScriptPixels) + " pixels");
             script.width = int32_t(w), script.height = int32_t(h);
             continue;
         }
         if (r.count() == 0 || r.at(0).text[0] == '#') continue;  // blank line or comment
         if (int32_t(script.commands.size()) == kMaxScriptCommands)
-            return r.fail(0, "more than " + decimal(kMaxScriptCommands) + " commands");
+            return r.fail(0, "more than " + Decimal(kMaxScriptCommands) + " commands");
         ScriptCommand c;
         c.line = lineNumber;
-        if (!parseCommand(r, c, depth)) return false;
-        work += workOf(c) * int64_t(script.width) * int64_t(script.height);
+        if (!ParseCommand(r, c, depth)) return false;
+        work += WorkOf(c) * int64_t(script.width) * int64_t(script.height);
         if (work > kMaxScriptWork) return r.fail(0, "the script does too much work for its picture size");
         script.commands.push_back(std::move(c));
     }
@@ -332,7 +332,7 @@ bool parseScript(std::string_view text, Script& script, ScriptError& error) {
     return true;
 }
 
-bool loadScriptFile(const char* path, Script& script, ScriptError& error) {
+bool LoadScriptFile(const char* path, Script& script, ScriptError& error) {
     error = {};
     if (!path) {
         error.message = "no file";
@@ -357,7 +357,7 @@ bool loadScriptFile(const char* path, Script& script, ScriptError& error) {
         error.message = "the file cannot be read";
         return false;
     }
-    return parseScript(text, script, error);
+    return ParseScript(text, script, error);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -366,42 +366,42 @@ bool loadScriptFile(const char* path, Script& script, ScriptError& error) {
 namespace {
 
 // The pixel at (x, y) of an RGBA32 picture.
-uint8_t* pixelAt(BytePicture p, int32_t x, int32_t y) { return p.row(y) + size_t(x) * 4; }
+uint8_t* PixelAt(BytePicture p, int32_t x, int32_t y) { return p.row(y) + size_t(x) * 4; }
 
 // A colour with straight components 0..255 and alpha 0..1.
 struct Paint {
     float r, g, b, a;
 };
 
-Paint paintOf(const ScriptColour& c) { return {float(c.r), float(c.g), float(c.b), float(c.a) / 255.0f}; }
+Paint PaintOf(const ScriptColour& c) { return {float(c.r), float(c.g), float(c.b), float(c.a) / 255.0f}; }
 
-uint8_t byteOf(float v) { return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+uint8_t ByteOf(float v) { return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 // Lays `paint` over the pixel with coverage k (0..1), straight alpha on both sides.
-void over(uint8_t* p, const Paint& paint, float k) {
+void Over(uint8_t* p, const Paint& paint, float k) {
     const float as = paint.a * k;
     if (as <= 0) return;
     if (as >= 1) {
-        p[0] = byteOf(paint.r), p[1] = byteOf(paint.g), p[2] = byteOf(paint.b), p[3] = 255;
+        p[0] = ByteOf(paint.r), p[1] = ByteOf(paint.g), p[2] = ByteOf(paint.b), p[3] = 255;
         return;
     }
     const float ab = float(p[3]) / 255.0f, keep = ab * (1 - as), ao = as + keep;
-    p[0] = byteOf((paint.r * as + float(p[0]) * keep) / ao);
-    p[1] = byteOf((paint.g * as + float(p[1]) * keep) / ao);
-    p[2] = byteOf((paint.b * as + float(p[2]) * keep) / ao);
-    p[3] = byteOf(ao * 255.0f);
+    p[0] = ByteOf((paint.r * as + float(p[0]) * keep) / ao);
+    p[1] = ByteOf((paint.g * as + float(p[1]) * keep) / ao);
+    p[2] = ByteOf((paint.b * as + float(p[2]) * keep) / ao);
+    p[3] = ByteOf(ao * 255.0f);
 }
 
 // Between two colours at t (0..1), through premultiplied values so that a transparent end
 // fades without darkening.
-Paint mix(const Paint& a, const Paint& b, float t) {
+Paint Mix(const Paint& a, const Paint& b, float t) {
     const float al = a.a + (b.a - a.a) * t;
     if (al <= 0) return {0, 0, 0, 0};
     return {(a.r * a.a + (b.r * b.a - a.r * a.a) * t) / al, (a.g * a.a + (b.g * b.a - a.g * a.a) * t) / al,
             (a.b * a.a + (b.b * b.a - a.b * a.a) * t) / al, al};
 }
 
-float spread(double t, int32_t how) {
+float SpreadFraction(double t, int32_t how) {
     switch (how) {
     case Repeat: return float(t - std::floor(t));
     case Mirror: {
@@ -413,83 +413,83 @@ float spread(double t, int32_t how) {
 }
 
 // Percent of the picture's width or height, in pixels.
-double across(BytePicture p, double percent) { return percent * 0.01 * p.width; }
-double down(BytePicture p, double percent) { return percent * 0.01 * p.height; }
+double Across(BytePicture p, double percent) { return percent * 0.01 * p.width; }
+double Down(BytePicture p, double percent) { return percent * 0.01 * p.height; }
 
-void drawGradient(BytePicture p, const ScriptCommand& c) {
-    const Paint from = paintOf(c.colour[0]), to = paintOf(c.colour[1]);
-    const double x0 = across(p, c.number[0]), y0 = down(p, c.number[1]);
+void DrawGradient(BytePicture p, const ScriptCommand& c) {
+    const Paint from = PaintOf(c.colour[0]), to = PaintOf(c.colour[1]);
+    const double x0 = Across(p, c.number[0]), y0 = Down(p, c.number[1]);
     if (c.kind == ScriptCommandKind::Linear) {
-        const double dx = across(p, c.number[2]) - x0, dy = down(p, c.number[3]) - y0;
+        const double dx = Across(p, c.number[2]) - x0, dy = Down(p, c.number[3]) - y0;
         const double inv = 1.0 / (dx * dx + dy * dy);
         for (int32_t y = 0; y < p.height; ++y) {
             uint8_t* px = p.row(y);
             for (int32_t x = 0; x < p.width; ++x, px += 4) {
                 const double t = ((x + 0.5 - x0) * dx + (y + 0.5 - y0) * dy) * inv;
-                over(px, mix(from, to, spread(t, c.choice)), 1);
+                Over(px, Mix(from, to, SpreadFraction(t, c.choice)), 1);
             }
         }
     } else {
-        const double rx = across(p, c.number[2]), ry = down(p, c.number[3]);
+        const double rx = Across(p, c.number[2]), ry = Down(p, c.number[3]);
         for (int32_t y = 0; y < p.height; ++y) {
             uint8_t* px = p.row(y);
             for (int32_t x = 0; x < p.width; ++x, px += 4) {
                 const double u = (x + 0.5 - x0) / rx, v = (y + 0.5 - y0) / ry;
-                over(px, mix(from, to, spread(std::sqrt(u * u + v * v), c.choice)), 1);
+                Over(px, Mix(from, to, SpreadFraction(std::sqrt(u * u + v * v), c.choice)), 1);
             }
         }
     }
 }
 
 // The pixels a shape's box [lo, hi) touches, within the picture.
-void span(double lo, double hi, int32_t size, int32_t& first, int32_t& end) {
+void Span(double lo, double hi, int32_t size, int32_t& first, int32_t& end) {
     first = int32_t(std::clamp(std::floor(lo), 0.0, double(size)));
     end = int32_t(std::clamp(std::ceil(hi), 0.0, double(size)));
 }
 
 // A rectangle, its edges antialiased by the part of each pixel it covers.
-void drawRect(BytePicture p, const ScriptCommand& c) {
-    const double x0 = across(p, c.number[0]), y0 = down(p, c.number[1]);
-    const double x1 = x0 + across(p, c.number[2]), y1 = y0 + down(p, c.number[3]);
+void DrawRect(BytePicture p, const ScriptCommand& c) {
+    const double x0 = Across(p, c.number[0]), y0 = Down(p, c.number[1]);
+    const double x1 = x0 + Across(p, c.number[2]), y1 = y0 + Down(p, c.number[3]);
     int32_t xa, xe, ya, ye;
-    span(x0, x1, p.width, xa, xe);
-    span(y0, y1, p.height, ya, ye);
-    const Paint paint = paintOf(c.colour[0]);
+    Span(x0, x1, p.width, xa, xe);
+    Span(y0, y1, p.height, ya, ye);
+    const Paint paint = PaintOf(c.colour[0]);
     for (int32_t y = ya; y < ye; ++y) {
         const double ky = std::min(y + 1.0, y1) - std::max(double(y), y0);
-        uint8_t* px = pixelAt(p, xa, y);
+        uint8_t* px = PixelAt(p, xa, y);
         for (int32_t x = xa; x < xe; ++x, px += 4) {
             const double kx = std::min(x + 1.0, x1) - std::max(double(x), x0);
-            over(px, paint, float(std::clamp(kx * ky, 0.0, 1.0)));
+            Over(px, paint, float(std::clamp(kx * ky, 0.0, 1.0)));
         }
     }
 }
 
 // An ellipse, antialiased over about a pixel across its edge.
-void drawEllipse(BytePicture p, const ScriptCommand& c) {
-    const double cx = across(p, c.number[0]), cy = down(p, c.number[1]);
-    const double rx = across(p, c.number[2]), ry = down(p, c.number[3]);
+void DrawEllipse(BytePicture p, const ScriptCommand& c) {
+    const double cx = Across(p, c.number[0]), cy = Down(p, c.number[1]);
+    const double rx = Across(p, c.number[2]), ry = Down(p, c.number[3]);
     if (rx <= 0 || ry <= 0) return;
     int32_t xa, xe, ya, ye;
-    span(cx - rx - 1, cx + rx + 1, p.width, xa, xe);
-    span(cy - ry - 1, cy + ry + 1, p.height, ya, ye);
-    const Paint paint = paintOf(c.colour[0]);
+    Span(cx - rx - 1, cx + rx + 1, p.width, xa, xe);
+    Span(cy - ry - 1, cy + ry + 1, p.height, ya, ye);
+    const Paint paint = PaintOf(c.colour[0]);
     for (int32_t y = ya; y < ye; ++y) {
-        uint8_t* px = pixelAt(p, xa, y);
+        uint8_t* px = PixelAt(p, xa, y);
         for (int32_t x = xa; x < xe; ++x, px += 4) {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
             const double u = dx / rx, v = dy / ry, d = std::sqrt(u * u + v * v);
             // Distance from the edge in pixels: (d - 1) over the length of d's gradient.
             const double gx = dx / (rx * rx), gy = dy / (ry * ry), g = std::sqrt(gx * gx + gy * gy);
             const double edge = g > 0 ? (d - 1) * d / g : (d - 1) * std::min(rx, ry);
-            over(px, paint, float(std::clamp(0.5 - edge, 0.0, 1.0)));
+            Over(px, paint, float(std::clamp(0.5 - edge, 0.0, 1.0)));
         }
     }
 }
 
 // Value noise on a lattice that wraps at the picture's edges, so the picture tiles without
 // seams: each octave doubles the cells and weighs roughness times the one before.
-void drawNoise(BytePicture p, const ScriptCommand& c) {
+void DrawNoise(BytePicture p, const ScriptCommand& c) {
     const uint32_t seed = uint32_t(c.number[0]);
     const int32_t octaves = int32_t(c.number[3]);
     const float roughness = float(c.number[4] * 0.01);
@@ -528,7 +528,7 @@ void drawNoise(BytePicture p, const ScriptCommand& c) {
         weight *= roughness;
     }
     const float scale = high > low ? 1.0f / (high - low) : 0.0f;
-    const Paint from = paintOf(c.colour[0]), to = paintOf(c.colour[1]);
+    const Paint from = PaintOf(c.colour[0]), to = PaintOf(c.colour[1]);
     struct RowTerms {
         const float *r0, *r1;
         float fy;
@@ -558,16 +558,16 @@ void drawNoise(BytePicture p, const ScriptCommand& c) {
             }
             float t = std::clamp((sum - low) * scale, 0.0f, 1.0f);
             if (c.choice == Bands) t = 0.5f - 0.5f * std::cos(t * 10.0f * 3.14159265f);
-            over(out + size_t(x) * 4, mix(from, to, t), 1);
+            Over(out + size_t(x) * 4, Mix(from, to, t), 1);
         }
     }
 }
 
 // The colour channels, or with `alphaOnly` the alpha, stretched so that `low` becomes 0 and
 // `high` 255 (reversed when low is above high).
-void levels(BytePicture p, int32_t low, int32_t high, bool alphaOnly) {
+void Levels(BytePicture p, int32_t low, int32_t high, bool alphaOnly) {
     uint8_t table[256];
-    for (int32_t v = 0; v < 256; ++v) table[v] = byteOf(float(v - low) * 255.0f / float(high - low));
+    for (int32_t v = 0; v < 256; ++v) table[v] = ByteOf(float(v - low) * 255.0f / float(high - low));
     for (int32_t y = 0; y < p.height; ++y) {
         uint8_t* px = p.row(y);
         for (int32_t x = 0; x < p.width; ++x, px += 4) {
@@ -581,23 +581,23 @@ void levels(BytePicture p, int32_t low, int32_t high, bool alphaOnly) {
 }
 
 // The picture shrunk to one nx-th by one ny-th and repeated across it.
-void tile(BytePicture p, int32_t nx, int32_t ny) {
+void Tile(BytePicture p, int32_t nx, int32_t ny) {
     if (nx == 1 && ny == 1) return;
     const int32_t tw = std::max(1, int32_t(std::lround(double(p.width) / nx)));
     const int32_t th = std::max(1, int32_t(std::lround(double(p.height) / ny)));
     std::vector<uint8_t> small(size_t(tw) * size_t(th) * 4);
-    cv::resize(viewOf(ConstBytePicture(p)), viewOf(BytePicture::packed(small.data(), tw, th, 4)), cv::Size(tw, th), 0,
+    cv::resize(ViewOf(ConstBytePicture(p)), ViewOf(BytePicture::packed(small.data(), tw, th, 4)), cv::Size(tw, th), 0,
                0, cv::INTER_AREA);
     for (int32_t y = 0; y < p.height; ++y) {
         const uint8_t* from = &small[size_t(y % th) * size_t(tw) * 4];
         for (int32_t x = 0; x < p.width; x += tw)
-            std::memcpy(pixelAt(p, x, y), from, size_t(std::min(tw, p.width - x)) * 4);
+            std::memcpy(PixelAt(p, x, y), from, size_t(std::min(tw, p.width - x)) * 4);
     }
 }
 
 // A Gaussian blur that wraps around the edges (so a tiling picture stays seamless), on
 // premultiplied colour so that transparent pixels do not darken their neighbours.
-void blur(BytePicture p, int32_t radius) {
+void Blur(BytePicture p, int32_t radius) {
     if (radius <= 0) return;
     cv::Mat pre(p.height, p.width, CV_8UC4);
     for (int32_t y = 0; y < p.height; ++y) {
@@ -626,7 +626,7 @@ void blur(BytePicture p, int32_t radius) {
     }
 }
 
-float blendChannel(int32_t mode, float b, float s) {  // backdrop and source, 0..1
+float BlendChannel(int32_t mode, float b, float s) {  // backdrop and source, 0..1
     switch (mode) {
     case Multiply: return b * s;
     case Screen: return b + s - b * s;
@@ -643,7 +643,7 @@ float blendChannel(int32_t mode, float b, float s) {  // backdrop and source, 0.
 // Lays the layer `top` onto `under` (both of one shape) by a blend mode at an opacity: the
 // mode's colour where both have paint, the layer's own colour where the one under is
 // transparent.
-void blendLayers(BytePicture under, ConstBytePicture top, int32_t mode, float opacity) {
+void BlendLayers(BytePicture under, ConstBytePicture top, int32_t mode, float opacity) {
     for (int32_t y = 0; y < under.height; ++y) {
         const uint8_t* s = top.row(y);
         uint8_t* d = under.row(y);
@@ -653,15 +653,15 @@ void blendLayers(BytePicture under, ConstBytePicture top, int32_t mode, float op
             const float ab = float(d[3]) / 255.0f, ao = as + ab * (1 - as);
             for (int k = 0; k < 3; ++k) {
                 const float cs = float(s[k]) / 255.0f, cb = float(d[k]) / 255.0f;
-                const float mixed = (1 - ab) * cs + ab * blendChannel(mode, cb, cs);
-                d[k] = byteOf((as * mixed + (1 - as) * ab * cb) / ao * 255.0f);
+                const float mixed = (1 - ab) * cs + ab * BlendChannel(mode, cb, cs);
+                d[k] = ByteOf((as * mixed + (1 - as) * ab * cb) / ao * 255.0f);
             }
-            d[3] = byteOf(ao * 255.0f);
+            d[3] = ByteOf(ao * 255.0f);
         }
     }
 }
 
-bool runEffect(BytePicture p, const ScriptCommand& c) {
+bool RunEffect(BytePicture p, const ScriptCommand& c) {
     ScriptRun run;
     if (!run.add(c.effect)) return false;
     for (const auto& [slot, value] : c.slots) run.set(slot, value);
@@ -670,12 +670,12 @@ bool runEffect(BytePicture p, const ScriptCommand& c) {
 
 }  // namespace
 
-bool renderScript(const Script& script, BytePicture rgba) {
+bool RenderScript(const Script& script, BytePicture rgba) {
     const int32_t width = rgba.width, height = rgba.height;
     if (!rgba.data || rgba.channels != 4 || width != script.width || height != script.height || width <= 0 ||
         height <= 0 || int64_t(width) * height > kMaxScriptPixels)
         return false;
-    openCVSingleThreaded();
+    OpenCvSingleThreaded();
     const size_t bytes = size_t(width) * size_t(height) * 4;
     for (int32_t y = 0; y < height; ++y) std::memset(rgba.row(y), 0, size_t(width) * 4);
     try {
@@ -697,13 +697,13 @@ bool renderScript(const Script& script, BytePicture rgba) {
                 break;
             }
             case K::Linear:
-            case K::Radial: drawGradient(p, c); break;
-            case K::Noise: drawNoise(p, c); break;
-            case K::Rect: drawRect(p, c); break;
-            case K::Ellipse: drawEllipse(p, c); break;
-            case K::Tile: tile(p, int32_t(c.number[0]), int32_t(c.number[1])); break;
-            case K::Blur: blur(p, int32_t(c.number[0])); break;
-            case K::Levels: levels(p, int32_t(c.number[0]), int32_t(c.number[1]), c.choice == 1); break;
+            case K::Radial: DrawGradient(p, c); break;
+            case K::Noise: DrawNoise(p, c); break;
+            case K::Rect: DrawRect(p, c); break;
+            case K::Ellipse: DrawEllipse(p, c); break;
+            case K::Tile: Tile(p, int32_t(c.number[0]), int32_t(c.number[1])); break;
+            case K::Blur: Blur(p, int32_t(c.number[0])); break;
+            case K::Levels: Levels(p, int32_t(c.number[0]), int32_t(c.number[1]), c.choice == 1); break;
             case K::Layer:
                 if (int32_t(layers.size()) == kMaxScriptLayers) return false;
                 layers.emplace_back(bytes, uint8_t(0));
@@ -712,12 +712,12 @@ bool renderScript(const Script& script, BytePicture rgba) {
                 if (layers.empty()) return false;
                 const std::vector<uint8_t> top = std::move(layers.back());
                 layers.pop_back();
-                blendLayers(current(), ConstBytePicture::packed(top.data(), width, height, 4), c.choice,
+                BlendLayers(current(), ConstBytePicture::packed(top.data(), width, height, 4), c.choice,
                             float(c.number[0] * 0.01));
                 break;
             }
             case K::Effect:
-                if (!runEffect(p, c)) return false;
+                if (!RunEffect(p, c)) return false;
                 break;
             }
         }
@@ -729,16 +729,16 @@ bool renderScript(const Script& script, BytePicture rgba) {
     }
 }
 
-bool renderScriptFile(const char* path, std::vector<uint8_t>& rgba, int32_t& width, int32_t& height) {
+bool RenderScriptFile(const char* path, std::vector<uint8_t>& rgba, int32_t& width, int32_t& height) {
     Script script;
     ScriptError error;
-    if (!loadScriptFile(path, script, error)) return false;
+    if (!LoadScriptFile(path, script, error)) return false;
     try {
         rgba.assign(size_t(script.width) * size_t(script.height) * 4, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!renderScript(script, BytePicture::packed(rgba.data(), script.width, script.height, 4))) return false;
+    if (!RenderScript(script, BytePicture::packed(rgba.data(), script.width, script.height, 4))) return false;
     width = script.width, height = script.height;
     return true;
 }

@@ -58,17 +58,17 @@ struct Script {
 };
 
 // Reads a script from text; false (and `error` filled) when the text is not a script.
-bool parseScript(std::string_view text, Script& script, ScriptError& error);
+bool ParseScript(std::string_view text, Script& script, ScriptError& error);
 // Reads a script file (at most kMaxScriptFileBytes are read); false when the file cannot be
 // read or is not a script.
-bool loadScriptFile(const char* path, Script& script, ScriptError& error);
+bool LoadScriptFile(const char* path, Script& script, ScriptError& error);
 
 // Renders into `rgba`, which must be script.width x script.height of four channels. False
 // when the shape does not match, a command cannot run (a numbered effect that fails, memory)
 // - the picture's contents are then unspecified. The bytes between rows are left alone.
-bool renderScript(const Script& script, BytePicture rgba);
+bool RenderScript(const Script& script, BytePicture rgba);
 
 // Loads and renders a file in one go into `rgba` (resized to width x height x 4).
-bool renderScriptFile(const char* path, std::vector<uint8_t>& rgba, int32_t& width, int32_t& height);
+bool RenderScriptFile(const char* path, std::vector<uint8_t>& rgba, int32_t& width, int32_t& height);
 
 }  // namespace calv

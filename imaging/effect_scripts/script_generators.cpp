@@ -36,17 +36,17 @@ constexpr double kPi = std::numbers::pi;
 // ---------------------------------------------------------------------------------------
 // Slots
 
-int32_t slotIn(const ScriptSlots& s, int32_t slot, int32_t lo, int32_t hi) { return std::clamp(s[slot], lo, hi); }
-bool switchOn(const ScriptSlots& s, int32_t slot) { return s[slot] != 0; }
+int32_t SlotIn(const ScriptSlots& s, int32_t slot, int32_t lo, int32_t hi) { return std::clamp(s[slot], lo, hi); }
+bool SwitchOn(const ScriptSlots& s, int32_t slot) { return s[slot] != 0; }
 // A percentage slot as a fraction 0..1.
-double fractionOf(const ScriptSlots& s, int32_t slot) { return slotIn(s, slot, 0, 100) / 100.0; }
+double FractionOf(const ScriptSlots& s, int32_t slot) { return SlotIn(s, slot, 0, 100) / 100.0; }
 
 struct Ink {
     uint8_t r = 255, g = 255, b = 255;
 };
-Ink inkAt(const ScriptSlots& s, int32_t first) {
-    return {uint8_t(slotIn(s, first, 0, 255)), uint8_t(slotIn(s, first + 1, 0, 255)),
-            uint8_t(slotIn(s, first + 2, 0, 255))};
+Ink InkAt(const ScriptSlots& s, int32_t first) {
+    return {uint8_t(SlotIn(s, first, 0, 255)), uint8_t(SlotIn(s, first + 1, 0, 255)),
+            uint8_t(SlotIn(s, first + 2, 0, 255))};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -130,9 +130,9 @@ private:
 
 // Runs a generator's body; a failed allocation leaves the picture as it was and reports false.
 template <class Body>
-bool guarded(Body&& body) {
+bool Guarded(Body&& body) {
     try {
-        openCVSingleThreaded();
+        OpenCvSingleThreaded();
         body();
         return true;
     } catch (const std::bad_alloc&) {
@@ -142,11 +142,11 @@ bool guarded(Body&& body) {
     }
 }
 
-int64_t areaOf(int32_t width, int32_t height) { return int64_t(width) * int64_t(height); }
+int64_t AreaOf(int32_t width, int32_t height) { return int64_t(width) * int64_t(height); }
 
 // How many shapes to draw of `requested`, each touching about `pixelsPerShape` pixels: at
 // most one per 16 pixels of the picture, and about `coverings` times the picture's area in all.
-int64_t boundedCount(int64_t requested, double pixelsPerShape, int64_t area, double coverings = 2.0) {
+int64_t BoundedCount(int64_t requested, double pixelsPerShape, int64_t area, double coverings = 2.0) {
     if (requested <= 0) return 0;
     const double budget = coverings * double(area) + 65536.0;
     const auto byWork = int64_t(std::min(budget / std::max(1.0, pixelsPerShape), 1e12));
@@ -160,9 +160,9 @@ int64_t boundedCount(int64_t requested, double pixelsPerShape, int64_t area, dou
 constexpr int kShift = 4;  // fractional bits of the drawing coordinates
 constexpr double kOne = 1 << kShift;
 
-int fixed(double v) { return int(std::lround(std::clamp(v, -1e6, 1e6) * kOne)); }
-cv::Point at(double x, double y) { return {fixed(x), fixed(y)}; }
-int thick(double w) { return std::clamp(int(std::lround(w)), 1, 1000); }
+int Fixed(double v) { return int(std::lround(std::clamp(v, -1e6, 1e6) * kOne)); }
+cv::Point At(double x, double y) { return {Fixed(x), Fixed(y)}; }
+int Thick(double w) { return std::clamp(int(std::lround(w)), 1, 1000); }
 
 struct Coverage {
     Coverage(int32_t width, int32_t height) : plane(height, width, CV_8UC1, cv::Scalar(0)) {}
@@ -174,13 +174,13 @@ struct Coverage {
 };
 const cv::Scalar kFull(255);
 
-void strokePolyline(cv::Mat& plane, const std::vector<cv::Point>& points, bool closed, int width) {
+void StrokePolyline(cv::Mat& plane, const std::vector<cv::Point>& points, bool closed, int width) {
     if (points.size() < 2) return;
     cv::polylines(plane, points, closed, kFull, width, cv::LINE_AA, kShift);
 }
 
 // A Catmull-Rom curve through `controls` (closed: around them), sampled into `out`.
-void catmullRom(const std::vector<cv::Point2d>& controls, bool closed, int samplesPerSpan,
+void CatmullRom(const std::vector<cv::Point2d>& controls, bool closed, int samplesPerSpan,
                 std::vector<cv::Point>& out) {
     out.clear();
     const int n = int(controls.size());
@@ -196,16 +196,16 @@ void catmullRom(const std::vector<cv::Point2d>& controls, bool closed, int sampl
             const double t = double(k) / samplesPerSpan, t2 = t * t, t3 = t2 * t;
             const cv::Point2d q = 0.5 * ((2.0 * p1) + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t2 +
                                          (3.0 * p1 - p0 - 3.0 * p2 + p3) * t3);
-            out.push_back(at(q.x, q.y));
+            out.push_back(At(q.x, q.y));
         }
     }
-    if (!closed) out.push_back(at(controls.back().x, controls.back().y));
+    if (!closed) out.push_back(At(controls.back().x, controls.back().y));
 }
 
 // A dot of radius r centred at (x, y) (pixel centres at half steps), round or square, with its
 // edge's coverage from the distance to it, merged into the plane by the larger coverage. Small
 // dots are many: this is cheaper per dot than general polygon drawing.
-void stampDot(cv::Mat& plane, double x, double y, double r, bool square) {
+void StampDot(cv::Mat& plane, double x, double y, double r, bool square) {
     const int x0 = std::max(0, int(std::floor(x - r - 0.5))), x1 = std::min(plane.cols - 1, int(x + r + 0.5));
     const int y0 = std::max(0, int(std::floor(y - r - 0.5))), y1 = std::min(plane.rows - 1, int(y + r + 0.5));
     for (int py = y0; py <= y1; ++py) {
@@ -332,7 +332,7 @@ private:
 
 // Fills the picture from a field computed a row at a time into values 0..1.
 template <class RowField>
-void fillRows(BytePicture rgba, const Painter& painter, RowField&& field) {
+void FillRows(BytePicture rgba, const Painter& painter, RowField&& field) {
     std::vector<float> values(static_cast<size_t>(rgba.width));
     for (int32_t y = 0; y < rgba.height; ++y) {
         field(y, values.data());
@@ -347,19 +347,19 @@ void fillRows(BytePicture rgba, const Painter& painter, RowField&& field) {
 // 8-10 colour; 14 style; 15 across (each line crosses the whole picture); 16 rays (lines leave
 // the centre in every direction); 17 angle spread (%, 100 = any direction); 18 length
 // variation (%).
-bool scriptLines(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptLines(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
-        const double length = slotIn(s, 5, 0, 100000), lineWidth = slotIn(s, 7, 1, 1000);
-        const double angle = slotIn(s, 6, -3600, 3600) * kPi / 180.0, spread = fractionOf(s, 17) * kPi;
-        const double lengthVariation = fractionOf(s, 18);
-        const bool across = switchOn(s, 15), rays = switchOn(s, 16);
+        const double length = SlotIn(s, 5, 0, 100000), lineWidth = SlotIn(s, 7, 1, 1000);
+        const double angle = SlotIn(s, 6, -3600, 3600) * kPi / 180.0, spread = FractionOf(s, 17) * kPi;
+        const double lengthVariation = FractionOf(s, 18);
+        const bool across = SwitchOn(s, 15), rays = SwitchOn(s, 16);
         const double diagonal = std::hypot(width, height);
         const double reach = across ? diagonal : std::min(length, 2 * diagonal);
-        const int64_t area = areaOf(width, height);
-        const int64_t n = boundedCount(slotIn(s, 4, 0, INT32_MAX), (reach + lineWidth) * lineWidth, area);
+        const int64_t area = AreaOf(width, height);
+        const int64_t n = BoundedCount(SlotIn(s, 4, 0, INT32_MAX), (reach + lineWidth) * lineWidth, area);
         Coverage coverage(width, height);
         for (int64_t i = 0; i < n; ++i) {
             const double len = reach * (1.0 - lengthVariation * rng.unit());
@@ -367,33 +367,33 @@ bool scriptLines(const ScriptSlots& s, BytePicture rgba) {
             double a = angle + (rng.unit() - 0.5) * spread;
             if (rays) {
                 ox = width * 0.5, oy = height * 0.5, a = rng.unit() * 2 * kPi;
-                cv::line(coverage.plane, at(ox, oy), at(ox + std::cos(a) * len, oy + std::sin(a) * len), kFull,
-                         thick(lineWidth), cv::LINE_AA, kShift);
+                cv::line(coverage.plane, At(ox, oy), At(ox + std::cos(a) * len, oy + std::sin(a) * len), kFull,
+                         Thick(lineWidth), cv::LINE_AA, kShift);
                 continue;
             }
             const double dx = std::cos(a) * len * 0.5, dy = std::sin(a) * len * 0.5;
-            cv::line(coverage.plane, at(ox - dx, oy - dy), at(ox + dx, oy + dy), kFull, thick(lineWidth), cv::LINE_AA,
+            cv::line(coverage.plane, At(ox - dx, oy - dy), At(ox + dx, oy + dy), kFull, Thick(lineWidth), cv::LINE_AA,
                      kShift);
         }
-        coverage.layOver(rgba, Painter(s[14], inkAt(s, 8)));
+        coverage.layOver(rgba, Painter(s[14], InkAt(s, 8)));
     });
 }
 
 // 2: circles. 3 seed; 4 count; 5 diameter (px); 7 line width (px); 8-10 colour; 14 style;
 // 15 filled; 16 ellipses (each squashed and turned at random); 17 line width variation (%);
 // 18 size variation (%).
-bool scriptCircles(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptCircles(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double diagonal = std::hypot(width, height);
-        const double diameter = std::min<double>(slotIn(s, 5, 0, 100000), 2 * diagonal);
-        const double lineWidth = slotIn(s, 7, 1, 1000);
-        const double widthVariation = fractionOf(s, 17), sizeVariation = fractionOf(s, 18);
-        const bool filled = switchOn(s, 15), ellipses = switchOn(s, 16);
+        const double diameter = std::min<double>(SlotIn(s, 5, 0, 100000), 2 * diagonal);
+        const double lineWidth = SlotIn(s, 7, 1, 1000);
+        const double widthVariation = FractionOf(s, 17), sizeVariation = FractionOf(s, 18);
+        const bool filled = SwitchOn(s, 15), ellipses = SwitchOn(s, 16);
         const double perShape = filled ? diameter * diameter * 0.8 + 4 : kPi * (diameter + lineWidth) * lineWidth;
-        const int64_t n = boundedCount(slotIn(s, 4, 0, INT32_MAX), perShape, areaOf(width, height));
+        const int64_t n = BoundedCount(SlotIn(s, 4, 0, INT32_MAX), perShape, AreaOf(width, height));
         Coverage coverage(width, height);
         for (int64_t i = 0; i < n; ++i) {
             const double cx = rng.unit() * width, cy = rng.unit() * height;
@@ -401,29 +401,29 @@ bool scriptCircles(const ScriptSlots& s, BytePicture rgba) {
             const double lw = std::max(1.0, lineWidth * (1.0 - widthVariation * rng.unit()));
             double squash = 1.0, turn = 0.0;
             if (ellipses) squash = 0.25 + 0.75 * rng.unit(), turn = rng.unit() * 180.0;
-            cv::ellipse(coverage.plane, at(cx, cy), cv::Size(fixed(r), fixed(r * squash)), turn, 0, 360, kFull,
-                        filled ? cv::FILLED : thick(lw), cv::LINE_AA, kShift);
+            cv::ellipse(coverage.plane, At(cx, cy), cv::Size(Fixed(r), Fixed(r * squash)), turn, 0, 360, kFull,
+                        filled ? cv::FILLED : Thick(lw), cv::LINE_AA, kShift);
         }
-        coverage.layOver(rgba, Painter(s[14], inkAt(s, 8)));
+        coverage.layOver(rgba, Painter(s[14], InkAt(s, 8)));
     });
 }
 
 // 3: rectangles. 3 seed; 4 count; 5 width (px); 6 height (px); 7 line width (px); 8-10 colour;
 // 14 style; 15 filled; 16 turned (each at a random angle); 17 line width variation (%);
 // 18 size variation (%).
-bool scriptRectangles(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptRectangles(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double diagonal = std::hypot(width, height);
-        const double w0 = std::min<double>(slotIn(s, 5, 0, 100000), 2 * diagonal);
-        const double h0 = std::min<double>(slotIn(s, 6, 0, 100000), 2 * diagonal);
-        const double lineWidth = slotIn(s, 7, 1, 1000);
-        const double widthVariation = fractionOf(s, 17), sizeVariation = fractionOf(s, 18);
-        const bool filled = switchOn(s, 15), turned = switchOn(s, 16);
+        const double w0 = std::min<double>(SlotIn(s, 5, 0, 100000), 2 * diagonal);
+        const double h0 = std::min<double>(SlotIn(s, 6, 0, 100000), 2 * diagonal);
+        const double lineWidth = SlotIn(s, 7, 1, 1000);
+        const double widthVariation = FractionOf(s, 17), sizeVariation = FractionOf(s, 18);
+        const bool filled = SwitchOn(s, 15), turned = SwitchOn(s, 16);
         const double perShape = filled ? w0 * h0 + 4 : 2 * (w0 + h0 + 2 * lineWidth) * lineWidth;
-        const int64_t n = boundedCount(slotIn(s, 4, 0, INT32_MAX), perShape, areaOf(width, height));
+        const int64_t n = BoundedCount(SlotIn(s, 4, 0, INT32_MAX), perShape, AreaOf(width, height));
         Coverage coverage(width, height);
         std::vector<cv::Point> corners(4);
         for (int64_t i = 0; i < n; ++i) {
@@ -434,34 +434,34 @@ bool scriptRectangles(const ScriptSlots& s, BytePicture rgba) {
             const double a = turned ? rng.unit() * kPi : 0.0, c = std::cos(a), sn = std::sin(a);
             const double ux[4] = {-hw, hw, hw, -hw}, uy[4] = {-hh, -hh, hh, hh};
             for (int k = 0; k < 4; ++k)
-                corners[size_t(k)] = at(cx + ux[k] * c - uy[k] * sn, cy + ux[k] * sn + uy[k] * c);
+                corners[size_t(k)] = At(cx + ux[k] * c - uy[k] * sn, cy + ux[k] * sn + uy[k] * c);
             if (filled)
                 cv::fillConvexPoly(coverage.plane, corners, kFull, cv::LINE_AA, kShift);
             else
-                strokePolyline(coverage.plane, corners, true, thick(lw));
+                StrokePolyline(coverage.plane, corners, true, Thick(lw));
         }
-        coverage.layOver(rgba, Painter(s[14], inkAt(s, 8)));
+        coverage.layOver(rgba, Painter(s[14], InkAt(s, 8)));
     });
 }
 
 // 4: smooth curves through random points. 3 seed; 4 count; 5 curvature (0..64: how far the
 // curve turns between its points, 64 = half a turn); 7 length (px); 8 line width (px);
 // 9-11 colour; 15 style; 16 closed loops; 17 line width variation (%); 18 length variation (%).
-bool scriptSplines(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptSplines(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double diagonal = std::hypot(width, height);
-        const double curvature = slotIn(s, 5, 0, 64) / 64.0;
-        const double length = std::min<double>(slotIn(s, 7, 0, 100000), 4 * diagonal);
-        const double lineWidth = slotIn(s, 8, 1, 1000);
-        const double widthVariation = fractionOf(s, 17), lengthVariation = fractionOf(s, 18);
-        const bool closed = switchOn(s, 16);
+        const double curvature = SlotIn(s, 5, 0, 64) / 64.0;
+        const double length = std::min<double>(SlotIn(s, 7, 0, 100000), 4 * diagonal);
+        const double lineWidth = SlotIn(s, 8, 1, 1000);
+        const double widthVariation = FractionOf(s, 17), lengthVariation = FractionOf(s, 18);
+        const bool closed = SwitchOn(s, 16);
         // A thick curve is drawn a segment at a time, each with a round joint: segments at least
         // as long as the line is wide keep that overdraw to about twice the line's area.
         const int64_t n =
-            boundedCount(slotIn(s, 4, 0, INT32_MAX), 2 * (length + lineWidth) * lineWidth + 64, areaOf(width, height));
+            BoundedCount(SlotIn(s, 4, 0, INT32_MAX), 2 * (length + lineWidth) * lineWidth + 64, AreaOf(width, height));
         Coverage coverage(width, height);
         constexpr int kControls = 6;
         std::vector<cv::Point2d> controls(kControls);
@@ -489,31 +489,31 @@ bool scriptSplines(const ScriptSlots& s, BytePicture rgba) {
                 }
             }
             const int samples = std::clamp(int(len / (kControls - 1) / std::max(4.0, lw)), 4, 64);
-            catmullRom(controls, closed, samples, curve);
-            strokePolyline(coverage.plane, curve, closed, thick(lw));
+            CatmullRom(controls, closed, samples, curve);
+            StrokePolyline(coverage.plane, curve, closed, Thick(lw));
         }
-        coverage.layOver(rgba, Painter(s[15], inkAt(s, 9)));
+        coverage.layOver(rgba, Painter(s[15], InkAt(s, 9)));
     });
 }
 
 // 37: worms, thick curves that wander at random. 3 seed; 4 count; 5 length (px); 6 turn
 // (0..1000: how quickly a worm may bend); 7 width (px); 8-10 colour; 14 style; 15 tapered (thin
 // towards the tail); 16 length variation (%).
-bool scriptWorms(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptWorms(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         const double diagonal = std::hypot(width, height);
-        const double length = std::min<double>(slotIn(s, 5, 0, 100000), 4 * diagonal);
-        const double turn = slotIn(s, 6, 0, 1000) / 1000.0 * 0.6;  // radians a step, at most
-        const double wormWidth = slotIn(s, 7, 1, 1000);
-        const bool tapered = switchOn(s, 15);
-        const double lengthVariation = fractionOf(s, 16);
+        const double length = std::min<double>(SlotIn(s, 5, 0, 100000), 4 * diagonal);
+        const double turn = SlotIn(s, 6, 0, 1000) / 1000.0 * 0.6;  // radians a step, at most
+        const double wormWidth = SlotIn(s, 7, 1, 1000);
+        const bool tapered = SwitchOn(s, 15);
+        const double lengthVariation = FractionOf(s, 16);
         // Steps of half the width, each with a round joint: about three times the body's area.
         const double step = std::max(1.5, wormWidth * 0.5);
         const int64_t n =
-            boundedCount(slotIn(s, 4, 0, INT32_MAX), 3 * (length + wormWidth) * wormWidth + 16, areaOf(width, height));
+            BoundedCount(SlotIn(s, 4, 0, INT32_MAX), 3 * (length + wormWidth) * wormWidth + 16, AreaOf(width, height));
         Coverage coverage(width, height);
         std::vector<cv::Point> body;
         for (int64_t i = 0; i < n; ++i) {
@@ -521,45 +521,45 @@ bool scriptWorms(const ScriptSlots& s, BytePicture rgba) {
             const int steps = std::max(1, int(len / step));
             cv::Point2d p(rng.unit() * width, rng.unit() * height);
             double heading = rng.unit() * 2 * kPi, bend = 0.0;
-            body.assign(1, at(p.x, p.y));
+            body.assign(1, At(p.x, p.y));
             for (int k = 0; k < steps; ++k) {
                 // The bend itself wanders, so a worm curls in arcs rather than jitters.
                 bend = std::clamp(bend + (rng.unit() - 0.5) * turn, -turn, turn);
                 heading += bend;
                 p += cv::Point2d(std::cos(heading), std::sin(heading)) * step;
-                body.push_back(at(p.x, p.y));
+                body.push_back(At(p.x, p.y));
             }
             if (!tapered) {
-                strokePolyline(coverage.plane, body, false, thick(wormWidth));
+                StrokePolyline(coverage.plane, body, false, Thick(wormWidth));
                 continue;
             }
             for (size_t k = 1; k < body.size(); ++k) {
                 const double w = wormWidth * (1.0 - double(k - 1) / double(body.size()));
-                cv::line(coverage.plane, body[k - 1], body[k], kFull, thick(w), cv::LINE_AA, kShift);
+                cv::line(coverage.plane, body[k - 1], body[k], kFull, Thick(w), cv::LINE_AA, kShift);
             }
         }
-        coverage.layOver(rgba, Painter(s[14], inkAt(s, 8)));
+        coverage.layOver(rgba, Painter(s[14], InkAt(s, 8)));
     });
 }
 
 // 59: fibers, many thin wavy strands. 3 seed; 4 density (strands per 100000 pixels); 5 length
 // (px); 6 waviness (px each side); 7 waves along a strand; 8-10 colour; 11 direction spread
 // (%, 100 = any direction); 12 direction (0..100 = 0..180 degrees); 16 style.
-bool scriptFibers(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptFibers(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
-        const int64_t area = areaOf(width, height);
+        const int64_t area = AreaOf(width, height);
         const double diagonal = std::hypot(width, height);
-        const double length = std::min<double>(slotIn(s, 5, 0, 100000), 2 * diagonal);
-        const double waviness = std::min<double>(slotIn(s, 6, 0, 100000), diagonal);
-        const double waves = slotIn(s, 7, 0, 1000);
-        const double direction = slotIn(s, 12, -1000, 1000) * kPi / 100.0, spread = fractionOf(s, 11) * kPi;
-        const int64_t requested = int64_t(slotIn(s, 4, 0, 1000000)) * std::max<int64_t>(1, area / 100000);
+        const double length = std::min<double>(SlotIn(s, 5, 0, 100000), 2 * diagonal);
+        const double waviness = std::min<double>(SlotIn(s, 6, 0, 100000), diagonal);
+        const double waves = SlotIn(s, 7, 0, 1000);
+        const double direction = SlotIn(s, 12, -1000, 1000) * kPi / 100.0, spread = FractionOf(s, 11) * kPi;
+        const int64_t requested = int64_t(SlotIn(s, 4, 0, 1000000)) * std::max<int64_t>(1, area / 100000);
         // An anti-aliased hairline touches about two pixels a step. A wavy strand runs longer than
         // its length, so the strands also share a budget of pixels measured along their paths.
-        const int64_t n = boundedCount(requested, 2 * length + 16, area);
+        const int64_t n = BoundedCount(requested, 2 * length + 16, area);
         double budget = 2.0 * double(area) + 65536.0;
         Coverage coverage(width, height);
         std::vector<cv::Point> strand;
@@ -579,12 +579,12 @@ bool scriptFibers(const ScriptSlots& s, BytePicture rgba) {
                 const cv::Point2d q = cv::Point2d(cx, cy) + along * ((t - 0.5) * len) + across * off;
                 if (k) budget -= 2 * std::hypot(q.x - last.x, q.y - last.y);
                 last = q;
-                strand.push_back(at(q.x, q.y));
+                strand.push_back(At(q.x, q.y));
             }
             budget -= 16;
-            strokePolyline(coverage.plane, strand, false, 1);
+            StrokePolyline(coverage.plane, strand, false, 1);
         }
-        coverage.layOver(rgba, Painter(s[16], inkAt(s, 8)));
+        coverage.layOver(rgba, Painter(s[16], InkAt(s, 8)));
     });
 }
 
@@ -592,18 +592,18 @@ bool scriptFibers(const ScriptSlots& s, BytePicture rgba) {
 // 6 spread (0..10: the angle between branches, 10 to 70 degrees); 8 trunk width (px, thinner
 // at each fork); 9-11 colour; 15 style; 16 leaves (a dot at each twig's end); 17 irregularity
 // (%: angles and lengths vary); 19 branching depth (0..100: 2 to 12 forks).
-bool scriptTrees(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptTrees(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
         // A tree stands about 3.3 trunks tall: the trunk is kept short enough for it to fit.
-        const double trunk = std::min<double>(slotIn(s, 5, 0, 100000), 0.3 * height + 2);
-        const double forkAngle = (10.0 + slotIn(s, 6, 0, 10) * 6.0) * kPi / 180.0;
-        const double trunkWidth = slotIn(s, 8, 1, 1000);
-        const bool leaves = switchOn(s, 16);
-        const double irregularity = fractionOf(s, 17);
-        const int depth = 2 + slotIn(s, 19, 0, 100) / 10;
+        const double trunk = std::min<double>(SlotIn(s, 5, 0, 100000), 0.3 * height + 2);
+        const double forkAngle = (10.0 + SlotIn(s, 6, 0, 10) * 6.0) * kPi / 180.0;
+        const double trunkWidth = SlotIn(s, 8, 1, 1000);
+        const bool leaves = SwitchOn(s, 16);
+        const double irregularity = FractionOf(s, 17);
+        const int depth = 2 + SlotIn(s, 19, 0, 100) / 10;
         constexpr double kShorter = 0.72, kThinner = 0.7;
         // Pixels of one tree, summed over its levels; and its segments.
         double perTree = 0, reach = trunk, w = trunkWidth;
@@ -613,7 +613,7 @@ bool scriptTrees(const ScriptSlots& s, BytePicture rgba) {
         // Trees cover about half the band they stand in along the bottom edge, so that crowns stay
         // apart enough to be seen as trees.
         const auto band = int64_t(double(width) * std::min<double>(height, 3.3 * trunk + 1));
-        int64_t n = boundedCount(slotIn(s, 4, 0, INT32_MAX), perTree, band, 0.5);
+        int64_t n = BoundedCount(SlotIn(s, 4, 0, INT32_MAX), perTree, band, 0.5);
         n = std::min<int64_t>(n, std::max<int64_t>(1, int64_t(4e6 / segments)));
         Coverage coverage(width, height);
         struct Branch {
@@ -630,11 +630,11 @@ bool scriptTrees(const ScriptSlots& s, BytePicture rgba) {
                 const Branch b = stack.back();
                 stack.pop_back();
                 const cv::Point2d to = b.from + cv::Point2d(std::cos(b.angle), std::sin(b.angle)) * b.length;
-                cv::line(coverage.plane, at(b.from.x, b.from.y), at(to.x, to.y), kFull, thick(b.width), cv::LINE_AA,
+                cv::line(coverage.plane, At(b.from.x, b.from.y), At(to.x, to.y), kFull, Thick(b.width), cv::LINE_AA,
                          kShift);
                 if (b.level + 1 >= depth) {
                     if (leaves)
-                        cv::circle(coverage.plane, at(to.x, to.y), fixed(std::max(1.5, b.width * 1.5)), kFull,
+                        cv::circle(coverage.plane, At(to.x, to.y), Fixed(std::max(1.5, b.width * 1.5)), kFull,
                                    cv::FILLED, cv::LINE_AA, kShift);
                     continue;
                 }
@@ -645,42 +645,42 @@ bool scriptTrees(const ScriptSlots& s, BytePicture rgba) {
                 }
             }
         }
-        coverage.layOver(rgba, Painter(s[15], inkAt(s, 9)));
+        coverage.layOver(rgba, Painter(s[15], InkAt(s, 9)));
     });
 }
 
 // 43: points, small round or square dots. 3 seed; 4 count; 5 size (diameter, px); 6-8 colour;
 // 12 style; 13 square; 14 size variation (%).
-bool scriptPoints(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptPoints(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
-        const double size = std::max(1.0, std::min<double>(slotIn(s, 5, 0, 100000), std::hypot(width, height)));
-        const bool square = switchOn(s, 13);
-        const double sizeVariation = fractionOf(s, 14);
-        const int64_t n = boundedCount(slotIn(s, 4, 0, INT32_MAX), size * size + 8, areaOf(width, height));
+        const double size = std::max(1.0, std::min<double>(SlotIn(s, 5, 0, 100000), std::hypot(width, height)));
+        const bool square = SwitchOn(s, 13);
+        const double sizeVariation = FractionOf(s, 14);
+        const int64_t n = BoundedCount(SlotIn(s, 4, 0, INT32_MAX), size * size + 8, AreaOf(width, height));
         Coverage coverage(width, height);
         for (int64_t i = 0; i < n; ++i) {
             const double x = rng.unit() * width, y = rng.unit() * height;
             const double d = std::max(1.0, size * (1.0 - sizeVariation * rng.unit()));
-            stampDot(coverage.plane, x, y, d * 0.5, square);
+            StampDot(coverage.plane, x, y, d * 0.5, square);
         }
-        coverage.layOver(rgba, Painter(s[12], inkAt(s, 6)));
+        coverage.layOver(rgba, Painter(s[12], InkAt(s, 6)));
     });
 }
 
 // 20: blobs, soft round shapes that melt together where they meet. 3 seed; 4 count; 5 size
 // (diameter, px); 7-9 colour; 13 style; 14 soft (the blobs' glow shown as it fades, rather
 // than their merged outline).
-bool scriptBlobs(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptBlobs(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
-        const double size = std::max(2.0, std::min<double>(slotIn(s, 5, 0, 100000), std::hypot(width, height)));
-        const bool soft = switchOn(s, 14);
-        const int64_t n = boundedCount(slotIn(s, 4, 0, INT32_MAX), size * size * 0.8 + 16, areaOf(width, height));
+        const double size = std::max(2.0, std::min<double>(SlotIn(s, 5, 0, 100000), std::hypot(width, height)));
+        const bool soft = SwitchOn(s, 14);
+        const int64_t n = BoundedCount(SlotIn(s, 4, 0, INT32_MAX), size * size * 0.8 + 16, AreaOf(width, height));
         struct Blob {
             double x, y, r;
         };
@@ -695,7 +695,7 @@ bool scriptBlobs(const ScriptSlots& s, BytePicture rgba) {
         // Each blob adds (1 - d^2/r^2)^2 to a field; its outline is where the field is 1/4 (at
         // 0.71 r for a lone blob), with an edge about a pixel wide for the blobs' mean radius.
         const double edge = 1.41 / std::max(1.0, n ? radii / double(n) : 1.0);
-        const Painter painter(s[13], inkAt(s, 7));
+        const Painter painter(s[13], InkAt(s, 7));
         std::vector<float> field(static_cast<size_t>(width));
         std::vector<uint8_t> coverage(static_cast<size_t>(width));
         std::vector<const Blob*> active;
@@ -730,16 +730,16 @@ bool scriptBlobs(const ScriptSlots& s, BytePicture rgba) {
 // width (px); 6 kind: 0 stripes, 1 checks, 2 dots, 3 grid, 4 zigzag, 5 diamonds, 6 rings,
 // 7 crosses, 8 waves (others clamped); 10 style; 11 offset of every other row (% of the
 // period, for dots, diamonds and crosses); 12 rotation (0..100 = 0..180 degrees); 13 black.
-bool scriptPattern(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptPattern(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
-        const double size = slotIn(s, 3, 1, 100000), spacing = slotIn(s, 4, 0, 100000);
-        const double lineWidth = slotIn(s, 5, 1, 100000);
-        const int kind = slotIn(s, 6, 0, 8);
-        const double offset = fractionOf(s, 11);
-        const double rotation = slotIn(s, 12, -1000, 1000) * kPi / 100.0;
-        const uint8_t tone = switchOn(s, 13) ? 0 : 255;
+    return Guarded([&] {
+        const double size = SlotIn(s, 3, 1, 100000), spacing = SlotIn(s, 4, 0, 100000);
+        const double lineWidth = SlotIn(s, 5, 1, 100000);
+        const int kind = SlotIn(s, 6, 0, 8);
+        const double offset = FractionOf(s, 11);
+        const double rotation = SlotIn(s, 12, -1000, 1000) * kPi / 100.0;
+        const uint8_t tone = SwitchOn(s, 13) ? 0 : 255;
         const Painter painter(s[10], Ink{tone, tone, tone});
         // Quarter turns exactly, so turned patterns stay as crisp as unturned ones.
         auto exact = [](double v) { return std::abs(v) < 1e-12 ? 0.0 : v; };
@@ -803,13 +803,13 @@ bool scriptPattern(const ScriptSlots& s, BytePicture rgba) {
 
 // 5: plasma clouds by midpoint displacement. 3 seed; 4 roughness (0..500); 5-7 colour;
 // 11 style; 12 veins (bright ridges where the cloud crosses its middle tone).
-bool scriptPlasma(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptPlasma(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
-        const double roughness = slotIn(s, 4, 0, 500) / 500.0;
-        const bool veins = switchOn(s, 12);
+        const double roughness = SlotIn(s, 4, 0, 500) / 500.0;
+        const bool veins = SwitchOn(s, 12);
         // A square grid of 2^k + 1 points covering the picture's longer side, at most 2049.
         int n = 2;
         while (n < std::max(width, height) && n < 2048) n *= 2;
@@ -845,7 +845,7 @@ bool scriptPlasma(const ScriptSlots& s, BytePicture rgba) {
         }
         // The grid spans the longer side; pixels sample it bilinearly.
         const double scale = double(n) / std::max(width, height);
-        fillRows(rgba, Painter(s[11], inkAt(s, 5)), [&](int32_t y, float* out) {
+        FillRows(rgba, Painter(s[11], InkAt(s, 5)), [&](int32_t y, float* out) {
             const double gy = std::min((y + 0.5) * scale, double(n) - 1e-6);
             const int j = int(gy);
             const auto ty = float(gy - j);
@@ -864,15 +864,15 @@ bool scriptPlasma(const ScriptSlots& s, BytePicture rgba) {
 // 11: Perlin noise, several octaves of smooth gradient noise. 3 seed; 4 scale across, 5 scale
 // down (1..101: the largest features' size, in percent of half the picture's width and height);
 // 6-8 colour; 12 style; 13 turbulence (the octaves' magnitudes: billowing, with dark creases).
-bool scriptPerlinNoise(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptPerlinNoise(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
-        const double cellX = std::max(1.0, slotIn(s, 4, 1, 1000) / 200.0 * width);
-        const double cellY = std::max(1.0, slotIn(s, 5, 1, 1000) / 200.0 * height);
-        const bool turbulent = switchOn(s, 13);
+    return Guarded([&] {
+        const double cellX = std::max(1.0, SlotIn(s, 4, 1, 1000) / 200.0 * width);
+        const double cellY = std::max(1.0, SlotIn(s, 5, 1, 1000) / 200.0 * height);
+        const bool turbulent = SwitchOn(s, 13);
         GradientNoise noise(uint32_t(s[3]), width, cellX, cellY, 6, 0.5);
-        fillRows(rgba, Painter(s[12], inkAt(s, 6)), [&](int32_t y, float* out) {
+        FillRows(rgba, Painter(s[12], InkAt(s, 6)), [&](int32_t y, float* out) {
             // Gains that spread the sums over about the whole range.
             noise.row(y, turbulent, out);
             for (int32_t x = 0; x < width; ++x) out[x] = turbulent ? 1.8f * out[x] : 0.5f + 1.1f * out[x];
@@ -882,16 +882,16 @@ bool scriptPerlinNoise(const ScriptSlots& s, BytePicture rgba) {
 
 // 55: fractal plasma, bands of colour that follow a fractal noise. 3 seed; 4-6 colour;
 // 10 style; 11 marble (veins running across the picture, bent by the noise).
-bool scriptFractalPlasma(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptFractalPlasma(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
-        const bool marble = switchOn(s, 11);
+    return Guarded([&] {
+        const bool marble = SwitchOn(s, 11);
         const double cell = std::max(width, height) / 3.0;
         GradientNoise noise(uint32_t(s[3]), width, cell, cell, 6, 0.5);
         const double across = 5.0 / std::max(1, width);  // turns a pixel
         const SineTable sine;
-        fillRows(rgba, Painter(s[10], inkAt(s, 4)), [&](int32_t y, float* out) {
+        FillRows(rgba, Painter(s[10], InkAt(s, 4)), [&](int32_t y, float* out) {
             noise.row(y, false, out);
             for (int32_t x = 0; x < width; ++x) {
                 const double turns = marble ? (x + 0.5) * across + 6.0 / (2 * kPi) * out[x] : 3.0 * out[x];
@@ -903,13 +903,13 @@ bool scriptFractalPlasma(const ScriptSlots& s, BytePicture rgba) {
 
 // 24: sine plasma, interfering sine waves (no seed). 3 waves across; 4 waves down; 5 phase
 // across; 6 phase down (0..250 = a whole turn); 7-9 colour; 13 style.
-bool scriptSinePlasma(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptSinePlasma(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
-        const double fx = slotIn(s, 3, 0, 10000), fy = slotIn(s, 4, 0, 10000);
-        const double phx = slotIn(s, 5, -100000, 100000) * 2 * kPi / 250.0;
-        const double phy = slotIn(s, 6, -100000, 100000) * 2 * kPi / 250.0;
+    return Guarded([&] {
+        const double fx = SlotIn(s, 3, 0, 10000), fy = SlotIn(s, 4, 0, 10000);
+        const double phx = SlotIn(s, 5, -100000, 100000) * 2 * kPi / 250.0;
+        const double phy = SlotIn(s, 6, -100000, 100000) * 2 * kPi / 250.0;
         // Four waves: across, down, diagonal, and rings around the centre.
         std::vector<float> across(static_cast<size_t>(width)), half(static_cast<size_t>(width)),
             halfCos(static_cast<size_t>(width)), du(static_cast<size_t>(width));
@@ -922,7 +922,7 @@ bool scriptSinePlasma(const ScriptSlots& s, BytePicture rgba) {
         }
         const SineTable sine;
         const double ringPhase = (phx + phy) / (2 * kPi);
-        fillRows(rgba, Painter(s[13], inkAt(s, 7)), [&](int32_t y, float* out) {
+        FillRows(rgba, Painter(s[13], InkAt(s, 7)), [&](int32_t y, float* out) {
             const double v = (y + 0.5) / height;
             const auto down = float(std::sin(2 * kPi * fy * v + phy));
             const auto hs = float(std::sin(kPi * fy * v)), hc = float(std::cos(kPi * fy * v));
@@ -939,15 +939,15 @@ bool scriptSinePlasma(const ScriptSlots& s, BytePicture rgba) {
 
 // 21: noise, random cells. 3 seed; 4 cell width, 5 cell height (px); 6 density (% of cells
 // lit); 7-9 colour; 13 style; 14 coloured (each channel drawn on its own).
-bool scriptNoise(const ScriptSlots& s, BytePicture rgba) {
-    if (!isScriptPicture(rgba)) return false;
+bool ScriptNoise(const ScriptSlots& s, BytePicture rgba) {
+    if (!IsScriptPicture(rgba)) return false;
     const int32_t width = rgba.width, height = rgba.height;
-    return guarded([&] {
+    return Guarded([&] {
         RandomGenerator rng{uint32_t(s[3])};
-        const int32_t cellW = slotIn(s, 4, 1, width), cellH = slotIn(s, 5, 1, height);
-        const double density = fractionOf(s, 6);
-        const bool coloured = switchOn(s, 14);
-        const Painter painter(s[13], inkAt(s, 7));
+        const int32_t cellW = SlotIn(s, 4, 1, width), cellH = SlotIn(s, 5, 1, height);
+        const double density = FractionOf(s, 6);
+        const bool coloured = SwitchOn(s, 14);
+        const Painter painter(s[13], InkAt(s, 7));
         const int32_t cellsAcross = (width + cellW - 1) / cellW;
         std::vector<std::array<uint8_t, 3>> cells(static_cast<size_t>(cellsAcross));
         for (int32_t y = 0; y < height; ++y) {

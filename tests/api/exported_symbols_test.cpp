@@ -10,7 +10,7 @@
 
 namespace {
 
-std::set<std::string> headerDeclarations() {
+std::set<std::string> HeaderDeclarations() {
     std::ifstream in(std::string(CALV_SOURCE_DIR) + "/api/calvcore.h");
     std::stringstream text;
     text << in.rdbuf();
@@ -22,7 +22,7 @@ std::set<std::string> headerDeclarations() {
     return names;
 }
 
-std::set<std::string> libraryExports() {
+std::set<std::string> LibraryExports() {
     const std::string cmd = std::string("nm -D --defined-only ") + CALV_SHARED_LIBRARY;
     std::set<std::string> names;
     FILE* pipe = popen(cmd.c_str(), "r");
@@ -38,8 +38,8 @@ std::set<std::string> libraryExports() {
 }
 
 TEST(ExportedSymbols, LibraryExportsExactlyTheHeader) {
-    const auto declared = headerDeclarations();
-    const auto exported = libraryExports();
+    const auto declared = HeaderDeclarations();
+    const auto exported = LibraryExports();
     ASSERT_FALSE(declared.empty());
     ASSERT_FALSE(exported.empty()) << "could not read the symbols of " << CALV_SHARED_LIBRARY;
     for (const auto& name : declared) EXPECT_TRUE(exported.count(name)) << "declared, not exported: " << name;

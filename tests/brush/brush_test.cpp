@@ -156,9 +156,9 @@ TEST_F(BrushTest, SoftEdgeOverHalfTransparentPaint) {
 // full or anything, in groups of four alike and mixed; each paint laid by the AVX2 kernel
 // and by the reference must leave the same row.
 TEST(DabRowKernels, Avx2LaysWhatTheReferenceLays) {
-    const DabRowKernels* avx2 = avx2DabRowKernels();
+    const DabRowKernels* avx2 = Avx2DabRowKernels();
     if (!avx2) GTEST_SKIP() << "this processor has no AVX2";
-    const DabRowKernels& reference = genericDabRowKernels();
+    const DabRowKernels& reference = GenericDabRowKernels();
     struct Case {
         const char* what;
         bool multiply;

@@ -58,13 +58,13 @@ TEST_F(DabTest, DabReportsItsAreaAndLeavesTheUndoArea) {
         brush().size = c.tooLarge ? 40 : 6;  // 40: beyond the canvas's largest brush, nothing is laid
         if (c.maskMaker) CVX_SetMaskMakerOn();
         setUndoArea(untouched);
-        const ClippedRect area = DrawDabGrit(brushTarget(engine()), c.x, c.y, {kWhite, 0, 0, 65535});
+        const ClippedRect area = DrawDabGrit(BrushTargetOf(engine()), c.x, c.y, {kWhite, 0, 0, 65535});
         EXPECT_EQ(edges(area), c.edges) << c.what;
         EXPECT_EQ(area.srcX, c.srcX) << c.what;
         EXPECT_EQ(area.srcY, c.srcY) << c.what;
         EXPECT_EQ(area.empty(), c.edges[2] <= c.edges[0] || c.edges[3] <= c.edges[1]) << c.what;
         EXPECT_EQ(undoArea(), untouched) << c.what;
-        const ClippedRect maskArea = DrawDabGritMask(brushTarget(engine()), c.x, c.y, {kWhite, 0, 0, 65535});
+        const ClippedRect maskArea = DrawDabGritMask(BrushTargetOf(engine()), c.x, c.y, {kWhite, 0, 0, 65535});
         EXPECT_EQ(edges(maskArea), c.edges) << c.what << " (mask dab)";
         EXPECT_EQ(undoArea(), untouched) << c.what << " (mask dab)";
         brush().size = 6;
@@ -116,18 +116,18 @@ TEST_F(DabTest, ExportsGrowTheUndoAreaByEveryDab) {
 TEST_F(DabTest, DabPaintsItsArgumentWhileTheExportKeepsItAsTheBrushColour) {
     const RGBA64 brushColour{1000, 2000, 3000, 65535};
     brush().colour = brushColour;
-    DrawDabGrit(brushTarget(engine()), 10, 10, {kWhite, 0, kWhite, 65535});
+    DrawDabGrit(BrushTargetOf(engine()), 10, 10, {kWhite, 0, kWhite, 65535});
     EXPECT_EQ(pixel(2, 10, 10), (RGBA64{kWhite, 0, kWhite, 65534}));
     EXPECT_EQ(brush().colour, brushColour);
 
     // White paint protects the mask, black opens it.
     fillMask(65535);
     brush().colour = {0, 0, 0, 65535};
-    DrawDabGritMask(brushTarget(engine()), 16, 16, {kWhite, kWhite, kWhite, 65535});
+    DrawDabGritMask(BrushTargetOf(engine()), 16, 16, {kWhite, kWhite, kWhite, 65535});
     EXPECT_EQ(engine().mask.plane.at(16, 16), 0);
     CVX_SetMaskMakerOn();
     fillMask(65535);
-    DrawDabGrit(brushTarget(engine()), 16, 16, {kWhite, kWhite, kWhite, 65535});
+    DrawDabGrit(BrushTargetOf(engine()), 16, 16, {kWhite, kWhite, kWhite, 65535});
     EXPECT_EQ(engine().mask.plane.at(16, 16), 0);
     EXPECT_EQ(brush().colour, (RGBA64{0, 0, 0, 65535}));
 

@@ -47,7 +47,7 @@ protected:
 
 // Pixel (t, c) of a 4 x 4 picture: red by column, green by row, alpha by row (two opaque
 // rows, one half covered, one clear).
-std::vector<RGBA32> gridPicture() {
+std::vector<RGBA32> GridPicture() {
     const uint8_t alpha[4] = {255, 255, 128, 0};
     std::vector<RGBA32> px;
     for (int t = 0; t < 4; ++t)
@@ -56,7 +56,7 @@ std::vector<RGBA32> gridPicture() {
 }
 
 TEST_F(ImageBrushTest, DabsPaintThePictureWithItsAlphaShapingTheCoverage) {
-    const std::vector<RGBA32> grid = gridPicture();
+    const std::vector<RGBA32> grid = GridPicture();
     CVX_LoadImageBrushFromRGBA32(reinterpret_cast<const uint8_t*>(grid.data()), 4, 4);
     struct Case {
         int32_t mode, t, c;
@@ -161,7 +161,7 @@ TEST_F(ImageBrushTest, AnimatedStripPaintsTheChosenFrame) {
 }
 
 TEST_F(ImageBrushTest, PicturesThatCannotBeTakenLeaveTheOldBrush) {
-    const std::vector<RGBA32> grid = gridPicture();
+    const std::vector<RGBA32> grid = GridPicture();
     CVX_LoadImageBrush(pngFile("grid.png", grid, 4, 4).c_str());
     ASSERT_EQ(picture().width(), 4);
     EXPECT_EQ(picture().at(3, 2), (RGBA64{180 << 8, 120 << 8, 200 << 8, 128 << 8}));

@@ -130,10 +130,10 @@ TEST_F(ImageTipTest, GritComesFromWindowsOfARepeatedScriptPicture) {
     const std::string file = std::string(CALV_SOURCE_DIR) + "/data/scripts/grit/speckle.script";
     std::vector<uint8_t> px;
     int32_t w = 0, h = 0;
-    ASSERT_TRUE(renderScriptFile(file.c_str(), px, w, h));
+    ASSERT_TRUE(RenderScriptFile(file.c_str(), px, w, h));
     const auto grey = [&](int32_t x, int32_t y) {
         const uint8_t* p = &px[(size_t(y % h) * size_t(w) + size_t(x % w)) * 4];
-        return greyOf(p[0], p[1], p[2]);
+        return GreyOf(p[0], p[1], p[2]);
     };
     for (auto& b : engine().brush.workBuffers) b.fill(7);
     tool(file.c_str(), "");

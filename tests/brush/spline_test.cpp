@@ -12,17 +12,17 @@ struct Point {
     double x, y;
 };
 
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Distance from p to the segment a-b.
-double toSegment(Point p, Point a, Point b) {
+double ToSegment(Point p, Point a, Point b) {
     const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
     const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
-    return distance(p, {a.x + t * dx, a.y + t * dy});
+    return Distance(p, {a.x + t * dx, a.y + t * dy});
 }
 
 // The angle by which the path turns at b, coming from a and going on to c.
-double turnAt(Point a, Point b, Point c) {
+double TurnAt(Point a, Point b, Point c) {
     const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
     const double dot = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
     return std::abs(std::atan2(cross, dot));
@@ -51,21 +51,21 @@ TEST_F(SplineTest, CurvesRunThroughTheirPointsSmoothlyWithEvenSteps) {
         ASSERT_EQ(CVX_GetSplinePointCount(), 100);
         Point q[100];
         for (int i = 0; i < 100; ++i) q[i] = {spline.x[size_t(i)], spline.y[size_t(i)]};
-        EXPECT_EQ(distance(q[0], k.p[0]), 0);
-        EXPECT_EQ(distance(q[99], k.p[2]), 0);
+        EXPECT_EQ(Distance(q[0], k.p[0]), 0);
+        EXPECT_EQ(Distance(q[99], k.p[2]), 0);
 
         double length = 0, nearMiddle = 1e300;
         for (int i = 1; i < 100; ++i) {
-            length += distance(q[i - 1], q[i]);
-            nearMiddle = std::min(nearMiddle, toSegment(k.p[1], q[i - 1], q[i]));
+            length += Distance(q[i - 1], q[i]);
+            nearMiddle = std::min(nearMiddle, ToSegment(k.p[1], q[i - 1], q[i]));
         }
         const double step = length / 99;
         EXPECT_LT(nearMiddle, 0.02 * step + 1e-6) << "the curve passes the middle point";
-        for (int i = 1; i < 100; ++i) EXPECT_NEAR(distance(q[i - 1], q[i]), step, 0.01 * step) << i;
+        for (int i = 1; i < 100; ++i) EXPECT_NEAR(Distance(q[i - 1], q[i]), step, 0.01 * step) << i;
         // No kinks: the path turns at each point by about what it turns at its neighbours, and
         // never by more than a small angle from one step to the next.
         double turns[100] = {};
-        for (int i = 1; i < 99; ++i) turns[i] = turnAt(q[i - 1], q[i], q[i + 1]);
+        for (int i = 1; i < 99; ++i) turns[i] = TurnAt(q[i - 1], q[i], q[i + 1]);
         for (int i = 1; i < 99; ++i) {
             EXPECT_LT(turns[i], 0.2) << i;
             const double around = std::max(turns[std::max(i - 1, 1)], turns[std::min(i + 1, 98)]);

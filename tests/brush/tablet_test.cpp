@@ -282,14 +282,14 @@ TEST_F(TabletTest, CloseStopsEveryRead) {
 // is known to the server (when it is, every device is looked at).
 class SystemTabletTest : public ::testing::Test {
 protected:
-    void SetUp() override { globalEngine() = Engine{}; }
+    void SetUp() override { GlobalEngine() = Engine{}; }
     void TearDown() override {
         CVX_CloseTablet();
-        globalEngine() = Engine{};
+        GlobalEngine() = Engine{};
     }
 
     static void expectNoTablet(void* window) {
-        globalEngine() = Engine{};
+        GlobalEngine() = Engine{};
         EXPECT_EQ(CVX_InitTablet(window), 0);
         CVX_SetTabletOrigin();
         EXPECT_EQ(CVX_ReadTabletPackets(), 0);

@@ -22,7 +22,7 @@ TEST(Kernels, CalvKernelsGenericForcesTheReference) {
         {"Generic", true, KernelSet::avx2},    {"generic2", true, KernelSet::avx2},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kernelSetFor(c.setting, c.processorHasAvx2), c.expected)
+        EXPECT_EQ(KernelSetFor(c.setting, c.processorHasAvx2), c.expected)
             << (c.setting ? c.setting : "unset") << (c.processorHasAvx2 ? ", AVX2" : "");
 }
 
@@ -31,14 +31,14 @@ TEST(Kernels, CalvKernelsGenericForcesTheReference) {
 TEST(Kernels, EveryFamilyTakesTheProcessSet) {
     const char* setting = std::getenv("CALV_KERNELS");
     if (setting && std::strcmp(setting, "generic") == 0) {
-        EXPECT_EQ(kernelSet(), KernelSet::generic);
+        EXPECT_EQ(ActiveKernelSet(), KernelSet::generic);
     }
-    if (!setting && processorHasAvx2()) {
-        EXPECT_EQ(kernelSet(), KernelSet::avx2);
+    if (!setting && ProcessorHasAvx2()) {
+        EXPECT_EQ(ActiveKernelSet(), KernelSet::avx2);
     }
-    const bool avx2 = kernelSet() == KernelSet::avx2;
-    EXPECT_EQ(&dabRowKernels(), avx2 ? avx2DabRowKernels() : &genericDabRowKernels());
-    EXPECT_EQ(&view::viewKernels(), avx2 ? view::avx2ViewKernels() : &view::genericViewKernels());
+    const bool avx2 = ActiveKernelSet() == KernelSet::avx2;
+    EXPECT_EQ(&ActiveDabRowKernels(), avx2 ? Avx2DabRowKernels() : &GenericDabRowKernels());
+    EXPECT_EQ(&view::ActiveViewKernels(), avx2 ? view::Avx2ViewKernels() : &view::GenericViewKernels());
 }
 
 }  // namespace

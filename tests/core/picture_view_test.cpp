@@ -47,7 +47,7 @@ TEST(PictureView, PlaneViewsWalkThePlanesRows) {
 TEST(PictureView, HostStridesCountBytesWhateverTheChannelWidth) {
     // Rows of 3 RGBA64 pixels (24 bytes) in a buffer whose rows are 40 bytes apart.
     std::vector<uint16_t> words(20 * 4, 0);
-    const HostBuffer host = hostRGBA64(words.data(), 40, 3, 4);
+    const HostBuffer host = HostRgbA64(words.data(), 40, 3, 4);
     ASSERT_TRUE(host.valid());
     const ChannelView<const uint16_t> view(host);
     EXPECT_EQ(view.channels, 4);
@@ -58,7 +58,7 @@ TEST(PictureView, HostStridesCountBytesWhateverTheChannelWidth) {
 
     // 8-bit RGB24 with 2 bytes of padding a row; a window starts channels x x bytes in.
     std::vector<uint8_t> bytes(11 * 3, 0);
-    const BytePicture rgb = BytePicture::writable(hostRGB24(bytes.data(), 11, 3, 3));
+    const BytePicture rgb = BytePicture::writable(HostRgB24(bytes.data(), 11, 3, 3));
     EXPECT_EQ(rgb.channels, 3);
     EXPECT_EQ(rgb.rowValues(), 9);
     EXPECT_EQ(rgb.row(2), bytes.data() + 22);

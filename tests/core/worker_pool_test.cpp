@@ -43,7 +43,7 @@ struct Record {
     }
 };
 
-void runRecorded(WorkerPool& pool, Record& r, int32_t minRows) {
+void RunRecorded(WorkerPool& pool, Record& r, int32_t minRows) {
     auto body = [&](int32_t b, int32_t e) { r.band(b, e); };
     pool.run(
         int32_t(r.visits.size()), minRows,
@@ -52,7 +52,7 @@ void runRecorded(WorkerPool& pool, Record& r, int32_t minRows) {
 
 // The bands for `rows` rows, worked out by hand from the rule "n bands of whole rows,
 // band b from rows * b / n".
-std::vector<Band> expectedBands(int32_t rows, int32_t n) {
+std::vector<Band> ExpectedBands(int32_t rows, int32_t n) {
     std::vector<Band> v;
     for (int32_t b = 0; b < n; ++b)
         v.emplace_back(int32_t(int64_t(rows) * b / n), int32_t(int64_t(rows) * (b + 1) / n));
@@ -77,7 +77,7 @@ TEST(WorkerPool, BandCountFollowsRowsAndTheMinimumOnly) {
         {INT32_MAX, 1, 4096},
         {INT32_MAX, INT32_MAX, 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(bandCount(c.rows, c.minRows), c.bands) << c.rows << " / " << c.minRows;
+    for (const Case& c : cases) EXPECT_EQ(BandCount(c.rows, c.minRows), c.bands) << c.rows << " / " << c.minRows;
 }
 
 // One worker does all the rows in one call; several share bands that depend on the rows
@@ -91,9 +91,9 @@ TEST(WorkerPool, EveryRowOnceInBandsFixedByTheRowCount) {
         pool.setWorkerCount(workers);
         for (const Case& c : cases) {
             Record r(c.rows);
-            runRecorded(pool, r, c.minRows);
+            RunRecorded(pool, r, c.minRows);
             EXPECT_TRUE(r.eachRowOnce()) << workers << " workers, " << c.rows << " rows";
-            EXPECT_EQ(r.sortedBands(), expectedBands(c.rows, workers == 1 ? 1 : bandCount(c.rows, c.minRows)))
+            EXPECT_EQ(r.sortedBands(), ExpectedBands(c.rows, workers == 1 ? 1 : BandCount(c.rows, c.minRows)))
                 << workers << " workers, " << c.rows << " rows";
         }
     }
@@ -101,7 +101,7 @@ TEST(WorkerPool, EveryRowOnceInBandsFixedByTheRowCount) {
 
 // Two bands that each wait for the other to start can only finish when two threads run
 // them at once; a pool that ran them one after the other would time out.
-bool bandsMeet(WorkerPool& pool) {
+bool BandsMeet(WorkerPool& pool) {
     std::atomic<int32_t> started{0};
     std::atomic<bool> met{true};
     auto body = [&](int32_t, int32_t) {
@@ -121,18 +121,18 @@ bool bandsMeet(WorkerPool& pool) {
 TEST(WorkerPool, BandsRunAtOnceAndWorkerCountChangesBetweenCalls) {
     WorkerPool pool;
     pool.setWorkerCount(2);
-    EXPECT_TRUE(bandsMeet(pool));
+    EXPECT_TRUE(BandsMeet(pool));
     // A single worker does all the rows on the calling thread.
     pool.setWorkerCount(1);
     Record one(100);
-    runRecorded(pool, one, 1);
+    RunRecorded(pool, one, 1);
     EXPECT_EQ(one.threads, std::set<std::thread::id>{std::this_thread::get_id()});
     EXPECT_TRUE(one.eachRowOnce());
     // Back to several threads, and a count larger than before.
     pool.setWorkerCount(3);
-    EXPECT_TRUE(bandsMeet(pool));
+    EXPECT_TRUE(BandsMeet(pool));
     Record three(3000);
-    runRecorded(pool, three, 1);
+    RunRecorded(pool, three, 1);
     EXPECT_TRUE(three.eachRowOnce());
     EXPECT_LE(three.threads.size(), 3u);
 }
@@ -162,20 +162,20 @@ TEST(WorkerPool, CountsAreHeldToTheirRange) {
 TEST(WorkerPool, NestedCallsRunOnTheirBandsThread) {
     WorkerPool pool;
     pool.setWorkerCount(3);
-    WorkerPool* before = installedWorkerPool();
-    installWorkerPool(&pool);
+    WorkerPool* before = InstalledWorkerPool();
+    InstallWorkerPool(&pool);
     constexpr int32_t kOuter = 40, kInner = 50;
     std::vector<std::atomic<int32_t>> cells(kOuter * kInner);
     std::atomic<bool> sameThread{true};
-    parallelRows(kOuter, 1, [&](int32_t b, int32_t e) {
+    ParallelRows(kOuter, 1, [&](int32_t b, int32_t e) {
         const std::thread::id outer = std::this_thread::get_id();
         for (int32_t y = b; y < e; ++y)
-            parallelRows(kInner, 1, [&](int32_t ib, int32_t ie) {
+            ParallelRows(kInner, 1, [&](int32_t ib, int32_t ie) {
                 if (std::this_thread::get_id() != outer) sameThread = false;
                 for (int32_t x = ib; x < ie; ++x) cells[std::size_t(y * kInner + x)].fetch_add(1);
             });
     });
-    installWorkerPool(before);
+    InstallWorkerPool(before);
     EXPECT_TRUE(sameThread);
     for (std::size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(cells[i].load(), 1) << i;
 }
@@ -193,31 +193,31 @@ TEST(WorkerPool, AnExceptionInABandReachesTheCallerAndThePoolGoesOn) {
             std::bad_alloc)
             << failing;
         Record after(100);
-        runRecorded(pool, after, 1);
+        RunRecorded(pool, after, 1);
         EXPECT_TRUE(after.eachRowOnce()) << failing;
     }
 }
 
 TEST(WorkerPool, WithoutAnInstalledPoolTheCallingThreadDoesAllRowsAtOnce) {
-    WorkerPool* before = installedWorkerPool();
-    installWorkerPool(nullptr);
+    WorkerPool* before = InstalledWorkerPool();
+    InstallWorkerPool(nullptr);
     Record r(300);
-    parallelRows(300, 1, [&](int32_t b, int32_t e) { r.band(b, e); });
-    installWorkerPool(before);
+    ParallelRows(300, 1, [&](int32_t b, int32_t e) { r.band(b, e); });
+    InstallWorkerPool(before);
     EXPECT_TRUE(r.eachRowOnce());
-    EXPECT_EQ(r.sortedBands(), expectedBands(300, 1));
+    EXPECT_EQ(r.sortedBands(), ExpectedBands(300, 1));
     EXPECT_EQ(r.threads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST(WorkerPool, ADestroyedPoolIsNoLongerInstalled) {
-    WorkerPool* before = installedWorkerPool();
+    WorkerPool* before = InstalledWorkerPool();
     {
         WorkerPool pool;
-        installWorkerPool(&pool);
-        EXPECT_EQ(installedWorkerPool(), &pool);
+        InstallWorkerPool(&pool);
+        EXPECT_EQ(InstalledWorkerPool(), &pool);
     }
-    EXPECT_EQ(installedWorkerPool(), nullptr);
-    installWorkerPool(before);
+    EXPECT_EQ(InstalledWorkerPool(), nullptr);
+    InstallWorkerPool(before);
 }
 
 // A process forked from one whose pool has threads has none of them: its calls must still
@@ -228,14 +228,14 @@ TEST(WorkerPool, AForkedChildStartsItsOwnThreads) {
 #endif
     WorkerPool pool;
     pool.setWorkerCount(2);
-    ASSERT_TRUE(bandsMeet(pool));  // the parent's threads are running
+    ASSERT_TRUE(BandsMeet(pool));  // the parent's threads are running
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         alarm(30);  // a child waiting for its parent's threads would hang
         Record r(500);
-        runRecorded(pool, r, 1);
-        _exit(r.eachRowOnce() && bandsMeet(pool) ? 0 : 1);
+        RunRecorded(pool, r, 1);
+        _exit(r.eachRowOnce() && BandsMeet(pool) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

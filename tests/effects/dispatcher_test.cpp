@@ -27,7 +27,7 @@ protected:
 };
 
 TEST(EffectTableTest, HoldsTheMenuInOrderOnceEach) {
-    const auto table = effectTable();
+    const auto table = EffectTable();
     ASSERT_EQ(table.size(), 176u);
     EXPECT_STREQ(table.front().name, "Charcoal");
     EXPECT_STREQ(table[8].name, "Blur");
@@ -37,7 +37,7 @@ TEST(EffectTableTest, HoldsTheMenuInOrderOnceEach) {
     std::set<std::string> names;
     for (const EffectRow& row : table) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
-        EXPECT_EQ(findEffect(row.name), &row) << row.name;
+        EXPECT_EQ(FindEffect(row.name), &row) << row.name;
         // A kit effect names its filter; no other row does.
         EXPECT_EQ(row.kitName != nullptr, row.step == RunKitEffect) << row.name;
     }
@@ -45,13 +45,13 @@ TEST(EffectTableTest, HoldsTheMenuInOrderOnceEach) {
 
 TEST(EffectTableTest, MatchesNamesExactly) {
     for (const char* near : {"blur", "Blur ", " Blur", "Blu", "Blurr", "", "Gaussian  Blur"})
-        EXPECT_EQ(findEffect(near), nullptr) << '"' << near << '"';
-    EXPECT_EQ(findEffect(nullptr), nullptr);
-    ASSERT_NE(findEffect("Smart Blur"), nullptr);
-    EXPECT_STREQ(findEffect("Smart Blur")->kitName, "Noise Reduction");
-    EXPECT_TRUE(findEffect("Smart Blur")->has(kPremultiply));
-    EXPECT_TRUE(findEffect("Median")->has(kAsHeld));
-    EXPECT_FALSE(findEffect("Hyper Contrast")->has(kPremultiply));
+        EXPECT_EQ(FindEffect(near), nullptr) << '"' << near << '"';
+    EXPECT_EQ(FindEffect(nullptr), nullptr);
+    ASSERT_NE(FindEffect("Smart Blur"), nullptr);
+    EXPECT_STREQ(FindEffect("Smart Blur")->kitName, "Noise Reduction");
+    EXPECT_TRUE(FindEffect("Smart Blur")->has(kPremultiply));
+    EXPECT_TRUE(FindEffect("Median")->has(kAsHeld));
+    EXPECT_FALSE(FindEffect("Hyper Contrast")->has(kPremultiply));
 }
 
 TEST_F(DispatcherTest, NeedsBothWorkImagesAndFreesThe24BitOnesOnEveryPath) {
@@ -75,7 +75,7 @@ TEST_F(DispatcherTest, NamesWithoutARecipeLeaveLayerAndMaskAlone) {
     grey4x1();
     fillMask(7);
     const std::vector<RGBA64> before = {pixel(2, 0, 0), pixel(2, 3, 0)};
-    for (const EffectRow& row : effectTable()) {
+    for (const EffectRow& row : EffectTable()) {
         if (row.step) continue;
         process(row.name, {500, 500, 500, 500, 500, 500}, 0, 1);
         EXPECT_EQ(pixel(2, 0, 0), before[0]) << row.name;

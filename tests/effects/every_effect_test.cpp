@@ -19,7 +19,7 @@ protected:
     }
     // Puts the sample picture back into the layer and opens the mask.
     static void restore() {
-        const std::vector<uint8_t> p = sample::picture(W, H);
+        const std::vector<uint8_t> p = sample::SamplePicture(W, H);
         CVX_LoadRGBA32Layer(p.data(), W * 4, 2, 0, 0, W, H, 0);
         fillMask(65535);
     }
@@ -47,7 +47,7 @@ TEST_F(EveryEffectTest, WildParametersNeitherCrashNorBreakTheEngine) {
          .randomValue = 32767,
          .path = "/nonexistent"},
     };
-    for (const EffectRow& row : effectTable()) {
+    for (const EffectRow& row : EffectTable()) {
         for (const EffectArgs& args : wild) {
             restore();
             EXPECT_EQ(run(row.name, args), 1) << row.name;
@@ -57,12 +57,12 @@ TEST_F(EveryEffectTest, WildParametersNeitherCrashNorBreakTheEngine) {
     // The engine still works: an effect after all of them still runs and writes.
     restore();
     EXPECT_EQ(run("Negative"), 1);
-    EXPECT_NE(layer(), sample::picture(W, H));
+    EXPECT_NE(layer(), sample::SamplePicture(W, H));
 }
 
 TEST_F(EveryEffectTest, ClosedMaskKeepsTheLayer) {
     const std::vector<uint8_t> before = layer();
-    for (const EffectRow& row : effectTable()) {
+    for (const EffectRow& row : EffectTable()) {
         restore();
         fillMask(0);
         run(row.name, {.sliders = {700, 300, 600, 400, 500, 800}, .red = 250, .green = 20, .blue = 90});
@@ -73,7 +73,7 @@ TEST_F(EveryEffectTest, ClosedMaskKeepsTheLayer) {
 TEST_F(EveryEffectTest, SameSeedAndParametersGiveTheSamePicture) {
     const EffectArgs args{.sliders = {600, 400, 700, 300, 500, 200}, .red = 30, .green = 160, .blue = 220,
                           .randomValue = 777};
-    for (const EffectRow& row : effectTable()) {
+    for (const EffectRow& row : EffectTable()) {
         if (!row.step) continue;
         restore();
         CVX_SetRandomSeed(5);
@@ -88,7 +88,7 @@ TEST_F(EveryEffectTest, SameSeedAndParametersGiveTheSamePicture) {
 
 TEST_F(EveryEffectTest, ColourOnlyFramesKeepTheLayersAlpha) {
     const std::vector<uint8_t> before = layer();
-    for (const EffectRow& row : effectTable()) {
+    for (const EffectRow& row : EffectTable()) {
         if (row.frame != Frame::RGB24 && row.frame != Frame::Grey) continue;
         restore();
         run(row.name, {.sliders = {700, 300, 600, 400, 500, 800}, .red = 250, .green = 20, .blue = 90});

@@ -25,12 +25,12 @@ protected:
     static void runRow(Frame frame, EffectStep step, uint32_t flags) {
         const EffectRow row{"test", frame, step, flags};
         const EffectParams params;
-        RunInFrame({effectTarget(engine()), params, row});
+        RunInFrame({EffectTargetOf(engine()), params, row});
     }
 };
 
 // Writes a dark blue over every pixel of the output the row names (S/D or S24/D24).
-bool paintOutputBlue(const EffectCall& call, const FramePictures& p) {
+bool PaintOutputBlue(const EffectCall& call, const FramePictures& p) {
     seen = p;
     const bool rgba = call.row.frame == Frame::RGBA32;
     std::memcpy(&seenSource, p.source, rgba ? 4 : 3);
@@ -43,13 +43,13 @@ bool paintOutputBlue(const EffectCall& call, const FramePictures& p) {
     return true;
 }
 
-bool failAfterScribbling(const EffectCall& call, const FramePictures& p) {
-    paintOutputBlue(call, p);
+bool FailAfterScribbling(const EffectCall& call, const FramePictures& p) {
+    PaintOutputBlue(call, p);
     return false;
 }
 
 // Grey frame: G gets 50, G2 gets 200.
-bool greyPlanes(const EffectCall&, const FramePictures& p) {
+bool GreyPlanes(const EffectCall&, const FramePictures& p) {
     seen = p;
     for (int32_t i = 0; i < p.width * p.height; ++i) p.grey[i] = 50, p.grey2[i] = 200;
     return true;
@@ -58,7 +58,7 @@ bool greyPlanes(const EffectCall&, const FramePictures& p) {
 TEST_F(FramesTest, RGBA32FrameWritesTheNamedOutputBack) {
     for (uint32_t flags : {0u, kOutputDest}) {
         SetUp();
-        runRow(Frame::RGBA32, paintOutputBlue, flags);
+        runRow(Frame::RGBA32, PaintOutputBlue, flags);
         ASSERT_EQ(seen.width, 2);
         EXPECT_EQ(seen.source, reinterpret_cast<uint8_t*>(engine().effects.source32.data()));
         EXPECT_EQ(seen.dest, reinterpret_cast<uint8_t*>(engine().effects.dest32.data()));
@@ -88,14 +88,14 @@ TEST_F(FramesTest, PremultipliedSourceAndUnpremultipliedOutput) {
 TEST_F(FramesTest, AsHeldSourceIsNotRefreshed) {
     const uint8_t held[8] = {1, 2, 3, 255, 4, 5, 6, 255};
     CVX_IPLSetSrcBuffer32(held);
-    runRow(Frame::RGBA32, paintOutputBlue, kAsHeld | kOutputDest);
+    runRow(Frame::RGBA32, PaintOutputBlue, kAsHeld | kOutputDest);
     EXPECT_EQ(seenSource, (RGBA32{1, 2, 3, 255}));
 }
 
 TEST_F(FramesTest, FailedStepLeavesTheLayerAlone) {
     const std::vector<uint8_t> before = layer();
     for (Frame frame : {Frame::RGBA32, Frame::RGB24}) {
-        runRow(frame, failAfterScribbling, 0);
+        runRow(frame, FailAfterScribbling, 0);
         EXPECT_EQ(layer(), before);
     }
 }
@@ -103,7 +103,7 @@ TEST_F(FramesTest, FailedStepLeavesTheLayerAlone) {
 TEST_F(FramesTest, RGB24FrameKeepsTheLayersAlpha) {
     for (uint32_t flags : {0u, kOutputDest, kOutputDest | kGreyPlane}) {
         SetUp();
-        runRow(Frame::RGB24, paintOutputBlue, flags);
+        runRow(Frame::RGB24, PaintOutputBlue, flags);
         EXPECT_EQ(seenSource, (RGBA32{200, 100, 0, 0})) << "S24 holds the layer's colour";
         EXPECT_EQ(seen.dest != nullptr, (flags & kOutputDest) != 0);
         EXPECT_EQ(seen.grey != nullptr, (flags & kGreyPlane) != 0);
@@ -115,7 +115,7 @@ TEST_F(FramesTest, RGB24FrameKeepsTheLayersAlpha) {
 TEST_F(FramesTest, GreyFrameLaysThePlaneAsGrey) {
     for (uint32_t flags : {0u, kOutputDest, kFromRGB24}) {
         SetUp();
-        runRow(Frame::Grey, greyPlanes, flags);
+        runRow(Frame::Grey, GreyPlanes, flags);
         ASSERT_NE(seen.grey2, nullptr);
         const uint8_t* expectedSource = (flags & kFromRGB24)
                                             ? reinterpret_cast<uint8_t*>(engine().effects.source24.data())

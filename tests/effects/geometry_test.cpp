@@ -28,7 +28,7 @@ const char* const kFilters[] = {"Box",     "Triangle", "Hamming",  "Gaussian", "
 const char* const kOpenCVMethods[] = {"Area Average", "Nearest Neighbor", "Bilinear", "Bicubic"};
 
 // A picture whose every pixel differs from its neighbours: colour from position, opaque.
-std::vector<uint8_t> patterned(int32_t w, int32_t h) {
+std::vector<uint8_t> Patterned(int32_t w, int32_t h) {
     std::vector<uint8_t> p(size_t(w) * size_t(h) * 4);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -43,7 +43,7 @@ std::vector<uint8_t> patterned(int32_t w, int32_t h) {
 
 // A smooth opaque picture whose resampled values stay within 0..255, so that no resampler
 // has to clip between its two passes.
-std::vector<uint8_t> smooth(int32_t w, int32_t h) {
+std::vector<uint8_t> Smooth(int32_t w, int32_t h) {
     std::vector<uint8_t> p(size_t(w) * size_t(h) * 4);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -259,9 +259,9 @@ TEST_F(GeometryTest, AWorkImageThatCannotBeHadChangesNothingAndNamesTheExport) {
         SCOPED_TRACE(c.text);
         reset();
         canvasWithMark(40, 30, 7, 8);
-        failBlocksForTesting(0, 1);
+        FailBlocksForTesting(0, 1);
         c.call();
-        failBlocksForTesting(0, 0);
+        FailBlocksForTesting(0, 0);
         EXPECT_STREQ(CVX_GetLastError(), c.text);
         expectSize(2, 40, 30);
         EXPECT_EQ(redAt(), std::make_pair(7, 8));
@@ -277,7 +277,7 @@ TEST_F(GeometryTest, SeamCarvingChangesOnlyTheWidthAndTheMaskKeepsItsOpenPixels)
         int32_t minReds, maxReds;
     };
     const Case cases[] = {{false, 5, 5}, {true, 10, 20}};
-    const std::vector<uint8_t> busy = patterned(40, 30);
+    const std::vector<uint8_t> busy = Patterned(40, 30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask ? "mask" : "no mask");
         reset();
@@ -310,27 +310,27 @@ TEST_F(GeometryTest, SeamCarvingChangesOnlyTheWidthAndTheMaskKeepsItsOpenPixels)
 // ---- The resampler and the seam carver on plain pictures --------------------------------
 
 TEST(NamedResize, EveryFilterIsExactAtScaleOneAlongEachAxis) {
-    const std::vector<uint8_t> in = patterned(31, 19);
+    const std::vector<uint8_t> in = Patterned(31, 19);
     for (const char* name : kFilters) {
         std::vector<uint8_t> out(in.size(), 7);
-        ASSERT_TRUE(resizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(out.data(), 31, 19, 4), name)) << name;
+        ASSERT_TRUE(ResizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(out.data(), 31, 19, 4), name)) << name;
         EXPECT_EQ(out, in) << name;
         // Only the height changes: each column resampled on its own, the width copied.
         std::vector<uint8_t> tall(31 * 40 * 4), narrowTall(31 * 40 * 4);
-        ASSERT_TRUE(resizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(tall.data(), 31, 40, 4), name));
+        ASSERT_TRUE(ResizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(tall.data(), 31, 40, 4), name));
         std::vector<uint8_t> column(19 * 4), columnOut(40 * 4);
         for (int32_t x = 0; x < 31; x += 10) {
             for (int32_t y = 0; y < 19; ++y)
                 std::memcpy(&column[size_t(y) * 4], &in[(size_t(y) * 31 + size_t(x)) * 4], 4);
-            ASSERT_TRUE(resizeByName(ConstBytePicture::packed(column.data(), 1, 19, 4), BytePicture::packed(columnOut.data(), 1, 40, 4), name));
+            ASSERT_TRUE(ResizeByName(ConstBytePicture::packed(column.data(), 1, 19, 4), BytePicture::packed(columnOut.data(), 1, 40, 4), name));
             for (int32_t y = 0; y < 40; ++y)
                 ASSERT_EQ(std::memcmp(&columnOut[size_t(y) * 4], &tall[(size_t(y) * 31 + size_t(x)) * 4], 4), 0)
                     << name << " column " << x << " row " << y;
         }
     }
     uint8_t dst[16] = {};
-    EXPECT_FALSE(resizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(dst, 2, 2, 4), "lanczos3"));
-    EXPECT_FALSE(resizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(dst, 0, 2, 4), "Box"));
+    EXPECT_FALSE(ResizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(dst, 2, 2, 4), "lanczos3"));
+    EXPECT_FALSE(ResizeByName(ConstBytePicture::packed(in.data(), 31, 19, 4), BytePicture::packed(dst, 0, 2, 4), "Box"));
 }
 
 TEST(NamedResize, TransparentPixelsLendNoColour) {
@@ -341,7 +341,7 @@ TEST(NamedResize, TransparentPixelsLendNoColour) {
             in[(size_t(y) * 16 + size_t(x)) * 4 + 0] = 255, in[(size_t(y) * 16 + size_t(x)) * 4 + 3] = 255;
     for (const char* name : kFilters) {
         std::vector<uint8_t> out(11 * 3 * 4);
-        ASSERT_TRUE(resizeByName(ConstBytePicture::packed(in.data(), 16, 4, 4), BytePicture::packed(out.data(), 11, 3, 4), name));
+        ASSERT_TRUE(ResizeByName(ConstBytePicture::packed(in.data(), 16, 4, 4), BytePicture::packed(out.data(), 11, 3, 4), name));
         for (size_t i = 0; i < out.size(); i += 4)
             if (out[i + 3] > 8) {
                 EXPECT_GE(out[i], 250) << name << " pixel " << i / 4 << " alpha " << +out[i + 3];
@@ -364,7 +364,7 @@ TEST(NamedResize, FiltersMatchPILWherePILHasThem) {
                           {"Catrom", "BICUBIC", 2},
                           {"Lanczos3", "LANCZOS", 3}};
     const int32_t w = 60, h = 44;
-    const std::vector<uint8_t> in = smooth(w, h);
+    const std::vector<uint8_t> in = Smooth(w, h);
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("calv_resize_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -385,7 +385,7 @@ TEST(NamedResize, FiltersMatchPILWherePILHasThem) {
             ASSERT_EQ(std::system(command.c_str()), 0) << "python3 with PIL is needed (scripts/setup.sh installs it)";
             std::vector<uint8_t> pil(size_t(tw) * size_t(th) * 4), ours(pil.size());
             std::ifstream(out, std::ios::binary).read(reinterpret_cast<char*>(pil.data()), std::streamsize(pil.size()));
-            ASSERT_TRUE(resizeByName(ConstBytePicture::packed(in.data(), w, h, 4), BytePicture::packed(ours.data(), tw, th, 4), c.name));
+            ASSERT_TRUE(ResizeByName(ConstBytePicture::packed(in.data(), w, h, 4), BytePicture::packed(ours.data(), tw, th, 4), c.name));
             const double sx = double(w) / tw, sy = double(h) / th;
             const double rx = c.support * std::max(sx, 1.0), ry = c.support * std::max(sy, 1.0);
             int compared = 0, worst = 0;
@@ -412,12 +412,12 @@ TEST(NamedResize, FiltersMatchPILWherePILHasThem) {
 TEST(SeamCarving, NarrowingTakesLowEnergyColumnsAndWideningInsertsThere) {
     // Busy columns 0..11, a flat grey band 12..23.
     const int32_t w = 24, h = 16;
-    std::vector<uint8_t> in = patterned(w, h);
+    std::vector<uint8_t> in = Patterned(w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 12; x < w; ++x) std::memset(&in[(size_t(y) * w + size_t(x)) * 4], 90, 4);
     for (const int32_t newWidth : {16, 31}) {
         std::vector<uint8_t> out(size_t(newWidth) * h * 4);
-        ASSERT_TRUE(seamCarveWidth(ConstBytePicture::packed(in.data(), w, h, 4), {}, BytePicture::packed(out.data(), newWidth, h, 4)));
+        ASSERT_TRUE(SeamCarveWidth(ConstBytePicture::packed(in.data(), w, h, 4), {}, BytePicture::packed(out.data(), newWidth, h, 4)));
         for (int32_t y = 0; y < h; ++y) {
             // The busy part comes through whole; only the flat band got narrower or wider.
             EXPECT_EQ(std::memcmp(&out[size_t(y) * size_t(newWidth) * 4], &in[size_t(y) * w * 4], 11 * 4), 0)
@@ -434,7 +434,7 @@ TEST(SeamCarving, NarrowingTakesLowEnergyColumnsAndWideningInsertsThere) {
             flat[(size_t(y) * w + size_t(x)) * 4] = uint8_t(x);  // tell the protected columns apart
         }
     std::vector<uint8_t> out(8 * h * 4);
-    ASSERT_TRUE(seamCarveWidth(ConstBytePicture::packed(flat.data(), w, h, 4), ChannelView<const uint16_t>::packed(protect.data(), w, h, 1),
+    ASSERT_TRUE(SeamCarveWidth(ConstBytePicture::packed(flat.data(), w, h, 4), ChannelView<const uint16_t>::packed(protect.data(), w, h, 1),
                                BytePicture::packed(out.data(), 8, h, 4)));
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(out[(size_t(y) * 8 + size_t(x)) * 4], x) << "row " << y;

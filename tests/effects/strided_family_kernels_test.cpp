@@ -89,27 +89,27 @@ TEST(StridedFamilyKernels, InPlaceKernelsMatchPackedRows) {
     const std::vector<Case> cases = {
         {"bevel", 3,
          [](BytePicture p) {
-             bevelEdgeRGB24(p, {4, 230, 200, 20, 180, 135});
+             BevelEdgeRgB24(p, {4, 230, 200, 20, 180, 135});
          }},
-        {"gaussian noise", 4, [](BytePicture p) { addNoiseRGBA32(p, NoiseKind::Gaussian, 20, false, 3); }},
-        {"grey noise", 4, [](BytePicture p) { addNoiseRGBA32(p, NoiseKind::Rayleigh, 15, true, 4); }},
-        {"speckles", 3, [&](BytePicture p) { colourSpecklesRGB24(p, violet, 40, SpeckleMode::Blend, 5); }},
-        {"value noise", 1, [](BytePicture p) { valueNoisePlane(p, 4, 3, 0.6, 6); }},
-        {"gradient noise", 1, [](BytePicture p) { gradientNoisePlane(p, 0.5, 7); }},
-        {"halftone colour", 3, [](BytePicture p) { halftoneRGB24(p, 4, true); }},
-        {"halftone mono", 3, [](BytePicture p) { halftoneRGB24(p, 5, false); }},
-        {"mosaic", 4, [](BytePicture p) { mosaic(p, 4); }},
-        {"mosaic grey", 1, [](BytePicture p) { mosaic(p, 3); }},
+        {"gaussian noise", 4, [](BytePicture p) { AddNoiseRgbA32(p, NoiseKind::Gaussian, 20, false, 3); }},
+        {"grey noise", 4, [](BytePicture p) { AddNoiseRgbA32(p, NoiseKind::Rayleigh, 15, true, 4); }},
+        {"speckles", 3, [&](BytePicture p) { ColourSpecklesRgB24(p, violet, 40, SpeckleMode::Blend, 5); }},
+        {"value noise", 1, [](BytePicture p) { ValueNoisePlane(p, 4, 3, 0.6, 6); }},
+        {"gradient noise", 1, [](BytePicture p) { GradientNoisePlane(p, 0.5, 7); }},
+        {"halftone colour", 3, [](BytePicture p) { HalftoneRgB24(p, 4, true); }},
+        {"halftone mono", 3, [](BytePicture p) { HalftoneRgB24(p, 5, false); }},
+        {"mosaic", 4, [](BytePicture p) { Mosaic(p, 4); }},
+        {"mosaic grey", 1, [](BytePicture p) { Mosaic(p, 3); }},
         {"fill rectangle", 4,
          [](BytePicture p) {
-             fillRectRGBA32(p, 3, 2, 40, 9, RGBA32{1, 2, 3, 4});
+             FillRectRgbA32(p, 3, 2, 40, 9, RGBA32{1, 2, 3, 4});
          }},
         {"fill ellipse", 4,
          [](BytePicture p) {
-             fillEllipseRGBA32(p, 11, 7, 8, 5, RGBA32{250, 10, 10, 255});
+             FillEllipseRgbA32(p, 11, 7, 8, 5, RGBA32{250, 10, 10, 255});
          }},
-        {"linear gradient", 4, [&](BytePicture p) { linearGradientRGBA32(p, 2, 1, 20, 12, stops, 3); }},
-        {"radial gradient", 4, [&](BytePicture p) { radialGradientRGBA32(p, 9, 6, 10, stops, 3); }},
+        {"linear gradient", 4, [&](BytePicture p) { LinearGradientRgbA32(p, 2, 1, 20, 12, stops, 3); }},
+        {"radial gradient", 4, [&](BytePicture p) { RadialGradientRgbA32(p, 9, 6, 10, stops, 3); }},
         {"replace colour", 4,
          [](BytePicture p) {
              ASSERT_TRUE(ReplaceColourRGBA32(p, 0x00A0643C, 0x11223344, 3000, Replace::WithinTolerance));
@@ -124,8 +124,8 @@ TEST(StridedFamilyKernels, InPlaceKernelsMatchPackedRows) {
          [](BytePicture p) { ASSERT_TRUE(FloodFillRGBA32(p, 10, 6, 0x00010101, 2000, FillColour::Absent)); }},
         {"fill rectangle RGB24", 3, [&](BytePicture p) { FillRectRGB24(p, 30, 12, 4, 1, violet); }},
         {"fill ellipse RGB24", 3, [&](BytePicture p) { FillEllipseRGB24(p, 12, 7, 9, 4, violet); }},
-        {"contrast mask", 4, [](BytePicture p) { ASSERT_TRUE(contrastMask(p, false, 3)); }},
-        {"contrast mask strong", 4, [](BytePicture p) { ASSERT_TRUE(contrastMask(p, true, 1.5)); }},
+        {"contrast mask", 4, [](BytePicture p) { ASSERT_TRUE(ContrastMask(p, false, 3)); }},
+        {"contrast mask strong", 4, [](BytePicture p) { ASSERT_TRUE(ContrastMask(p, true, 1.5)); }},
         {"tile chain", 4, [](BytePicture p) { RunTileChain(p, EffectParams{}); }},
     };
     for (const Case& c : cases) {
@@ -155,53 +155,53 @@ TEST(StridedFamilyKernels, PictureToPictureKernelsMatchPackedRows) {
     const int32_t w = kWidth, h = kHeight;
     const std::vector<Case> cases = {
         {"crackle", 3, w, h, 3,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { crackleRGB24(s, d, 2, 90, true, 3); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { CrackleRgB24(s, d, 2, 90, true, 3); })},
         {"emboss", 3, w, h, 3,
-         done([](ConstBytePicture s, ConstBytePicture g, BytePicture d) { embossRGB24(g, s, d, 0.7f, 0.6f, 25); })},
+         done([](ConstBytePicture s, ConstBytePicture g, BytePicture d) { EmbossRgB24(g, s, d, 0.7f, 0.6f, 25); })},
         {"edges", 1, w, h, 1,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { cannyEdges(s, d, 0.8f, 0.2f, 0.05f); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { CannyEdges(s, d, 0.8f, 0.2f, 0.05f); })},
         {"edges unsmoothed", 1, w, h, 1,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { cannyEdges(s, d, 0.f, 0.3f, 0.1f); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { CannyEdges(s, d, 0.f, 0.3f, 0.1f); })},
         {"fingerprint", 1, w, h, 1,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { fingerprint(s, d, 10, 3, false); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { Fingerprint(s, d, 10, 3, false); })},
         {"fingerprint soft", 1, w, h, 1,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { fingerprint(s, d, 10, 3, true); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { Fingerprint(s, d, 10, 3, true); })},
         {"gauze", 3, w, h, 3,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { gauzyRGB24(s, d, 0.8f, 0.7f, 0.3f, 3); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { GauzyRgB24(s, d, 0.8f, 0.7f, 0.3f, 3); })},
         {"gauze unblended", 3, w, h, 3,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { gauzyRGB24(s, d, 0.8f, 0.f, 0.3f, 0); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { GauzyRgB24(s, d, 0.8f, 0.f, 0.3f, 0); })},
         {"scribble", 3, w, h, 3,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { scribbleRGB24(s, d, 2, true, 60, 8); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { ScribbleRgB24(s, d, 2, true, 60, 8); })},
         {"scribble on paper", 3, w, h, 3,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { scribbleRGB24(s, d, 1, false, 30, 9); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { ScribbleRgB24(s, d, 1, false, 30, 9); })},
         {"oil paint", 3, w, h, 3,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { oilPaintRGB24(s, d, 2, 20, 0); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { OilPaintRgB24(s, d, 2, 20, 0); })},
         {"oil paint with relief", 3, w, h, 3,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { oilPaintRGB24(s, d, 3, 12, 3); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { OilPaintRgB24(s, d, 3, 12, 3); })},
         {"stipple", 3, w, h, 3,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { stippleRGB24(s, d, 20, 1, 2, 10); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { StippleRgB24(s, d, 20, 1, 2, 10); })},
         {"pan", 4, w, h, 4, done([](ConstBytePicture s, ConstBytePicture, BytePicture d) {
-             panRGBA32(s, d, 5, -3, false, RGBA32{9, 8, 7, 6});
+             PanRgbA32(s, d, 5, -3, false, RGBA32{9, 8, 7, 6});
          })},
         {"pan wrapped", 4, w, h, 4,
-         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { panRGBA32(s, d, -7, 4, true, {}); })},
+         done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { PanRgbA32(s, d, -7, 4, true, {}); })},
         {"offset", 4, w, h, 4,
          [](ConstBytePicture s, ConstBytePicture, BytePicture d) {
-             return offsetPicture(s, d, 4, 2, RGB8{1, 2, 3});
+             return OffsetPicture(s, d, 4, 2, RGB8{1, 2, 3});
          }},
         {"push", 4, w, h, 4,
-         [](ConstBytePicture s, ConstBytePicture, BytePicture d) { return pushPicture(s, d, 6, 5, 10, 8); }},
+         [](ConstBytePicture s, ConstBytePicture, BytePicture d) { return PushPicture(s, d, 6, 5, 10, 8); }},
         {"displace", 4, w, h, 4,
          [](ConstBytePicture s, ConstBytePicture g, BytePicture d) {
-             return displaceByHeights(s, d, g, 60, DisplaceEdge::Mirror);
+             return DisplaceByHeights(s, d, g, 60, DisplaceEdge::Mirror);
          }},
         {"scale tile down", 4, 9, 6, 4,
-         [](ConstBytePicture s, ConstBytePicture, BytePicture d) { return scaleTile(s, 9, 6, d); }},
+         [](ConstBytePicture s, ConstBytePicture, BytePicture d) { return ScaleTile(s, 9, 6, d); }},
         {"scale tile corner", 4, 15, 10, 4,
-         [](ConstBytePicture s, ConstBytePicture, BytePicture d) { return scaleTile(s, 40, 30, d); }},
+         [](ConstBytePicture s, ConstBytePicture, BytePicture d) { return ScaleTile(s, 40, 30, d); }},
         {"scale tile same", 4, w, h, 4,
-         [](ConstBytePicture s, ConstBytePicture, BytePicture d) { return scaleTile(s, w, h, d); }},
-        {"tile", 4, 50, 31, 4, done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { tilePicture(s, d); })},
+         [](ConstBytePicture s, ConstBytePicture, BytePicture d) { return ScaleTile(s, w, h, d); }},
+        {"tile", 4, 50, 31, 4, done([](ConstBytePicture s, ConstBytePicture, BytePicture d) { TilePicture(s, d); })},
         {"flood flags", 3, w, h, 1,
          [](ConstBytePicture s, ConstBytePicture, BytePicture d) {
              // The flags are a packed plane of their own; what is tested is the reading of the picture.
@@ -290,15 +290,15 @@ TEST(StridedFamilyKernels, ShapesAndChannelCountsThatDoNotFitAreRefused) {
     std::vector<FillSpan> spans;
     std::vector<uint8_t> flags(12 * 8, 0);
     // The kernels that answer say no.
-    EXPECT_FALSE(offsetPicture(rgba.packedView(), smallRGBA.packedView(), 1, 1, RGB8{}));
-    EXPECT_FALSE(offsetPicture(rgb.packedView(), rgb.packedView(), 1, 1, RGB8{}));
-    EXPECT_FALSE(pushPicture(rgba.packedView(), smallRGBA.packedView(), 1, 1, 3, 3));
+    EXPECT_FALSE(OffsetPicture(rgba.packedView(), smallRGBA.packedView(), 1, 1, RGB8{}));
+    EXPECT_FALSE(OffsetPicture(rgb.packedView(), rgb.packedView(), 1, 1, RGB8{}));
+    EXPECT_FALSE(PushPicture(rgba.packedView(), smallRGBA.packedView(), 1, 1, 3, 3));
     EXPECT_FALSE(
-        displaceByHeights(rgba.packedView(), rgba.packedView(), smallRGB.packedView(), 10, DisplaceEdge::Clamp));
-    EXPECT_FALSE(displaceByHeights(rgba.packedView(), rgba.packedView(), rgb.packedView(), 10, DisplaceEdge::Clamp));
-    EXPECT_FALSE(scaleTile(rgb.packedView(), 6, 4, smallRGBA.packedView()));
-    EXPECT_FALSE(scaleTile(rgba.packedView(), 4, 4, smallRGBA.packedView()));  // more wanted than the tile has
-    EXPECT_FALSE(contrastMask(rgb.packedView(), false, 2));
+        DisplaceByHeights(rgba.packedView(), rgba.packedView(), smallRGB.packedView(), 10, DisplaceEdge::Clamp));
+    EXPECT_FALSE(DisplaceByHeights(rgba.packedView(), rgba.packedView(), rgb.packedView(), 10, DisplaceEdge::Clamp));
+    EXPECT_FALSE(ScaleTile(rgb.packedView(), 6, 4, smallRGBA.packedView()));
+    EXPECT_FALSE(ScaleTile(rgba.packedView(), 4, 4, smallRGBA.packedView()));  // more wanted than the tile has
+    EXPECT_FALSE(ContrastMask(rgb.packedView(), false, 2));
     EXPECT_FALSE(ReplaceColourRGBA32(rgb.packedView(), 0, 1, 0, Replace::ExactWithAlpha));
     EXPECT_FALSE(FloodFillRGBA32(rgb.packedView(), 1, 1, 0, 0));
     EXPECT_FALSE(FloodFlags(grey.packedView(), 1, 1, 0, flags.data(), spans));
@@ -312,27 +312,27 @@ TEST(StridedFamilyKernels, ShapesAndChannelCountsThatDoNotFitAreRefused) {
     };
     const std::vector<Case> cases = {
         {"crackle into fewer rows", &smallRGB,
-         [&] { crackleRGB24(rgb.packedView(), smallRGB.packedView(), 0, 50, false, 1); }},
+         [&] { CrackleRgB24(rgb.packedView(), smallRGB.packedView(), 0, 50, false, 1); }},
         {"emboss with a colour grey", &rgb,
-         [&] { embossRGB24(rgb.packedView(), rgb.packedView(), rgb.packedView(), 0.5f, 0.5f, 10); }},
+         [&] { EmbossRgB24(rgb.packedView(), rgb.packedView(), rgb.packedView(), 0.5f, 0.5f, 10); }},
         {"oil paint into fewer rows", &smallRGB,
-         [&] { oilPaintRGB24(rgb.packedView(), smallRGB.packedView(), 2, 8, 0); }},
-        {"stipple from RGBA", &rgb, [&] { stippleRGB24(rgba.packedView(), rgb.packedView(), 10, 0, 0, 1); }},
-        {"edges of a colour picture", &grey, [&] { cannyEdges(rgb.packedView(), grey.packedView(), 1, 0.3f, 0.1f); }},
-        {"scribble into RGBA", &rgba, [&] { scribbleRGB24(rgb.packedView(), rgba.packedView(), 0, false, 50, 1); }},
+         [&] { OilPaintRgB24(rgb.packedView(), smallRGB.packedView(), 2, 8, 0); }},
+        {"stipple from RGBA", &rgb, [&] { StippleRgB24(rgba.packedView(), rgb.packedView(), 10, 0, 0, 1); }},
+        {"edges of a colour picture", &grey, [&] { CannyEdges(rgb.packedView(), grey.packedView(), 1, 0.3f, 0.1f); }},
+        {"scribble into RGBA", &rgba, [&] { ScribbleRgB24(rgb.packedView(), rgba.packedView(), 0, false, 50, 1); }},
         {"pan into a narrower picture", &smallRGBA,
-         [&] { panRGBA32(rgba.packedView(), smallRGBA.packedView(), 1, 1, true, {}); }},
-        {"tile from RGB", &rgba, [&] { tilePicture(smallRGB.packedView(), rgba.packedView()); }},
-        {"noise on RGB", &rgb, [&] { addNoiseRGBA32(rgb.packedView(), NoiseKind::Uniform, 30, false, 1); }},
-        {"halftone on RGBA", &rgba, [&] { halftoneRGB24(rgba.packedView(), 3, true); }},
-        {"noise plane in colour", &rgb, [&] { valueNoisePlane(rgb.packedView(), 3, 2, 0.5, 1); }},
+         [&] { PanRgbA32(rgba.packedView(), smallRGBA.packedView(), 1, 1, true, {}); }},
+        {"tile from RGB", &rgba, [&] { TilePicture(smallRGB.packedView(), rgba.packedView()); }},
+        {"noise on RGB", &rgb, [&] { AddNoiseRgbA32(rgb.packedView(), NoiseKind::Uniform, 30, false, 1); }},
+        {"halftone on RGBA", &rgba, [&] { HalftoneRgB24(rgba.packedView(), 3, true); }},
+        {"noise plane in colour", &rgb, [&] { ValueNoisePlane(rgb.packedView(), 3, 2, 0.5, 1); }},
         {"rectangle on RGB", &rgb,
          [&] {
-             fillRectRGBA32(rgb.packedView(), 0, 0, 5, 5, RGBA32{1, 1, 1, 1});
+             FillRectRgbA32(rgb.packedView(), 0, 0, 5, 5, RGBA32{1, 1, 1, 1});
          }},
         {"bevel on RGBA", &rgba,
          [&] {
-             bevelEdgeRGB24(rgba.packedView(), {3, 255, 255, 0, 255, 135});
+             BevelEdgeRgB24(rgba.packedView(), {3, 255, 255, 0, 255, 135});
          }},
     };
     for (const Case& c : cases) {

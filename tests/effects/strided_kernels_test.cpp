@@ -75,7 +75,7 @@ struct Pictures {
 };
 
 // Copies a picture row by row, for the kernels that work in place.
-void copyRows(ConstBytePicture from, BytePicture to) {
+void CopyRows(ConstBytePicture from, BytePicture to) {
     for (int32_t y = 0; y < from.height; ++y) std::memcpy(to.row(y), from.row(y), std::size_t(from.rowValues()));
 }
 
@@ -89,66 +89,66 @@ struct Kernel {
 };
 
 template <class F>
-std::function<bool(ConstBytePicture, BytePicture)> done(F f) {
+std::function<bool(ConstBytePicture, BytePicture)> Done(F f) {
     return [f](ConstBytePicture s, BytePicture d) {
         f(s, d);
         return true;
     };
 }
 
-std::vector<Kernel> everyKernel() {
+std::vector<Kernel> EveryKernel() {
     const WarpPoint convex[4] = {{2, 21}, {4, 1}, {33, 3}, {35, 20}};
     const WarpPoint folded[4] = {{0, 0}, {0, 22}, {36, 0}, {36, 22}};
     return {
         // Blurs and noise removal.
-        {"box", 4, done([](auto s, auto d) { BoxBlur(s, d, 3); })},
-        {"box 0 copies", 3, done([](auto s, auto d) { BoxBlur(s, d, 0); })},
-        {"blur more", 3, done([](auto s, auto d) { BlurMore(s, d, 5, 0.6f); })},
-        {"gaussian small", 4, done([](auto s, auto d) { GaussianBlur(s, d, 1.5); })},
-        {"gaussian large", 1, done([](auto s, auto d) { GaussianBlur(s, d, 9); })},
-        {"motion", 3, done([](auto s, auto d) { MotionBlur(s, d, 33, 9); })},
-        {"motion steep", 2, done([](auto s, auto d) { MotionBlur(s, d, -110, 12); })},
-        {"spin", 4, done([](auto s, auto d) { SpinBlur(s, d, 15, 5); })},
-        {"zoom", 3, done([](auto s, auto d) { ZoomBlur(s, d, 30, 5); })},
-        {"surface", 3, done([](auto s, auto d) { SurfaceBlur(s, d, 4, 20); })},
-        {"despeckle", 4, done([](auto s, auto d) {
-             copyRows(s, d);
+        {"box", 4, Done([](auto s, auto d) { BoxBlur(s, d, 3); })},
+        {"box 0 copies", 3, Done([](auto s, auto d) { BoxBlur(s, d, 0); })},
+        {"blur more", 3, Done([](auto s, auto d) { BlurMore(s, d, 5, 0.6f); })},
+        {"gaussian small", 4, Done([](auto s, auto d) { GaussianBlur(s, d, 1.5); })},
+        {"gaussian large", 1, Done([](auto s, auto d) { GaussianBlur(s, d, 9); })},
+        {"motion", 3, Done([](auto s, auto d) { MotionBlur(s, d, 33, 9); })},
+        {"motion steep", 2, Done([](auto s, auto d) { MotionBlur(s, d, -110, 12); })},
+        {"spin", 4, Done([](auto s, auto d) { SpinBlur(s, d, 15, 5); })},
+        {"zoom", 3, Done([](auto s, auto d) { ZoomBlur(s, d, 30, 5); })},
+        {"surface", 3, Done([](auto s, auto d) { SurfaceBlur(s, d, 4, 20); })},
+        {"despeckle", 4, Done([](auto s, auto d) {
+             CopyRows(s, d);
              Despeckle(d, 3);
          })},
-        {"median small", 3, done([](auto s, auto d) { MedianFilter(s, d, 2); })},
-        {"median histogram", 4, done([](auto s, auto d) { MedianFilter(s, d, 4); })},
-        {"dust and scratches", 3, done([](auto s, auto d) { DustAndScratches(s, d, 3, 10, 0.5f); })},
-        {"minimum", 4, done([](auto s, auto d) { MinimumFilter(s, d, 2); })},
-        {"maximum", 1, done([](auto s, auto d) { MaximumFilter(s, d, 2); })},
-        {"midpoint", 3, done([](auto s, auto d) { MidpointFilter(s, d, 2); })},
-        {"geometric mean", 4, done([](auto s, auto d) { GeometricMeanFilter(s, d, 3); })},
-        {"harmonic mean", 2, done([](auto s, auto d) { HarmonicMeanFilter(s, d, 3); })},
+        {"median small", 3, Done([](auto s, auto d) { MedianFilter(s, d, 2); })},
+        {"median histogram", 4, Done([](auto s, auto d) { MedianFilter(s, d, 4); })},
+        {"dust and scratches", 3, Done([](auto s, auto d) { DustAndScratches(s, d, 3, 10, 0.5f); })},
+        {"minimum", 4, Done([](auto s, auto d) { MinimumFilter(s, d, 2); })},
+        {"maximum", 1, Done([](auto s, auto d) { MaximumFilter(s, d, 2); })},
+        {"midpoint", 3, Done([](auto s, auto d) { MidpointFilter(s, d, 2); })},
+        {"geometric mean", 4, Done([](auto s, auto d) { GeometricMeanFilter(s, d, 3); })},
+        {"harmonic mean", 2, Done([](auto s, auto d) { HarmonicMeanFilter(s, d, 3); })},
         // Sharpening.
-        {"sharpen", 3, done([](auto s, auto d) { sharpen(s, d, 100); })},
-        {"sharpen 0 copies", 4, done([](auto s, auto d) { sharpen(s, d, 0); })},
-        {"sharpen more", 3, done([](auto s, auto d) { sharpenMore(s, d, 3, 0.8); })},
-        {"unsharp mask", 3, done([](auto s, auto d) { unsharpMask(s, d, 200, 1.5, 2); })},
-        {"unsharp mask 1 channel", 1, done([](auto s, auto d) { unsharpMask(s, d, 150, 3, 0); })},
+        {"sharpen", 3, Done([](auto s, auto d) { Sharpen(s, d, 100); })},
+        {"sharpen 0 copies", 4, Done([](auto s, auto d) { Sharpen(s, d, 0); })},
+        {"sharpen more", 3, Done([](auto s, auto d) { SharpenMore(s, d, 3, 0.8); })},
+        {"unsharp mask", 3, Done([](auto s, auto d) { UnsharpMask(s, d, 200, 1.5, 2); })},
+        {"unsharp mask 1 channel", 1, Done([](auto s, auto d) { UnsharpMask(s, d, 150, 3, 0); })},
         // Warps, on RGBA32.
         {"warp quad convex", 4,
-         [=](ConstBytePicture s, BytePicture d) { return warpQuad(s, d, 3, 2, 30, 20, convex, kFill); }},
+         [=](ConstBytePicture s, BytePicture d) { return WarpQuad(s, d, 3, 2, 30, 20, convex, kFill); }},
         {"warp quad folded", 4,
-         [=](ConstBytePicture s, BytePicture d) { return warpQuad(s, d, 0, 0, 36, 22, folded, kFill); }},
-        {"elliptical", 4, done([](auto s, auto d) { ellipticalDistort(s, d, 15, 9, 0, kFill); })},
-        {"lens", 4, done([](auto s, auto d) { lensDistort(s, d, 14, kFill); })},
-        {"lens 0 copies", 4, done([](auto s, auto d) { lensDistort(s, d, 0, kFill); })},
-        {"marble", 4, done([](auto s, auto d) { marbleDistort(s, d, 3, 8, 6, 5, kFill); })},
-        {"offset wrapped", 4, done([](auto s, auto d) { offsetDistort(s, d, 5, -3, 0, kFill); })},
-        {"offset cut", 4, done([](auto s, auto d) { offsetDistort(s, d, -4, 6, 1, kFill); })},
-        {"pinch", 4, done([](auto s, auto d) { pinchDistort(s, d, 16, 70, 2, -1, kFill); })},
-        {"ripple", 4, done([](auto s, auto d) { rippleDistort(s, d, 18, 30, 8, -2, 1, 0, kFill); })},
-        {"spin", 4, done([](auto s, auto d) { spinDistort(s, d, 17, 80, 1, 2, kFill); })},
-        {"spin wave", 4, done([](auto s, auto d) { spinWaveDistort(s, d, 17, 60, 3, 0, 0, kFill); })},
-        {"wave", 4, done([](auto s, auto d) { waveDistort(s, d, 3, 11, 2, kFill); })},
-        {"wow", 4, done([](auto s, auto d) { wowDistort(s, d, 16, 1, kFill); })},
-        {"zig zag rows", 4, done([](auto s, auto d) { zigZagDistort(s, d, 3, 4, 0, kFill); })},
-        {"zig zag rings", 4, done([](auto s, auto d) { zigZagDistort(s, d, 2, 3, 2, kFill); })},
-        {"frosted glass", 4, done([](auto s, auto d) { frostedGlassDistort(s, d, 2, 9); })},
+         [=](ConstBytePicture s, BytePicture d) { return WarpQuad(s, d, 0, 0, 36, 22, folded, kFill); }},
+        {"elliptical", 4, Done([](auto s, auto d) { EllipticalDistort(s, d, 15, 9, 0, kFill); })},
+        {"lens", 4, Done([](auto s, auto d) { LensDistort(s, d, 14, kFill); })},
+        {"lens 0 copies", 4, Done([](auto s, auto d) { LensDistort(s, d, 0, kFill); })},
+        {"marble", 4, Done([](auto s, auto d) { MarbleDistort(s, d, 3, 8, 6, 5, kFill); })},
+        {"offset wrapped", 4, Done([](auto s, auto d) { OffsetDistort(s, d, 5, -3, 0, kFill); })},
+        {"offset cut", 4, Done([](auto s, auto d) { OffsetDistort(s, d, -4, 6, 1, kFill); })},
+        {"pinch", 4, Done([](auto s, auto d) { PinchDistort(s, d, 16, 70, 2, -1, kFill); })},
+        {"ripple", 4, Done([](auto s, auto d) { RippleDistort(s, d, 18, 30, 8, -2, 1, 0, kFill); })},
+        {"spin", 4, Done([](auto s, auto d) { SpinDistort(s, d, 17, 80, 1, 2, kFill); })},
+        {"spin wave", 4, Done([](auto s, auto d) { SpinWaveDistort(s, d, 17, 60, 3, 0, 0, kFill); })},
+        {"wave", 4, Done([](auto s, auto d) { WaveDistort(s, d, 3, 11, 2, kFill); })},
+        {"wow", 4, Done([](auto s, auto d) { WowDistort(s, d, 16, 1, kFill); })},
+        {"zig zag rows", 4, Done([](auto s, auto d) { ZigZagDistort(s, d, 3, 4, 0, kFill); })},
+        {"zig zag rings", 4, Done([](auto s, auto d) { ZigZagDistort(s, d, 2, 3, 2, kFill); })},
+        {"frosted glass", 4, Done([](auto s, auto d) { FrostedGlassDistort(s, d, 2, 9); })},
     };
 }
 
@@ -160,7 +160,7 @@ TEST(StridedKernels, GappedRowsGiveWhatPackedRowsGive) {
         int32_t sourceGap, destGap;
     };
     const Layout layouts[] = {{"both gapped", 13, 7}, {"gapped source", 13, 0}, {"gapped destination", 0, 7}};
-    for (const Kernel& k : everyKernel()) {
+    for (const Kernel& k : EveryKernel()) {
         Pictures reference = Pictures::content(kWidth, kHeight, k.channels, 0, 5);
         Pictures expected(kWidth, kHeight, k.channels, 0, kUnwritten);
         ASSERT_TRUE(k.run(reference.packedView(), expected.packedView())) << k.name;
@@ -180,7 +180,7 @@ TEST(StridedKernels, GappedRowsGiveWhatPackedRowsGive) {
 }
 
 TEST(StridedKernels, DestinationsOfAnotherShapeAreRefused) {
-    for (const Kernel& k : everyKernel()) {
+    for (const Kernel& k : EveryKernel()) {
         if (k.name == "despeckle") continue;  // one picture, worked in place
         Pictures src = Pictures::content(kWidth, kHeight, k.channels, 13, 5);
         struct Shape {
@@ -203,10 +203,10 @@ TEST(StridedKernels, DestinationsOfAnotherShapeAreRefused) {
     Pictures rgb = Pictures::content(kWidth, kHeight, 3, 0, 5), rgbOut(kWidth, kHeight, 3, 0, kUnwritten);
     SurfaceBlur(rgba.packedView(), rgbaOut.packedView(), 4, 20);
     EXPECT_EQ(rgbaOut.packed, std::vector<uint8_t>(rgbaOut.packed.size(), kUnwritten)) << "surface blur on RGBA";
-    EXPECT_FALSE(warpQuad(rgb.packedView(), rgbOut.packedView(), 0, 0, 36, 22, corners, kFill));
-    lensDistort(rgb.packedView(), rgbOut.packedView(), 14, kFill);
+    EXPECT_FALSE(WarpQuad(rgb.packedView(), rgbOut.packedView(), 0, 0, 36, 22, corners, kFill));
+    LensDistort(rgb.packedView(), rgbOut.packedView(), 14, kFill);
     EXPECT_EQ(rgbOut.packed, std::vector<uint8_t>(rgbOut.packed.size(), kUnwritten)) << "lens on RGB24";
-    EXPECT_FALSE(warpQuad(rgba.packedView(), BytePicture{}, 0, 0, 36, 22, corners, kFill));
+    EXPECT_FALSE(WarpQuad(rgba.packedView(), BytePicture{}, 0, 0, 36, 22, corners, kFill));
 }
 
 }  // namespace

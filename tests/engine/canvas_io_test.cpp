@@ -151,7 +151,7 @@ TEST_F(CanvasIoTest, CompressedLayerRoundTripsByteExact) {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             setPixel(2, x, y,
-                     widen(RGBA32{uint8_t(x * 4), uint8_t(y * 5), uint8_t((x * y) ^ 0x5A), uint8_t(255 - x)}));
+                     Widen(RGBA32{uint8_t(x * 4), uint8_t(y * 5), uint8_t((x * y) ^ 0x5A), uint8_t(255 - x)}));
     std::vector<uint8_t> before(W * H * 4), after(W * H * 4), stream(W * H * 5);
     CVX_GetRGBA32Layer(before.data(), W * 4, 2);
     const int32_t stored = CVX_GetRGBA32LayerCompressed(stream.data(), 0, int32_t(stream.size()), 2, 0);
@@ -171,7 +171,7 @@ TEST_F(CanvasIoTest, CompressedLayerRoundTripsByteExact) {
 TEST_F(CanvasIoTest, FailedCompressionIsReported) {
     makeCanvas(4, 4);
     std::vector<uint8_t> stream(256);
-    failBlocksForTesting(0, 1);
+    FailBlocksForTesting(0, 1);
     EXPECT_EQ(CVX_GetRGBA32LayerCompressed(stream.data(), 0, 256, 2, 6), 0);
     EXPECT_STREQ(CVX_GetLastError(), "GetRGBA32Layer Excpt");
 }

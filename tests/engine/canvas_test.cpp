@@ -14,7 +14,7 @@ TEST(CanvasSide, OutOfRangeSidesBecome100AndZeroStays) {
     struct Case {
         int32_t in, out;
     } cases[] = {{-5, 100}, {-1, 100}, {0, 0}, {1, 1}, {10000, 10000}, {10001, 100}, {20000, 100}};
-    for (auto c : cases) EXPECT_EQ(clampCanvasSide(c.in), c.out) << c.in;
+    for (auto c : cases) EXPECT_EQ(ClampCanvasSide(c.in), c.out) << c.in;
 }
 
 TEST_F(CanvasTest, CreateClampsSizesAndSetsGeometry) {
@@ -125,7 +125,7 @@ TEST_F(CanvasTest, LargestCanvasTakesLayersAndIsFreedWhole) {
 }
 
 TEST_F(CanvasTest, FailedCreateIsReportedAndACreateAfterItWorks) {
-    failBlocksForTesting(3, 1);
+    FailBlocksForTesting(3, 1);
     CVX_CreateImage(nullptr, 64, 64, 16, 0);
     EXPECT_STREQ(CVX_GetLastError(), "CreateImage Excpt");
     CVX_DeleteImage();
@@ -136,7 +136,7 @@ TEST_F(CanvasTest, FailedCreateIsReportedAndACreateAfterItWorks) {
 
 TEST_F(CanvasTest, FailedNewSizeIsReported) {
     makeCanvas(8, 8);
-    failBlocksForTesting(0, 1);
+    FailBlocksForTesting(0, 1);
     CVX_NewSize(nullptr, 16, 16, 4, 0);
     EXPECT_STREQ(CVX_GetLastError(), "NewSize Excpt");
 }

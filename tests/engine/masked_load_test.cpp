@@ -10,7 +10,7 @@ namespace {
 
 using MaskedLoadTest = EngineTest;
 
-std::vector<uint8_t> rgba32(int w, int h, RGBA32 p) {
+std::vector<uint8_t> Rgba32(int w, int h, RGBA32 p) {
     std::vector<uint8_t> v(size_t(w) * size_t(h) * 4);
     for (size_t i = 0; i < v.size(); i += 4) {
         v[i] = p.r;
@@ -22,25 +22,25 @@ std::vector<uint8_t> rgba32(int w, int h, RGBA32 p) {
 }
 
 TEST(Weights, TextureAndMaskWeights) {
-    EXPECT_EQ(textureLoadWeight(0), 0u);
-    EXPECT_EQ(textureLoadWeight(1), 767u);  // (3 x 65535) / 256
-    EXPECT_EQ(textureLoadWeight(127), 65279u);
-    EXPECT_EQ(textureLoadWeight(128), 65535u);
-    EXPECT_EQ(textureWeight(0), 0u);
-    EXPECT_EQ(textureWeight(4), 2047u);
-    EXPECT_EQ(textureWeight(127), 65023u);
-    EXPECT_EQ(textureWeight(200), 65535u);
-    EXPECT_EQ(maskWeight8(65535, 0x00FF), 0u);  // high byte 0 protects
-    EXPECT_EQ(maskWeight8(65535, 0xFF00), 65535u);
-    EXPECT_EQ(maskWeight8(65535, 0x8000), 33023u);  // 65535 x 129 / 256
-    EXPECT_EQ(maskWeight16(65535, 0x00FF), 254u);
-    EXPECT_EQ(maskWeight16(65535, 65535), 65535u);
-    EXPECT_EQ(maskedReplace(255, 0, 32768), 32640);
+    EXPECT_EQ(TextureLoadWeight(0), 0u);
+    EXPECT_EQ(TextureLoadWeight(1), 767u);  // (3 x 65535) / 256
+    EXPECT_EQ(TextureLoadWeight(127), 65279u);
+    EXPECT_EQ(TextureLoadWeight(128), 65535u);
+    EXPECT_EQ(TextureWeight(0), 0u);
+    EXPECT_EQ(TextureWeight(4), 2047u);
+    EXPECT_EQ(TextureWeight(127), 65023u);
+    EXPECT_EQ(TextureWeight(200), 65535u);
+    EXPECT_EQ(MaskWeight8(65535, 0x00FF), 0u);  // high byte 0 protects
+    EXPECT_EQ(MaskWeight8(65535, 0xFF00), 65535u);
+    EXPECT_EQ(MaskWeight8(65535, 0x8000), 33023u);  // 65535 x 129 / 256
+    EXPECT_EQ(MaskWeight16(65535, 0x00FF), 254u);
+    EXPECT_EQ(MaskWeight16(65535, 65535), 65535u);
+    EXPECT_EQ(MaskedReplace(255, 0, 32768), 32640);
 }
 
 TEST_F(MaskedLoadTest, ByteValuesWidenTo16BitsBy256) {
     makeCanvas(2, 1);
-    const auto src = rgba32(2, 1, {255, 128, 1, 255});
+    const auto src = Rgba32(2, 1, {255, 128, 1, 255});
     CVX_LoadRGBA32(src.data(), 8, 0);
     EXPECT_EQ(pixel(2, 0, 0), (RGBA64{65280, 32768, 256, 65280}));
 }
@@ -58,7 +58,7 @@ TEST_F(MaskedLoadTest, NegativeOriginEntersTheSourceFurtherIn) {
 
 TEST_F(MaskedLoadTest, RectanglesPastTheRightAndBottomEdgesAreClipped) {
     makeCanvas(4, 4);
-    const auto src = rgba32(8, 8, {1, 2, 3, 255});
+    const auto src = Rgba32(8, 8, {1, 2, 3, 255});
     CVX_LoadRGBA32Layer(src.data(), 32, 2, 2, 3, 8, 8, 0);
     EXPECT_EQ(pixel(2, 3, 3), (RGBA64{256, 512, 768, 65280}));
     EXPECT_EQ(pixel(2, 1, 3).a, 0);
@@ -68,7 +68,7 @@ TEST_F(MaskedLoadTest, RectanglesPastTheRightAndBottomEdgesAreClipped) {
 TEST_F(MaskedLoadTest, UnmaskedCopyOfTransparentPixels) {
     makeCanvas(1, 1);
     setPixel(2, 0, 0, {1, 1, 1, 4000});
-    const auto src = rgba32(1, 1, {10, 20, 30, 0});
+    const auto src = Rgba32(1, 1, {10, 20, 30, 0});
     CVX_LoadRGBA32(src.data(), 4, 0);
     EXPECT_EQ(pixel(2, 0, 0), (RGBA64{0, 0, 0, 0}));
     setPixel(2, 0, 0, {1, 1, 1, 4000});
@@ -103,7 +103,7 @@ TEST_F(MaskedLoadTest, WeightedLoadFollowsItsCaseTable) {
         fillMask(c.mask);
         setPixel(2, 0, 0, c.dst);
         engine().layers.table[2].keepAlpha = c.keepAlpha;
-        const auto src = rgba32(1, 1, c.src);
+        const auto src = Rgba32(1, 1, c.src);
         CVX_LoadRGBA32(src.data(), 4, 1);
         EXPECT_EQ(pixel(2, 0, 0), c.expected) << c.what;
     }
@@ -112,7 +112,7 @@ TEST_F(MaskedLoadTest, WeightedLoadFollowsItsCaseTable) {
 TEST_F(MaskedLoadTest, MaskIsIgnoredWhenDisabledOrNotAskedFor) {
     makeCanvas(1, 1);
     fillMask(0);
-    const auto src = rgba32(1, 1, {1, 2, 3, 4});
+    const auto src = Rgba32(1, 1, {1, 2, 3, 4});
     CVX_LoadRGBA32(src.data(), 4, 0);
     EXPECT_EQ(pixel(2, 0, 0), (RGBA64{256, 512, 768, 1024}));
     setPixel(2, 0, 0, {});
@@ -130,7 +130,7 @@ TEST_F(MaskedLoadTest, TextureWeighsLoadsEvenWithTheMaskDisabled) {
     ASSERT_NE(CVX_CreateTexture(3), nullptr);
     EXPECT_EQ(engine().mask.texture.at(0, 0), 4);
     for (int x = 0; x < 3; ++x) setPixel(2, x, 0, {0, 0, 0, 65535});
-    const auto src = rgba32(3, 1, {255, 0, 0, 255});
+    const auto src = Rgba32(3, 1, {255, 0, 0, 255});
     CVX_LoadRGBA32(src.data(), 12, 1);
     // t = 4: w = 2303; t = 127: w = 65279; t = 250: w = 65535.
     EXPECT_EQ(pixel(2, 0, 0).r, ((65280u * 2303) >> 8) >> 8);
@@ -142,7 +142,7 @@ TEST_F(MaskedLoadTest, LayerReachingPastTheCanvasLoadsUnmaskedThere) {
     makeCanvas(8, 8);
     CVX_NewSize(nullptr, 4, 4, 8, 0);  // the layers keep 8 x 8
     fillMask(0);
-    const auto src = rgba32(8, 8, {1, 2, 3, 255});
+    const auto src = Rgba32(8, 8, {1, 2, 3, 255});
     CVX_LoadRGBA32(src.data(), 32, 1);
     EXPECT_EQ(pixel(2, 3, 3).a, 0);      // under the protecting mask
     EXPECT_EQ(pixel(2, 4, 0).a, 65280);  // beyond the mask's columns
@@ -192,10 +192,10 @@ TEST_F(MaskedLoadTest, MaskedClearUsesTheWhole16BitMask) {
     CVX_ClearMasked(255, 0, 10, 0);
     EXPECT_EQ(pixel(2, 0, 0), (RGBA64{65280, 0, 2560, 0}));
     EXPECT_EQ(pixel(2, 1, 0), (RGBA64{1000, 2000, 3000, 4000}));
-    EXPECT_EQ(pixel(2, 2, 0), (RGBA64{maskedReplace(255, 1000, 32768), maskedReplace(0, 2000, 32768),
-                                      maskedReplace(10, 3000, 32768), 65535}));
+    EXPECT_EQ(pixel(2, 2, 0), (RGBA64{MaskedReplace(255, 1000, 32768), MaskedReplace(0, 2000, 32768),
+                                      MaskedReplace(10, 3000, 32768), 65535}));
     EXPECT_EQ(pixel(2, 3, 0).a, 65535);
-    EXPECT_EQ(pixel(2, 3, 0).r, maskedReplace(255, 1000, 0x00FF));
+    EXPECT_EQ(pixel(2, 3, 0).r, MaskedReplace(255, 1000, 0x00FF));
     engine().mask.enabled = false;
     CVX_ClearMasked(1, 2, 3, 4);
     EXPECT_EQ(pixel(2, 1, 0), (RGBA64{256, 512, 768, 1024}));
@@ -209,7 +209,7 @@ TEST_F(MaskedLoadTest, MaskedAlphaClearMatchesAMaskedLoadOfTheColour) {
     ASSERT_EQ(CVX_CreateLayer(3, 3, 2), 1);
     for (int i = 0; i < 6; ++i) engine().layers.table[3].writableAll().data()[i] = engine().layers.table[2].pixels().data()[i];
     EXPECT_EQ(CVX_ClearMaskedAlpha(9, 99, 199, 128), 1);
-    const auto src = rgba32(3, 2, {9, 99, 199, 128});
+    const auto src = Rgba32(3, 2, {9, 99, 199, 128});
     CVX_LoadRGBA32Layer(src.data(), 12, 3, 0, 0, 3, 2, 1);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(engine().layers.table[2].pixels().data()[i], engine().layers.table[3].pixels().data()[i]) << i;
@@ -218,7 +218,7 @@ TEST_F(MaskedLoadTest, MaskedAlphaClearMatchesAMaskedLoadOfTheColour) {
 TEST_F(MaskedLoadTest, MaskedAlphaClearReportsAMissingBuffer) {
     makeCanvas(3, 2);
     setPixel(2, 0, 0, {1, 2, 3, 4});
-    failBlocksForTesting(0, 1);
+    FailBlocksForTesting(0, 1);
     EXPECT_EQ(CVX_ClearMaskedAlpha(9, 9, 9, 9), 0);
     EXPECT_EQ(pixel(2, 0, 0), (RGBA64{1, 2, 3, 4}));
 }
@@ -235,7 +235,7 @@ TEST_F(MaskedLoadTest, CompressedBlockRestoresTheLayer) {
     EXPECT_EQ(CVX_LoadRGBA32LayerCompressed(stream.data(), 0, int32_t(size), 2), 1);
     for (int i = 0; i < 17 * 9; ++i) {
         const RGBA64 p = engine().layers.table[2].pixels().data()[i];
-        ASSERT_EQ(p, widen(RGBA32{picture[size_t(i) * 4], picture[size_t(i) * 4 + 1], picture[size_t(i) * 4 + 2],
+        ASSERT_EQ(p, Widen(RGBA32{picture[size_t(i) * 4], picture[size_t(i) * 4 + 1], picture[size_t(i) * 4 + 2],
                                   picture[size_t(i) * 4 + 3]}))
             << i;
     }
@@ -244,7 +244,7 @@ TEST_F(MaskedLoadTest, CompressedBlockRestoresTheLayer) {
 TEST_F(MaskedLoadTest, DamagedCompressedBlockLeavesTheLayerAlone) {
     makeCanvas(4, 4);
     setPixel(2, 1, 1, {1, 2, 3, 4});
-    const auto picture = rgba32(4, 4, {9, 9, 9, 9});
+    const auto picture = Rgba32(4, 4, {9, 9, 9, 9});
     uLongf size = compressBound(picture.size());
     std::vector<uint8_t> stream(size);
     ASSERT_EQ(compress2(stream.data(), &size, picture.data(), picture.size(), 9), Z_OK);
@@ -255,7 +255,7 @@ TEST_F(MaskedLoadTest, DamagedCompressedBlockLeavesTheLayerAlone) {
         {"truncated", {stream.begin(), stream.begin() + long(size) / 2}},
         {"garbage", std::vector<uint8_t>(64, 0xA5)},
         {"too few pixels", [] {
-             const auto small = rgba32(2, 2, {9, 9, 9, 9});
+             const auto small = Rgba32(2, 2, {9, 9, 9, 9});
              uLongf n = compressBound(small.size());
              std::vector<uint8_t> s(n);
              compress2(s.data(), &n, small.data(), small.size(), 1);
@@ -273,7 +273,7 @@ TEST_F(MaskedLoadTest, DamagedCompressedBlockLeavesTheLayerAlone) {
 
 TEST_F(MaskedLoadTest, LoadsIntoMissingLayersOrFromNullDoNothing) {
     makeCanvas(2, 2);
-    const auto src = rgba32(2, 2, {1, 1, 1, 1});
+    const auto src = Rgba32(2, 2, {1, 1, 1, 1});
     CVX_LoadRGBA32Layer(src.data(), 8, 7, 0, 0, 2, 2, 0);
     CVX_LoadRGBA32Layer(src.data(), 8, -1, 0, 0, 2, 2, 0);
     CVX_LoadRGBA32Layer(nullptr, 8, 2, 0, 0, 2, 2, 0);

@@ -72,7 +72,7 @@ using LineCodecTest = EngineTest;
 TEST_F(LineCodecTest, PaintedRowsRoundTripThroughTheLineExports) {
     makeCanvas(300, 4);
     for (int x = 0; x < 300; ++x)
-        setPixel(2, x, 1, widen(RGBA32{uint8_t(x / 7), uint8_t(x < 150 ? 40 : 200), uint8_t(x * 13), 255}));
+        setPixel(2, x, 1, Widen(RGBA32{uint8_t(x / 7), uint8_t(x < 150 ? 40 : 200), uint8_t(x * 13), 255}));
     for (int x = 0; x < 300; ++x) engine().mask.plane.at(x, 2) = uint16_t((x / 40) << 12);
     Bytes stream(300 * 5);
     const int32_t n = CVX_GetRGBA32LayerLineRLE(stream.data(), 2, 1);

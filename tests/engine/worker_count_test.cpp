@@ -17,7 +17,7 @@ constexpr int32_t kW = 613, kH = 411;
 using Bytes = std::vector<uint8_t>;
 
 // A picture whose colours and alpha vary across the canvas, different for each seed.
-Bytes picture(int32_t w, int32_t h, int32_t seed, int32_t channels = 4) {
+Bytes SamplePicture(int32_t w, int32_t h, int32_t seed, int32_t channels = 4) {
     Bytes p(size_t(w) * size_t(h) * size_t(channels));
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -79,7 +79,7 @@ protected:
         for (const LayerSetup& l : layers) {
             EXPECT_EQ(CVX_CreateLayer(l.slot, kW, kH), 1);
             CVX_SetLayerOptions(l.slot, 1, 0, l.opacity, l.mode);
-            const Bytes p = picture(kW, kH, l.slot);
+            const Bytes p = SamplePicture(kW, kH, l.slot);
             CVX_LoadRGBA32Layer(p.data(), kW * 4, l.slot, 0, 0, kW, kH, 0);
         }
         // A selection that fades across the canvas gates the loads and write-backs below.
@@ -91,7 +91,7 @@ protected:
 
         // Whole-layer loads through the mask, into slot 5.
         CVX_SetLayer(5);
-        const Bytes rgba = picture(kW, kH, 9), rgb = picture(kW, kH, 10, 3);
+        const Bytes rgba = SamplePicture(kW, kH, 9), rgb = SamplePicture(kW, kH, 10, 3);
         CVX_LoadRGBA32(rgba.data(), kW * 4, 1);
         CVX_LoadRGB24(rgb.data(), kW * 3, 1);
         keep("masked loads", readLayer(5));
@@ -161,7 +161,7 @@ protected:
 };
 
 // Index of the first byte where two byte strings differ, or -1.
-int64_t firstDifference(const Bytes& a, const Bytes& b) {
+int64_t FirstDifference(const Bytes& a, const Bytes& b) {
     if (a.size() != b.size()) return 0;
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i]) return int64_t(i);
@@ -191,7 +191,7 @@ TEST_F(WorkerCountTest, TheSceneIsTheSameBytesAtOneTwoAndThreeWorkers) {
         const std::vector<Step> many = scene(workers);
         ASSERT_EQ(many.size(), one.size());
         for (size_t k = 0; k < one.size(); ++k)
-            EXPECT_EQ(firstDifference(one[k].bytes, many[k].bytes), -1)
+            EXPECT_EQ(FirstDifference(one[k].bytes, many[k].bytes), -1)
                 << one[k].what << " at " << workers << " workers (" << one[k].bytes.size() << " bytes)";
     }
 }
@@ -203,12 +203,12 @@ TEST_F(WorkerCountTest, AFailedBandReachesTheExportsGuard) {
         reset();
         CVX_SetWorkerCount(workers);
         makeCanvas(kW, kH);
-        Bytes p = picture(kW, kH, 4);
+        Bytes p = SamplePicture(kW, kH, 4);
         for (size_t i = 3; i < p.size(); i += 4) p[i] = 255;
         CVX_SetLastError("");
-        failBlocksForTesting(0, 1);
+        FailBlocksForTesting(0, 1);
         CVX_LoadRGBA32Layer_BAD(p.data(), 0, 2, 0, 0, 0);
-        failBlocksForTesting(0, 0);
+        FailBlocksForTesting(0, 0);
         EXPECT_STREQ(CVX_GetLastError(), "LoadRGBA32Layer Excpt") << workers << " workers";
         CVX_LoadRGBA32Layer_BAD(p.data(), 0, 2, 0, 0, 0);
         EXPECT_EQ(readLayer(2), p) << workers << " workers";

@@ -223,7 +223,7 @@ TEST_F(UndoTest, ReduceUndoDropsRedoThenFreesOldestColourStepsFirst) {
 TEST_F(UndoTest, LayerCreationTakesMemoryBackFromTheHistory) {
     CVX_SaveUndoBuffer(1, 0);  // the whole canvas: 15 KB
     stroke(2, {{10, 10}}, 0x1000);
-    failBlocksForTesting(0, 1);  // the first try for the layer fails
+    FailBlocksForTesting(0, 1);  // the first try for the layer fails
     EXPECT_EQ(CVX_CreateLayer(5, kW, kH), 1);
     EXPECT_EQ(CVX_GetUndoCount(), 1);  // the oldest step gave its 15 KB back
     EXPECT_EQ(CVX_CanUndo(), 1);
@@ -235,9 +235,9 @@ TEST_F(UndoTest, FailedSaveReportsAndKeepsLayerAndUnderLayerInStep) {
     CVX_DrawDabGrit(20, 20, 0x8000, 0, 0);
     const Picture painted = picture();
     CVX_SetLastError("");
-    failBlocksForTesting(0, 1000);
+    FailBlocksForTesting(0, 1000);
     CVX_SaveUndoBuffer(1, 0);
-    failBlocksForTesting(0, 0);
+    FailBlocksForTesting(0, 0);
     EXPECT_STREQ(CVX_GetLastError(), "SaveUndoBuf Excpt");
     EXPECT_EQ(picture(), painted);
     EXPECT_EQ(engine().history.underLayer.at(20, 20), pixel(2, 20, 20));

@@ -24,17 +24,17 @@ namespace {
 
 constexpr int32_t W = 200, H = 150;
 
-std::string readFile(const std::string& path) {
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::string fixture() { return readFile(std::string(CALV_SOURCE_DIR) + "/data/paint/strokes.srp"); }
+std::string Fixture() { return ReadFile(std::string(CALV_SOURCE_DIR) + "/data/paint/strokes.srp"); }
 
 // A paint script of the header and the given lines, CR LF ended as the writer makes them.
-std::string script(std::initializer_list<const char*> lines) {
+std::string JoinScript(std::initializer_list<const char*> lines) {
     std::string text = "1554\r\nDescription\r\n1\r\n \r\nRandomSeed\r\n1\r\n";
     for (const char* line : lines) text += std::string(line) + "\r\n";
     return text;
@@ -44,19 +44,19 @@ struct Colour {
     int r, g, b;
 };
 
-Colour at(int32_t x, int32_t y) {
+Colour At(int32_t x, int32_t y) {
     const uint32_t p = CVX_GetRGBAAtLayer(x, y, 1);
     return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255)};
 }
 
-bool near(Colour c, Colour want, int tolerance) {
+bool Near(Colour c, Colour want, int tolerance) {
     return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
            std::abs(c.b - want.b) <= tolerance;
 }
 
-bool paper(Colour c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+bool Paper(Colour c) { return c.r == 255 && c.g == 255 && c.b == 255; }
 
-std::string describe(Colour c) {
+std::string DescribeColour(Colour c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(PaintPlayerTest, FixtureStrokesLandWhereTheFilePutsThem) {
-    ASSERT_EQ(play(fixture()), std::vector<std::string>{});
+    ASSERT_EQ(play(Fixture()), std::vector<std::string>{});
     const Colour red{200, 30, 30}, blue{30, 60, 200}, green{0, 150, 0};
     struct Probe {
         int32_t x, y;
@@ -102,30 +102,30 @@ TEST_F(PaintPlayerTest, FixtureStrokesLandWhereTheFilePutsThem) {
         {190, 5, "top right corner", {-1, 0, 0}},
     };
     for (const Probe& p : probes) {
-        const Colour c = at(p.x, p.y);
+        const Colour c = At(p.x, p.y);
         if (p.want.r < 0)
-            EXPECT_TRUE(paper(c)) << p.what << " at (" << p.x << ", " << p.y << ") is " << describe(c);
+            EXPECT_TRUE(Paper(c)) << p.what << " at (" << p.x << ", " << p.y << ") is " << DescribeColour(c);
         else
-            EXPECT_TRUE(near(c, p.want, 1)) << p.what << " at (" << p.x << ", " << p.y << ") is " << describe(c);
+            EXPECT_TRUE(Near(c, p.want, 1)) << p.what << " at (" << p.x << ", " << p.y << ") is " << DescribeColour(c);
     }
     // The soft yellow curve at half opacity: its crown (156, 110) is yellow half laid over
     // white, so blue sits near the middle of its range; the space under the arch is paper.
-    const Colour crown = at(156, 110);
-    EXPECT_TRUE(near(crown, {247, 227, 128}, 12)) << describe(crown);
-    EXPECT_TRUE(paper(at(157, 135)));
+    const Colour crown = At(156, 110);
+    EXPECT_TRUE(Near(crown, {247, 227, 128}, 12)) << DescribeColour(crown);
+    EXPECT_TRUE(Paper(At(157, 135)));
 }
 
 // Pressure scales the dab: a stroke from full pressure down to a quarter narrows from the
 // brush's side to a quarter of it.
 TEST_F(PaintPlayerTest, PressureNarrowsTheStroke) {
     ASSERT_EQ(
-        play(script({"SetBrushSize", "40", "DrawStart", "20", "75", "-1", "SmoothPlot2", "0",   "0",  "0",    "1", "0",
+        play(JoinScript({"SetBrushSize", "40", "DrawStart", "20", "75", "-1", "SmoothPlot2", "0",   "0",  "0",    "1", "0",
                      "SmoothPlot2",  "20", "75",        "1",  "0",  "0",  "SmoothPlot2", "180", "75", "0.25", "0", "0",
                      "SmoothPlot2",  "0",  "0",         "0",  "0",  "1",  "DrawStop",    "1"})),
         std::vector<std::string>{});
     auto thickness = [](int32_t x) {
         int n = 0;
-        for (int32_t y = 0; y < H; ++y) n += !paper(at(x, y));
+        for (int32_t y = 0; y < H; ++y) n += !Paper(At(x, y));
         return n;
     };
     EXPECT_NEAR(thickness(22), 40, 3);
@@ -161,14 +161,14 @@ TEST_F(PaintPlayerTest, BrushRecordsChangeWhatADabLays) {
     };
     for (const Case& c : cases) {
         SetUp();
-        EXPECT_EQ(play(script(c.lines)), std::vector<std::string>{}) << c.name;
-        const Colour got = at(100, 75);
+        EXPECT_EQ(play(JoinScript(c.lines)), std::vector<std::string>{}) << c.name;
+        const Colour got = At(100, 75);
         if (c.want.r == -1)
-            EXPECT_TRUE(paper(got)) << c.name << ": " << describe(got);
+            EXPECT_TRUE(Paper(got)) << c.name << ": " << DescribeColour(got);
         else if (c.want.r == -2)
-            EXPECT_FALSE(paper(got)) << c.name;
+            EXPECT_FALSE(Paper(got)) << c.name;
         else
-            EXPECT_TRUE(near(got, c.want, 2)) << c.name << ": " << describe(got);
+            EXPECT_TRUE(Near(got, c.want, 2)) << c.name << ": " << DescribeColour(got);
     }
 }
 
@@ -182,11 +182,11 @@ TEST_F(PaintPlayerTest, FilterRunsTheEffectByNameOrNumber) {
     for (const char* effect : {"Negative", number.c_str()}) {
         SetUp();
         const std::string text =
-            script({"SetColor", "200", "30", "30", "Dab", "50", "50", "1", "Filter", effect, "0", "0", "0", "0", "0",
+            JoinScript({"SetColor", "200", "30", "30", "Dab", "50", "50", "1", "Filter", effect, "0", "0", "0", "0", "0",
                     "0",        "0",   "0",  "0",  "0",   "0",  "0",  "0", "0",      "0",    "0", "0", "0", ""});
         ASSERT_EQ(play(text), std::vector<std::string>{}) << effect;
-        EXPECT_TRUE(near(at(150, 100), {0, 0, 0}, 0)) << effect << ": " << describe(at(150, 100));
-        EXPECT_TRUE(near(at(50, 50), {55, 225, 225}, 1)) << effect << ": " << describe(at(50, 50));
+        EXPECT_TRUE(Near(At(150, 100), {0, 0, 0}, 0)) << effect << ": " << DescribeColour(At(150, 100));
+        EXPECT_TRUE(Near(At(50, 50), {55, 225, 225}, 1)) << effect << ": " << DescribeColour(At(50, 50));
     }
 }
 
@@ -231,23 +231,23 @@ TEST_F(PaintPlayerTest, BrokenRecordsAreReportedAndSkipped) {
     };
     for (const Case& c : cases) {
         SetUp();
-        std::string text = script(c.lines);
+        std::string text = JoinScript(c.lines);
         text += "SetColor\r\n255\r\n0\r\n0\r\nDab\r\n150\r\n100\r\n1\r\n";
         EXPECT_EQ(play(text), std::vector<std::string>{c.problem}) << c.name;
-        EXPECT_TRUE(near(at(150, 100), {255, 0, 0}, 0)) << c.name << ": " << describe(at(150, 100));
+        EXPECT_TRUE(Near(At(150, 100), {255, 0, 0}, 0)) << c.name << ": " << DescribeColour(At(150, 100));
     }
     // A file cut inside a record, and a file that is not a paint script at all.
     SetUp();
-    EXPECT_EQ(play(script({"Dab", "10"})),
+    EXPECT_EQ(play(JoinScript({"Dab", "10"})),
               std::vector<std::string>{"line 7: Dab record cut short by the end of the file"});
     SetUp();
     EXPECT_EQ(play("Dab\r\n150\r\n100\r\n1\r\n"),
               std::vector<std::string>{"line 1: not a paint script (the first line is not 1554)"});
-    EXPECT_TRUE(paper(at(150, 100)));
+    EXPECT_TRUE(Paper(At(150, 100)));
 }
 
 // Every report names a line the text has.
-void expectLinesWithin(const std::vector<std::string>& problems, const std::string& text, const std::string& what) {
+void ExpectLinesWithin(const std::vector<std::string>& problems, const std::string& text, const std::string& what) {
     const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
     for (const std::string& problem : problems) {
         ASSERT_EQ(problem.rfind("line ", 0), 0u) << what << ": " << problem;
@@ -260,13 +260,13 @@ void expectLinesWithin(const std::vector<std::string>& problems, const std::stri
 // at most the one record it cut into. Garbage and damaged copies play without harm. Every
 // report names a line the file has.
 TEST_F(PaintPlayerTest, TruncatedAndGarbageFilesNeverStopThePlayer) {
-    const std::string whole = fixture();
+    const std::string whole = Fixture();
     // One canvas takes every play: what a play reports does not depend on what is painted.
     for (size_t cut = 0; cut <= whole.size(); ++cut) {
         const std::string text = whole.substr(0, cut);
         const std::vector<std::string> problems = play(text);
         EXPECT_LE(problems.size(), 1u) << "cut at " << cut << ": " << (problems.empty() ? "" : problems[0]);
-        expectLinesWithin(problems, text, "cut at " + std::to_string(cut));
+        ExpectLinesWithin(problems, text, "cut at " + std::to_string(cut));
     }
     std::mt19937 random(5);
     for (int round = 0; round < 200; ++round) {
@@ -277,14 +277,14 @@ TEST_F(PaintPlayerTest, TruncatedAndGarbageFilesNeverStopThePlayer) {
         } else {
             for (int k = 0; k < 1 + round % 8; ++k) text[random() % text.size()] = char(random());
         }
-        expectLinesWithin(play(text), text, "round " + std::to_string(round));
+        ExpectLinesWithin(play(text), text, "round " + std::to_string(round));
     }
 }
 
 // The program writes the same picture the player paints in-process, and refuses bad
 // arguments.
 TEST_F(PaintPlayerTest, ProgramWritesThePlayedPicture) {
-    ASSERT_EQ(play(fixture()), std::vector<std::string>{});
+    ASSERT_EQ(play(Fixture()), std::vector<std::string>{});
     std::vector<uint8_t> expected(size_t(W) * H * 4), written(size_t(W) * H * 4);
     CVX_GetRGBA32Layer(expected.data(), W * 4, 1);
 

@@ -94,7 +94,7 @@ struct Export {
     std::vector<ffi_type*> argTypes;
 };
 
-std::string squeeze(std::string s) {
+std::string Squeeze(std::string s) {
     s = std::regex_replace(s, std::regex(R"(\s+)"), " ");
     s = std::regex_replace(s, std::regex(R"(\s*\*\s*)"), "* ");
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -102,7 +102,7 @@ std::string squeeze(std::string s) {
     return s;
 }
 
-Kind kindOf(const std::string& type, const std::string& name, int& align) {
+Kind KindOf(const std::string& type, const std::string& name, int& align) {
     align = 1;
     if (type == "int32_t" || type == "uint32_t") return Kind::Int;
     if (type == "intptr_t") return Kind::IntPtr;
@@ -124,7 +124,7 @@ Kind kindOf(const std::string& type, const std::string& name, int& align) {
     std::exit(2);
 }
 
-ffi_type* ffiTypeOf(const std::string& type) {
+ffi_type* FfiTypeOf(const std::string& type) {
     if (type == "void") return &ffi_type_void;
     if (type == "int32_t") return &ffi_type_sint32;
     if (type == "uint32_t") return &ffi_type_uint32;
@@ -137,7 +137,7 @@ ffi_type* ffiTypeOf(const std::string& type) {
     std::exit(2);
 }
 
-std::vector<Export> readHeader(const std::string& path) {
+std::vector<Export> ReadHeader(const std::string& path) {
     std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -146,20 +146,20 @@ std::vector<Export> readHeader(const std::string& path) {
     const std::regex decl(R"(\nCALV_API ([^;()\n]*?)\s*\b([A-Za-z_]\w*)\s*\(([^)]*)\)\s*;)");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), decl); it != std::sregex_iterator(); ++it) {
         Export e;
-        e.result = squeeze((*it)[1]);
+        e.result = Squeeze((*it)[1]);
         e.name = (*it)[2];
         std::stringstream list((*it)[3].str());
         std::string item;
         while (std::getline(list, item, ',')) {
-            item = squeeze(item);
+            item = Squeeze(item);
             if (item == "void" || item.empty()) continue;
             std::smatch m;
             if (!std::regex_match(item, m, std::regex(R"((.*?)\s*\b([A-Za-z_]\w*))"))) {
                 std::fprintf(stderr, "hostile: cannot read argument '%s' of %s\n", item.c_str(), e.name.c_str());
                 std::exit(2);
             }
-            Param p{squeeze(m[1]), m[2], Kind::Int};
-            p.kind = kindOf(p.type, p.name, p.align);
+            Param p{Squeeze(m[1]), m[2], Kind::Int};
+            p.kind = KindOf(p.type, p.name, p.align);
             e.params.push_back(p);
         }
         out.push_back(std::move(e));
@@ -179,7 +179,7 @@ struct Value {
     bool small = false;  // the 16-byte buffer, for Buffer and Handle arguments
 };
 
-std::string lower(std::string s) {
+std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
@@ -192,8 +192,8 @@ struct Texts {
     std::string dir, in, out, longText, missing, unreadable, subdir, garbagePng, garbageBmp, garbageTif;
 };
 
-int64_t defaultInt(const std::string& exportName, const std::string& nameIn) {
-    const std::string n = lower(nameIn);
+int64_t DefaultInt(const std::string& exportName, const std::string& nameIn) {
+    const std::string n = Lower(nameIn);
     static const std::map<std::string, int64_t> byName = {
         {"width", W},       {"height", H},         {"maxwidth", W},     {"maxheight", H},
         {"x", 4},           {"y", 4},              {"x0", 2},           {"y0", 2},
@@ -216,8 +216,8 @@ int64_t defaultInt(const std::string& exportName, const std::string& nameIn) {
     return 1;
 }
 
-std::string defaultText(const Texts& t, const std::string& exportName, const std::string& nameIn) {
-    const std::string n = lower(nameIn);
+std::string DefaultText(const Texts& t, const std::string& exportName, const std::string& nameIn) {
+    const std::string n = Lower(nameIn);
     if (n == "text") return "hostile";
     if (n == "extension") return ".png";
     if (n == "blendname" || n == "modename") return "Normal";
@@ -265,194 +265,194 @@ struct Call {
     }
 };
 
-Need limitBytes(int64_t bytes) { return bytes <= kMaxHostBytes ? Need(bytes) : std::nullopt; }
+Need LimitBytes(int64_t bytes) { return bytes <= kMaxHostBytes ? Need(bytes) : std::nullopt; }
 
 // Rows `stride` bytes apart of w x h pixels of `bpp` bytes.
-Need rows(int64_t stride, int64_t w, int64_t h, int64_t bpp, int64_t align = 1) {
+Need Rows(int64_t stride, int64_t w, int64_t h, int64_t bpp, int64_t align = 1) {
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return std::nullopt;
     if (stride < w * bpp || stride % align) return std::nullopt;
-    return limitBytes(stride * (h - 1) + w * bpp);
+    return LimitBytes(stride * (h - 1) + w * bpp);
 }
-Need packed(int64_t w, int64_t h, int64_t bpp) { return rows(w * bpp, w, h, bpp); }
-Need pixels(int64_t count, int64_t bpp) {
+Need Packed(int64_t w, int64_t h, int64_t bpp) { return Rows(w * bpp, w, h, bpp); }
+Need Pixels(int64_t count, int64_t bpp) {
     if (count < 1 || count > kMaxPixels) return std::nullopt;
     return count * bpp;
 }
 // A byte count the caller gives: any positive one is the caller's to back.
-Need bytes(int64_t count) { return count < 1 ? std::nullopt : Need(count); }
+Need AsBytes(int64_t count) { return count < 1 ? std::nullopt : Need(count); }
 // The rectangle at (x, y) of an image whose rows are rowPixels RGBA64 pixels.
-Need rectInRows(int64_t x, int64_t y, int64_t w, int64_t h, int64_t rowPixels) {
+Need RectInRows(int64_t x, int64_t y, int64_t w, int64_t h, int64_t rowPixels) {
     if (x < 0 || y < 0 || rowPixels > kMaxSide || x + w > rowPixels || y + h > kMaxSide) return std::nullopt;
-    if (!rows(rowPixels * 8, w, h, 8)) return std::nullopt;
-    return limitBytes(((y + h - 1) * rowPixels + x + w) * 8);
+    if (!Rows(rowPixels * 8, w, h, 8)) return std::nullopt;
+    return LimitBytes(((y + h - 1) * rowPixels + x + w) * 8);
 }
 
 // Exports whose buffers the caller sizes (by stride, sides, count or capacity), and those
 // sized by something other than the canvas. Every other buffer is canvas-sized.
-const std::map<std::string, Describe>& hostBuffers() {
+const std::map<std::string, Describe>& HostBuffers() {
     static const std::map<std::string, Describe> table = {
         {"CVX_Memcpy", [](const Call& c) -> Needs {
-             return {{"dst", bytes(c.i("count"))}, {"src", bytes(c.i("count"))}};
+             return {{"dst", AsBytes(c.i("count"))}, {"src", AsBytes(c.i("count"))}};
          }},
         {"CVX_LoadRGBA32Layer", [](const Call& c) -> Needs {
-             return {{"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 4)}};
+             return {{"src", Rows(c.i("srcStride"), c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_LoadRGBA32Into", [](const Call& c) -> Needs {
-             return {{"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 4)}};
+             return {{"src", Rows(c.i("srcStride"), c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_LoadRGBA32", [](const Call& c) -> Needs { return {{"src", rows(c.i("srcStride"), c.W, c.H, 4)}}; }},
+        {"CVX_LoadRGBA32", [](const Call& c) -> Needs { return {{"src", Rows(c.i("srcStride"), c.W, c.H, 4)}}; }},
         {"CVX_LoadImageBrushFromRGBA32", [](const Call& c) -> Needs {
-             return {{"pixels", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"pixels", Packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_LoadRGBA32LayerCompressed", [](const Call& c) -> Needs { return {{"data", bytes(c.i("dataLength"))}}; }},
-        {"CVX_LoadRGB24", [](const Call& c) -> Needs { return {{"src", rows(c.i("srcStride"), c.W, c.H, 3)}}; }},
-        {"CVX_LoadRGB24ToAlpha", [](const Call& c) -> Needs { return {{"src", rows(c.i("srcStride"), c.W, c.H, 3)}}; }},
+        {"CVX_LoadRGBA32LayerCompressed", [](const Call& c) -> Needs { return {{"data", AsBytes(c.i("dataLength"))}}; }},
+        {"CVX_LoadRGB24", [](const Call& c) -> Needs { return {{"src", Rows(c.i("srcStride"), c.W, c.H, 3)}}; }},
+        {"CVX_LoadRGB24ToAlpha", [](const Call& c) -> Needs { return {{"src", Rows(c.i("srcStride"), c.W, c.H, 3)}}; }},
         // A bitmap larger than the canvas is clipped: only the canvas's part is read.
         {"CVX_Load", [](const Call& c) {
-             return Needs{{"src", rows(c.i("srcStride"), std::min<int64_t>(c.i("width"), c.W),
+             return Needs{{"src", Rows(c.i("srcStride"), std::min<int64_t>(c.i("width"), c.W),
                                                             std::min<int64_t>(c.i("height"), c.H), 3)}}; }},
-        {"CVX_GetRGB24", [](const Call& c) -> Needs { return {{"dst", rows(c.i("dstStride"), c.W, c.H, 3)}}; }},
-        {"CVX_GetRGB24Layer", [](const Call& c) -> Needs { return {{"dst", rows(c.i("dstStride"), c.W, c.H, 3)}}; }},
+        {"CVX_GetRGB24", [](const Call& c) -> Needs { return {{"dst", Rows(c.i("dstStride"), c.W, c.H, 3)}}; }},
+        {"CVX_GetRGB24Layer", [](const Call& c) -> Needs { return {{"dst", Rows(c.i("dstStride"), c.W, c.H, 3)}}; }},
         {"CVX_GetRGB24FromAlpha", [](const Call& c) -> Needs {
-             return {{"dst", rows(c.i("dstStride"), c.W, c.H, 3)}};
+             return {{"dst", Rows(c.i("dstStride"), c.W, c.H, 3)}};
          }},
-        {"CVX_GetRGBA32Layer", [](const Call& c) -> Needs { return {{"dst", rows(c.i("dstStride"), c.W, c.H, 4)}}; }},
-        {"CVX_GetRGBA32", [](const Call& c) -> Needs { return {{"dst", rows(c.i("dstStride"), c.W, c.H, 4)}}; }},
+        {"CVX_GetRGBA32Layer", [](const Call& c) -> Needs { return {{"dst", Rows(c.i("dstStride"), c.W, c.H, 4)}}; }},
+        {"CVX_GetRGBA32", [](const Call& c) -> Needs { return {{"dst", Rows(c.i("dstStride"), c.W, c.H, 4)}}; }},
         {"CVX_GetRGBA64LayerRect", [](const Call& c) -> Needs {
-             return {{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 8, 2)}};
+             return {{"dst", Rows(c.i("dstStride"), c.i("width"), c.i("height"), 8, 2)}};
          }},
         {"CVX_GetRGBA64Layer", [](const Call& c) -> Needs {
-             return {{"dst", rows(c.i("dstStride"), c.W, c.H, 8, 2)}};
+             return {{"dst", Rows(c.i("dstStride"), c.W, c.H, 8, 2)}};
          }},
         {"CVX_SetRGBA64Layer", [](const Call& c) -> Needs {
-             return {{"src", rows(c.i("srcStride"), c.W, c.H, 8, 2)}};
+             return {{"src", Rows(c.i("srcStride"), c.W, c.H, 8, 2)}};
          }},
-        {"CVX_GetRGBA32LayerCompressed", [](const Call& c) -> Needs { return {{"dst", bytes(c.i("dstCapacity"))}}; }},
+        {"CVX_GetRGBA32LayerCompressed", [](const Call& c) -> Needs { return {{"dst", AsBytes(c.i("dstCapacity"))}}; }},
         {"CVX_RGBA64RectToRGBA32", [](const Call& c) {
-             return Needs{{"src", rectInRows(c.i("x"), c.i("y"), c.i("width"), c.i("height"), c.i("srcRowPixels"))},
-                                                {"dst", packed(c.i("width"), c.i("height"), 4)}}; }},
+             return Needs{{"src", RectInRows(c.i("x"), c.i("y"), c.i("width"), c.i("height"), c.i("srcRowPixels"))},
+                                                {"dst", Packed(c.i("width"), c.i("height"), 4)}}; }},
         {"CVX_RGBA64RectToRGBA24", [](const Call& c) {
-             return Needs{{"src", rectInRows(c.i("x"), c.i("y"), c.i("width"), c.i("height"), c.i("srcRowPixels"))},
-                                                {"dst", packed(c.i("width"), c.i("height"), 3)}}; }},
+             return Needs{{"src", RectInRows(c.i("x"), c.i("y"), c.i("width"), c.i("height"), c.i("srcRowPixels"))},
+                                                {"dst", Packed(c.i("width"), c.i("height"), 3)}}; }},
         {"CVX_GetRGB24FromRGBA64Rect", [](const Call& c) {
-             return Needs{{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 3)},
-                                                {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}}; }},
+             return Needs{{"dst", Rows(c.i("dstStride"), c.i("width"), c.i("height"), 3)},
+                                                {"src", Rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}}; }},
         {"CVX_GetRGB24FromRGBA64", [](const Call& c) {
-             return Needs{{"dst", rows(c.i("dstStride"), c.W, c.H, 3)},
-                                                {"src", rows(c.i("srcStride"), c.W, c.H, 8, 2)}}; }},
+             return Needs{{"dst", Rows(c.i("dstStride"), c.W, c.H, 3)},
+                                                {"src", Rows(c.i("srcStride"), c.W, c.H, 8, 2)}}; }},
         {"CVX_GetRGBA32FromRGBA64Rect", [](const Call& c) {
-             return Needs{{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 4)},
-                                                {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}}; }},
+             return Needs{{"dst", Rows(c.i("dstStride"), c.i("width"), c.i("height"), 4)},
+                                                {"src", Rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}}; }},
         {"CVX_GetRGBA32FromRGBA64", [](const Call& c) {
-             return Needs{{"dst", rows(c.i("dstStride"), c.i("width"), c.i("height"), 4)},
-                                                {"src", rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}}; }},
+             return Needs{{"dst", Rows(c.i("dstStride"), c.i("width"), c.i("height"), 4)},
+                                                {"src", Rows(c.i("srcStride"), c.i("width"), c.i("height"), 8, 2)}}; }},
         {"CVX_RGBToRGBA", [](const Call& c) -> Needs {
-             return {{"dst", packed(c.i("width"), c.i("height"), 4)}, {"src", packed(c.i("width"), c.i("height"), 3)}};
+             return {{"dst", Packed(c.i("width"), c.i("height"), 4)}, {"src", Packed(c.i("width"), c.i("height"), 3)}};
          }},
         {"CVX_RGBAToRGB", [](const Call& c) -> Needs {
-             return {{"dst", packed(c.i("width"), c.i("height"), 3)}, {"src", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"dst", Packed(c.i("width"), c.i("height"), 3)}, {"src", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_RGBAlphaToRGB", [](const Call& c) -> Needs {
-             return {{"dst", packed(c.i("width"), c.i("height"), 3)}, {"src", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"dst", Packed(c.i("width"), c.i("height"), 3)}, {"src", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_RGBToRGBAlpha", [](const Call& c) -> Needs {
-             return {{"dst", packed(c.i("width"), c.i("height"), 4)}, {"src", packed(c.i("width"), c.i("height"), 3)}};
+             return {{"dst", Packed(c.i("width"), c.i("height"), 4)}, {"src", Packed(c.i("width"), c.i("height"), 3)}};
          }},
-        {"CVX_SetPixelRGB24", [](const Call& c) -> Needs { return {{"buffer", rows(c.i("stride"), c.W, c.H, 3)}}; }},
-        {"CVX_ClearRGBA64", [](const Call& c) -> Needs { return {{"buffer", rows(c.i("stride"), c.W, c.H, 8, 2)}}; }},
-        {"CVX_ClearRGBA32", [](const Call& c) -> Needs { return {{"buffer", rows(c.i("stride"), c.W, c.H, 4)}}; }},
+        {"CVX_SetPixelRGB24", [](const Call& c) -> Needs { return {{"buffer", Rows(c.i("stride"), c.W, c.H, 3)}}; }},
+        {"CVX_ClearRGBA64", [](const Call& c) -> Needs { return {{"buffer", Rows(c.i("stride"), c.W, c.H, 8, 2)}}; }},
+        {"CVX_ClearRGBA32", [](const Call& c) -> Needs { return {{"buffer", Rows(c.i("stride"), c.W, c.H, 4)}}; }},
         {"CVX_ClearRGBA32Buf", [](const Call& c) -> Needs {
-             return {{"buffer", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"buffer", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         // Below two pixels the compressors write one run of the first pixel.
         {"CVX_RLECompressRGBA64ToRGBA32", [](const Call& c) -> Needs {
              const int64_t n = std::max<int64_t>(c.i("count"), 1);
-             return {{"src", pixels(n, 8)}, {"dst", pixels(n, 5)}};
+             return {{"src", Pixels(n, 8)}, {"dst", Pixels(n, 5)}};
          }},
         {"CVX_RLEUncompressRGBA32ToRGBA64", [](const Call& c) -> Needs {
-             return {{"src", pixels(c.i("count"), 5)}, {"dst", pixels(c.i("count"), 8)}};
+             return {{"src", Pixels(c.i("count"), 5)}, {"dst", Pixels(c.i("count"), 8)}};
          }},
         {"CVX_RLECompressG16ToG8", [](const Call& c) -> Needs {
              const int64_t n = std::max<int64_t>(c.i("count"), 1);
-             return {{"src", pixels(n, 2)}, {"dst", pixels(n, 2)}};
+             return {{"src", Pixels(n, 2)}, {"dst", Pixels(n, 2)}};
          }},
         {"CVX_RLEUncompressG8ToG16", [](const Call& c) -> Needs {
-             return {{"src", pixels(c.i("count"), 2)}, {"dst", pixels(c.i("count"), 2)}};
+             return {{"src", Pixels(c.i("count"), 2)}, {"dst", Pixels(c.i("count"), 2)}};
          }},
-        {"CVX_GetRGBA32LayerLineRLE", [](const Call& c) -> Needs { return {{"dst", pixels(c.W, 5)}}; }},
-        {"CVX_PutRGBA32LayerLineRLE", [](const Call& c) -> Needs { return {{"src", pixels(c.W, 5)}}; }},
-        {"CVX_GetMaskLineRLE", [](const Call& c) -> Needs { return {{"dst", pixels(c.W, 2)}}; }},
-        {"CVX_PutMaskLineRLE", [](const Call& c) -> Needs { return {{"src", pixels(c.W, 2)}}; }},
+        {"CVX_GetRGBA32LayerLineRLE", [](const Call& c) -> Needs { return {{"dst", Pixels(c.W, 5)}}; }},
+        {"CVX_PutRGBA32LayerLineRLE", [](const Call& c) -> Needs { return {{"src", Pixels(c.W, 5)}}; }},
+        {"CVX_GetMaskLineRLE", [](const Call& c) -> Needs { return {{"dst", Pixels(c.W, 2)}}; }},
+        {"CVX_PutMaskLineRLE", [](const Call& c) -> Needs { return {{"src", Pixels(c.W, 2)}}; }},
         {"CVX_MergeLayerIntoRect", [](const Call& c) -> Needs {
-             return {{"buffer", rows(c.i("width") * 8, c.i("width"), c.i("height"), 8, 2)}};
+             return {{"buffer", Rows(c.i("width") * 8, c.i("width"), c.i("height"), 8, 2)}};
          }},
         {"CVX_MergeRect", [](const Call& c) -> Needs {
-             return {{"buffer", rows(c.i("width") * 8, c.i("width"), c.i("height"), 8, 2)}};
+             return {{"buffer", Rows(c.i("width") * 8, c.i("width"), c.i("height"), 8, 2)}};
          }},
         {"CVX_Render", [](const Call& c) {
-             return Needs{{"buffer", rows(c.i("bufferStride"), std::min<int64_t>(c.i("width"), c.s.viewW),
+             return Needs{{"buffer", Rows(c.i("bufferStride"), std::min<int64_t>(c.i("width"), c.s.viewW),
                                                                std::min<int64_t>(c.i("height"), c.s.viewH), 3)}}; }},
-        {"CVX_SaveMask", [](const Call& c) -> Needs { return {{"dst", rows(c.i("stride"), c.W, c.H, 3)}}; }},
+        {"CVX_SaveMask", [](const Call& c) -> Needs { return {{"dst", Rows(c.i("stride"), c.W, c.H, 3)}}; }},
         {"CVX_LoadMask", [](const Call& c) -> Needs {
-             return {{"src", rows(c.i("stride"), c.i("width"), c.i("height"), 3)}};
+             return {{"src", Rows(c.i("stride"), c.i("width"), c.i("height"), 3)}};
          }},
         {"CVX_ApplyMaskToAlphaRect_RGBA32", [](const Call& c) {
-             return Needs{{"buffer", rows(c.i("stride"), c.i("x1") - c.i("x0") + 1, c.i("y1") - c.i("y0") + 1, 4)}}; }},
+             return Needs{{"buffer", Rows(c.i("stride"), c.i("x1") - c.i("x0") + 1, c.i("y1") - c.i("y0") + 1, 4)}}; }},
         {"CVX_AdjustRGBA32ByMaskAndTexture", [](const Call& c) -> Needs {
-             return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"picture", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_AdjustRGBA32RectByMaskAndTexture", [](const Call& c) -> Needs {
-             return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"picture", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_AdjustRGBA32PreFilter", [](const Call& c) -> Needs {
-             return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"picture", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_AdjustRGBA32PostFilter", [](const Call& c) -> Needs {
-             return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"picture", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_AdjustRGBA64PreFilter", [](const Call& c) -> Needs {
-             return {{"picture", packed(c.i("width"), c.i("height"), 8)}};
+             return {{"picture", Packed(c.i("width"), c.i("height"), 8)}};
          }},
         {"CVX_AdjustRGBA64PostFilter", [](const Call& c) -> Needs {
-             return {{"picture", packed(c.i("width"), c.i("height"), 8)}};
+             return {{"picture", Packed(c.i("width"), c.i("height"), 8)}};
          }},
         {"CVX_SetColorAlphaRGBABuf", [](const Call& c) -> Needs {
-             return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"picture", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_SetColorRGBABuf", [](const Call& c) -> Needs {
-             return {{"picture", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"picture", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_ReadFromFileRGB24", [](const Call& c) -> Needs {
-             return {{"dst", packed(c.i("width"), c.i("height"), 3)}};
+             return {{"dst", Packed(c.i("width"), c.i("height"), 3)}};
          }},
         {"CVX_ReadFromFileRGBA32", [](const Call& c) -> Needs {
-             return {{"dst", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"dst", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_WriteToFileRGB24", [](const Call& c) -> Needs {
-             return {{"pixels", packed(c.i("width"), c.i("height"), 3)}};
+             return {{"pixels", Packed(c.i("width"), c.i("height"), 3)}};
          }},
         {"CVX_WriteToFileRGBA32", [](const Call& c) -> Needs {
-             return {{"pixels", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"pixels", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_WriteAVI_RGB24", [](const Call& c) -> Needs {
-             return {{"pixels", packed(c.i("width"), c.i("height"), 3)}};
+             return {{"pixels", Packed(c.i("width"), c.i("height"), 3)}};
          }},
         {"CVX_BlurMoreBufferRGB24", [](const Call& c) -> Needs {
-             return {{"buffer", packed(c.i("width"), c.i("height"), 3)}};
+             return {{"buffer", Packed(c.i("width"), c.i("height"), 3)}};
          }},
         {"CVX_ProcessBuffer_HSLAdjust", [](const Call& c) -> Needs {
-             return {{"buffer", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"buffer", Packed(c.i("width"), c.i("height"), 4)}};
          }},
         {"CVX_ProcessBuffer_HSVAdjust", [](const Call& c) -> Needs {
-             return {{"buffer", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"buffer", Packed(c.i("width"), c.i("height"), 4)}};
          }},
-        {"CVX_GetNewRGBA32", [](const Call& c) -> Needs { return {{"dst", packed(c.s.transferW, c.s.transferH, 4)}}; }},
-        {"CVX_GetNewRGBA24", [](const Call& c) -> Needs { return {{"dst", packed(c.s.transferW, c.s.transferH, 3)}}; }},
+        {"CVX_GetNewRGBA32", [](const Call& c) -> Needs { return {{"dst", Packed(c.s.transferW, c.s.transferH, 4)}}; }},
+        {"CVX_GetNewRGBA24", [](const Call& c) -> Needs { return {{"dst", Packed(c.s.transferW, c.s.transferH, 3)}}; }},
         {"CVX_GetResizedNewRGBA24", [](const Call& c) -> Needs {
-             return {{"dst", packed(c.i("width"), c.i("height"), 3)}};
+             return {{"dst", Packed(c.i("width"), c.i("height"), 3)}};
          }},
         {"CVX_RGBA32ToClipboardRect", [](const Call& c) -> Needs {
-             return {{"pixels", packed(c.i("width"), c.i("height"), 4)}};
+             return {{"pixels", Packed(c.i("width"), c.i("height"), 4)}};
          }},
     };
     return table;
@@ -462,7 +462,7 @@ const std::map<std::string, Describe>& hostBuffers() {
 const std::set<std::string> kOwnedHandles = {"CVX_Free"};
 
 // Exports that only read the layers: after them, the painted layers must be byte-identical.
-bool readsLayersOnly(const std::string& n) {
+bool ReadsLayersOnly(const std::string& n) {
     static const char* prefixes[] = {"CVX_Get",      "CVX_Is",        "CVX_Can",       "CVX_Find",
                                      "CVX_Write",    "CVX_SavePage",  "CVX_SaveMask",  "CVX_Make",
                                      "CVX_RLE",      "CVX_Read",      "CVX_RGB",       "CVX_MergeRect",
@@ -542,7 +542,7 @@ void bind(void* lib, F& slot, const char* name) {
     }
 }
 
-void bindApi(void* lib) {
+void BindApi(void* lib) {
 #define BIND(n) bind(lib, api.n, "CVX_" #n)
     BIND(CreateImage); BIND(DeleteImage); BIND(CreateLayer); BIND(SetLayerOptions); BIND(SetLayer);
     BIND(LoadRGBA32Layer); BIND(GetRGBA32Layer); BIND(SetViewSize); BIND(Render); BIND(SetSize); BIND(SetAlpha);
@@ -553,7 +553,7 @@ void bindApi(void* lib) {
 #undef BIND
 }
 
-uint64_t layerSum(int32_t slot, int32_t w, int32_t h) {
+uint64_t LayerSum(int32_t slot, int32_t w, int32_t h) {
     uint8_t* buf = gCheck.base;
     if (api.GetRGBA32Layer(buf, w * 4, slot) != h) return 0;
     uint64_t sum = 1469598103934665603ull;
@@ -563,7 +563,7 @@ uint64_t layerSum(int32_t slot, int32_t w, int32_t h) {
 
 // ---- The three states ------------------------------------------------------------------
 
-std::vector<uint8_t> picture(int32_t w, int32_t h, int seed) {
+std::vector<uint8_t> SamplePicture(int32_t w, int32_t h, int seed) {
     std::vector<uint8_t> p(std::size_t(w) * h * 4);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -576,7 +576,7 @@ std::vector<uint8_t> picture(int32_t w, int32_t h, int seed) {
     return p;
 }
 
-void paint(const Texts& t, StateInfo& s) {
+void PaintStroke(const Texts& t, StateInfo& s) {
     api.SetStartDir(t.dir.c_str());
     api.CreateImage(nullptr, W, H, 32, 0);
     api.SetViewSize(W, H);
@@ -585,7 +585,7 @@ void paint(const Texts& t, StateInfo& s) {
     api.SetLayerOptions(2, 1, 0, 100, "Normal");
     api.SetLayerOptions(3, 1, 0, 70, "Multiply");
     for (int32_t slot : {0, 3}) {
-        const auto p = picture(W, H, slot);
+        const auto p = SamplePicture(W, H, slot);
         api.LoadRGBA32Layer(p.data(), W * 4, slot, 0, 0, W, H, 0);
     }
     api.SetLayer(2);
@@ -600,7 +600,7 @@ void paint(const Texts& t, StateInfo& s) {
     api.IPLAllocDstBuffer32();
     api.IPLAllocSrcBuffer24();
     api.IPLAllocDstBuffer24();
-    const auto p = picture(20, 14, 5);
+    const auto p = SamplePicture(20, 14, 5);
     api.WriteToFileRGBA32(p.data(), 20, 14, t.in.c_str(), ".png", 72);
     api.ReadFromFile(t.in.c_str());
     api.CreateTexture(3);
@@ -611,13 +611,13 @@ void paint(const Texts& t, StateInfo& s) {
     s.transferW = api.GetNewRGBAWidth();
     s.transferH = api.GetNewRGBAHeight();
     s.painted = true;
-    for (int32_t slot : kPaintedSlots) s.layerSums[slot] = layerSum(slot, W, H);
+    for (int32_t slot : kPaintedSlots) s.layerSums[slot] = LayerSum(slot, W, H);
 }
 
-void prepare(const std::string& state, const Texts& t, StateInfo& s) {
+void Prepare(const std::string& state, const Texts& t, StateInfo& s) {
     s.name = state == "none" ? "no canvas" : state == "painted" ? "painted" : "deleted";
     if (state == "none") return;
-    paint(t, s);
+    PaintStroke(t, s);
     if (state == "deleted") {
         api.DeleteImage();
         // The canvas keeps its size after deletion: canvas-sized buffers stay canvas-sized.
@@ -631,13 +631,13 @@ void prepare(const std::string& state, const Texts& t, StateInfo& s) {
 
 enum : int { kOk = 0, kLayersChanged = 71, kLayerUnreadable = 72, kNoFreshCanvas = 73 };
 
-int check(const StateInfo& s, bool readOnly) {
+int Check(const StateInfo& s, bool readOnly) {
     api.Render(gCheck.base, kCheckStride, 0, 0, 64, 64);
     if (s.painted) {
         // The painted layers still read back (byte-identical after a call that only reads).
         for (int32_t slot : kPaintedSlots) {
             if (readOnly) {
-                if (layerSum(slot, W, H) != s.layerSums.at(slot)) return kLayersChanged;
+                if (LayerSum(slot, W, H) != s.layerSums.at(slot)) return kLayersChanged;
             } else {
                 api.GetRGBA32Layer(gCheck.base, kCheckStride, slot);
             }
@@ -666,7 +666,7 @@ struct Tally {
     int tried = 0, crashes = 0, hangs = 0, broken = 0, skipped = 0;
 };
 
-std::vector<Value> valuesFor(const Param& p, const Texts& t) {
+std::vector<Value> ValuesFor(const Param& p, const Texts& t) {
     std::vector<Value> v;
     auto integer = [&](int64_t i, const char* l) { Value x; x.i = i; x.label = l; v.push_back(x); };
     auto real = [&](double d, const char* l) { Value x; x.d = d; x.label = l; v.push_back(x); };
@@ -730,15 +730,15 @@ std::vector<Value> valuesFor(const Param& p, const Texts& t) {
     return v;
 }
 
-Value defaultValue(const Export& e, const Param& p, const Texts& t, std::vector<std::string>& keep) {
+Value DefaultValue(const Export& e, const Param& p, const Texts& t, std::vector<std::string>& keep) {
     Value v;
     switch (p.kind) {
     case Kind::Int:
-    case Kind::IntPtr: v.i = defaultInt(e.name, p.name); break;
+    case Kind::IntPtr: v.i = DefaultInt(e.name, p.name); break;
     case Kind::Float: v.d = 1.0; break;
     case Kind::Double: v.d = 0.1; break;
     case Kind::Text:
-        keep.push_back(defaultText(t, e.name, p.name));
+        keep.push_back(DefaultText(t, e.name, p.name));
         v.label = "text";
         break;
     case Kind::Result: {
@@ -768,7 +768,7 @@ struct Runner {
     // it describes (the caller's contract).
     bool placeBuffers(const Export& e, std::vector<Value>& args, int varied) {
         std::map<std::string, Need> needs;
-        const auto& table = hostBuffers();
+        const auto& table = HostBuffers();
         if (auto it = table.find(e.name); it != table.end()) needs = it->second(Call{e, args, s});
         int region = 0;
         for (std::size_t k = 0; k < e.params.size(); ++k) {
@@ -832,7 +832,7 @@ struct Runner {
             uint64_t result[2] = {};
             ffi_call(const_cast<ffi_cif*>(&e.cif), FFI_FN(e.fn), result, argPtrs.data());
             alarm(unsigned(timeout));
-            _exit(check(s, s.painted && readsLayersOnly(e.name)));
+            _exit(Check(s, s.painted && ReadsLayersOnly(e.name)));
         }
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -885,13 +885,13 @@ struct Runner {
             std::vector<std::string> keep;
             keep.reserve(e.params.size());
             std::vector<Value> defaults;
-            for (const Param& p : e.params) defaults.push_back(defaultValue(e, p, t, keep));
+            for (const Param& p : e.params) defaults.push_back(DefaultValue(e, p, t, keep));
             std::size_t textIndex = 0;
             for (std::size_t k = 0; k < e.params.size(); ++k)
                 if (e.params[k].kind == Kind::Text) defaults[k].p = const_cast<char*>(keep[textIndex++].c_str());
             run(e, -1, defaults);
             for (std::size_t k = 0; k < e.params.size(); ++k)
-                for (const Value& bad : valuesFor(e.params[k], t)) {
+                for (const Value& bad : ValuesFor(e.params[k], t)) {
                     std::vector<Value> args = defaults;
                     args[k] = bad;
                     run(e, int(k), args);
@@ -900,11 +900,11 @@ struct Runner {
     }
 };
 
-void writeFile(const std::string& path, const std::string& bytes) {
+void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-Texts makeTexts(const std::string& dir) {
+Texts MakeTexts(const std::string& dir) {
     Texts t;
     t.dir = dir;
     t.in = dir + "/in.png";
@@ -920,24 +920,24 @@ Texts makeTexts(const std::string& dir) {
     std::string junk;
     uint32_t r = 12345;
     for (int k = 0; k < 3000; ++k) junk.push_back(char((r = r * 1103515245u + 12345u) >> 24));
-    writeFile(t.unreadable, "\x89PNG\r\n\x1a\n" + junk);
+    WriteFile(t.unreadable, "\x89PNG\r\n\x1a\n" + junk);
     chmod(t.unreadable.c_str(), 0);
-    writeFile(t.garbagePng, "\x89PNG\r\n\x1a\n" + junk);
-    writeFile(t.garbageBmp, "BM" + junk);
-    writeFile(t.garbageTif, "II*\0" + junk);
+    WriteFile(t.garbagePng, "\x89PNG\r\n\x1a\n" + junk);
+    WriteFile(t.garbageBmp, "BM" + junk);
+    WriteFile(t.garbageTif, "II*\0" + junk);
     return t;
 }
 
 // One shard of one state: the state prepared once, then every call of the shard forked from
 // it. Failures are written to the unit's report.
-void runState(const std::string& state, int shard, int shards, const std::vector<Export>& exports,
+void RunState(const std::string& state, int shard, int shards, const std::vector<Export>& exports,
               const std::string& root, int timeout, const std::string& only) {
     const std::string unit = state + "." + std::to_string(shard);
     const std::string dir = root + "/" + unit;
     mkdir(dir.c_str(), 0755);
-    const Texts t = makeTexts(dir);
+    const Texts t = MakeTexts(dir);
     StateInfo s;
-    prepare(state, t, s);
+    Prepare(state, t, s);
     const std::string errPath = dir + "/child-stderr";
     const int errFd = open(errPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     std::vector<Outcome> failures;
@@ -975,7 +975,7 @@ int main(int argc, char** argv) {
         else if (a == "--list") list = true;
         else if (a == "--state" && k + 1 < argc) onlyState = argv[++k];
     }
-    std::vector<Export> exports = readHeader(argv[2]);
+    std::vector<Export> exports = ReadHeader(argv[2]);
     if (exports.empty()) {
         std::fprintf(stderr, "hostile: no exports read from %s\n", argv[2]);
         return 2;
@@ -985,15 +985,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hostile: %s\n", dlerror());
         return 2;
     }
-    bindApi(lib);
+    BindApi(lib);
     for (Export& e : exports) {
         e.fn = dlsym(lib, e.name.c_str());
         if (!e.fn) {
             std::fprintf(stderr, "hostile: %s declared but not exported\n", e.name.c_str());
             return 2;
         }
-        for (const Param& p : e.params) e.argTypes.push_back(ffiTypeOf(p.type));
-        if (ffi_prep_cif(&e.cif, FFI_DEFAULT_ABI, unsigned(e.argTypes.size()), ffiTypeOf(e.result),
+        for (const Param& p : e.params) e.argTypes.push_back(FfiTypeOf(p.type));
+        if (ffi_prep_cif(&e.cif, FFI_DEFAULT_ABI, unsigned(e.argTypes.size()), FfiTypeOf(e.result),
                          e.argTypes.data()) != FFI_OK) {
             std::fprintf(stderr, "hostile: cannot prepare a call of %s\n", e.name.c_str());
             return 2;
@@ -1021,8 +1021,8 @@ int main(int argc, char** argv) {
     // every installed backend would take seconds a call, and find no scanner on a build machine.
     const std::string sane = std::string(root) + "/sane";
     mkdir(sane.c_str(), 0755);
-    writeFile(sane + "/dll.conf", "test\n");
-    writeFile(sane + "/test.conf", "number_of_devices 1\nresolution 25.4\nbr_x 40.0\nbr_y 30.0\n");
+    WriteFile(sane + "/dll.conf", "test\n");
+    WriteFile(sane + "/test.conf", "number_of_devices 1\nresolution 25.4\nbr_x 40.0\nbr_y 30.0\n");
     setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
 
     const std::vector<std::string> states = {"none", "painted", "deleted"};
@@ -1050,7 +1050,7 @@ int main(int argc, char** argv) {
             std::fflush(nullptr);
             const pid_t pid = fork();
             if (pid == 0) {
-                runState(state, shard, shards, exports, root, timeout, only);
+                RunState(state, shard, shards, exports, root, timeout, only);
                 std::fflush(nullptr);
                 _exit(0);
             }

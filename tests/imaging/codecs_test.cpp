@@ -73,15 +73,15 @@ TEST_F(CodecVariantsTest, EveryVariantDecodesAsPilDoesOrIsRefused) {
     auto check = [](const Variant& v) {
         SCOPED_TRACE(v.name);
         std::vector<uint8_t> file, pil;
-        ASSERT_TRUE(readFileBytes(fileOf(v.name).c_str(), file));
+        ASSERT_TRUE(ReadFileBytes(fileOf(v.name).c_str(), file));
         DecodedImage ours;
-        const bool decoded = decodeImage(file.data(), file.size(), ours);
+        const bool decoded = DecodeImage(file.data(), file.size(), ours);
         if (v.expect == Expect::Refused) {
             EXPECT_FALSE(decoded);
             return;
         }
         ASSERT_TRUE(decoded);
-        ASSERT_TRUE(readFileBytes((dir / (std::string(v.name) + ".rgba")).c_str(), pil)) << "PIL did not read it";
+        ASSERT_TRUE(ReadFileBytes((dir / (std::string(v.name) + ".rgba")).c_str(), pil)) << "PIL did not read it";
         ASSERT_GE(pil.size(), 8u);
         const int32_t width = int32_t(pil[0] | pil[1] << 8 | pil[2] << 16), height = int32_t(pil[4] | pil[5] << 8 | pil[6] << 16);
         EXPECT_EQ(ours.width, width);
@@ -120,7 +120,7 @@ TEST(CodecBMPTest, RunLengthJumpsAndOddLiteralRuns) {
         for (uint8_t i = 0; i < 6; ++i) file.insert(file.end(), {uint8_t(i * 40 + 2), uint8_t(i * 40 + 1), uint8_t(i * 40), 0});
         file.insert(file.end(), c.stream.begin(), c.stream.end());
         DecodedImage out;
-        ASSERT_TRUE(decodeImage(file.data(), file.size(), out));
+        ASSERT_TRUE(DecodeImage(file.data(), file.size(), out));
         ASSERT_EQ(out.rgba.size(), c.indices.size() * 4);
         for (size_t i = 0; i < c.indices.size(); ++i) {
             const uint8_t r = uint8_t(c.indices[i] * 40);

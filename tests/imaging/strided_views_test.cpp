@@ -73,31 +73,31 @@ TEST(StridedViews, InPlaceOperationsMatchPackedRows) {
         std::function<void(BytePicture)> run;
     };
     const std::vector<Case> cases = {
-        {"brightness contrast", 4, [](BytePicture p) { brightnessContrast(p, 0.2, 0.3); }},
-        {"equalize brightness", 4, [](BytePicture p) { equalizeBrightness(p, 20, 220); }},
-        {"equalize channels", 4, [](BytePicture p) { equalizeChannels(p, 0, 255); }},
-        {"stretch brightness", 4, [](BytePicture p) { stretchBrightness(p, 5, 5); }},
-        {"stretch channels", 4, [](BytePicture p) { stretchChannels(p, 5, 5); }},
-        {"stretch lightness", 4, [](BytePicture p) { stretchLightnessHSL(p, 10, 10); }},
-        {"colour balance", 4, [&](BytePicture p) { colourBalance(p, warm, none, warm, 10); }},
-        {"adjust HSL", 4, [](BytePicture p) { adjustHSL(p, 40, 20, -10); }},
-        {"adjust HSV", 4, [](BytePicture p) { adjustHSV(p, -40, 10, 10); }},
+        {"brightness contrast", 4, [](BytePicture p) { BrightnessContrast(p, 0.2, 0.3); }},
+        {"equalize brightness", 4, [](BytePicture p) { EqualizeBrightness(p, 20, 220); }},
+        {"equalize channels", 4, [](BytePicture p) { EqualizeChannels(p, 0, 255); }},
+        {"stretch brightness", 4, [](BytePicture p) { StretchBrightness(p, 5, 5); }},
+        {"stretch channels", 4, [](BytePicture p) { StretchChannels(p, 5, 5); }},
+        {"stretch lightness", 4, [](BytePicture p) { StretchLightnessHsl(p, 10, 10); }},
+        {"colour balance", 4, [&](BytePicture p) { ColourBalance(p, warm, none, warm, 10); }},
+        {"adjust HSL", 4, [](BytePicture p) { AdjustHsl(p, 40, 20, -10); }},
+        {"adjust HSV", 4, [](BytePicture p) { AdjustHsv(p, -40, 10, 10); }},
         {"duotone", 4,
          [](BytePicture p) {
-             duotone(p, RGB8{200, 120, 40});
+             Duotone(p, RGB8{200, 120, 40});
          }},
-        {"saturation", 4, [](BytePicture p) { scaleSaturation(p, 1.7); }},
-        {"hue", 4, [](BytePicture p) { rotateHue(p, 75); }},
-        {"threshold", 4, [](BytePicture p) { thresholdBand(p, 60, 180); }},
-        {"deinterlace", 4, [](BytePicture p) { deinterlace(p, false); }},
-        {"posterize", 3, [](BytePicture p) { posterizeRGB24(p, 5); }},
-        {"negative", 3, [](BytePicture p) { invertRGB24(p); }},
-        {"solarize", 3, [](BytePicture p) { solarizeRGB24(p); }},
-        {"flip left right", 4, [](BytePicture p) { flipHorizontal(p); }},
-        {"flip top bottom", 3, [](BytePicture p) { flipVertical(p); }},
-        {"rotate", 4, [](BytePicture p) { ASSERT_TRUE(rotatePicture(p, 33, 0.9)); }},
-        {"fill rectangle", 1, [](BytePicture p) { fillRect8(p, 3, 2, 12, 7, 9); }},
-        {"fill ellipse", 1, [](BytePicture p) { fillEllipse8(p, 9, 5, 6, 3, 200); }},
+        {"saturation", 4, [](BytePicture p) { ScaleSaturation(p, 1.7); }},
+        {"hue", 4, [](BytePicture p) { RotateHue(p, 75); }},
+        {"threshold", 4, [](BytePicture p) { ThresholdBand(p, 60, 180); }},
+        {"deinterlace", 4, [](BytePicture p) { Deinterlace(p, false); }},
+        {"posterize", 3, [](BytePicture p) { PosterizeRgB24(p, 5); }},
+        {"negative", 3, [](BytePicture p) { InvertRgB24(p); }},
+        {"solarize", 3, [](BytePicture p) { SolarizeRgB24(p); }},
+        {"flip left right", 4, [](BytePicture p) { FlipHorizontal(p); }},
+        {"flip top bottom", 3, [](BytePicture p) { FlipVertical(p); }},
+        {"rotate", 4, [](BytePicture p) { ASSERT_TRUE(RotatePicture(p, 33, 0.9)); }},
+        {"fill rectangle", 1, [](BytePicture p) { FillRect8(p, 3, 2, 12, 7, 9); }},
+        {"fill ellipse", 1, [](BytePicture p) { FillEllipse8(p, 9, 5, 6, 3, 200); }},
     };
     for (const Case& c : cases) {
         Pictures p(19, 10, c.channels, 7);
@@ -118,34 +118,34 @@ TEST(StridedViews, PictureToPictureOperationsMatchPackedRows) {
     };
     const std::vector<Case> cases = {
         {"resize Lanczos3", 4, 31, 7, 4,
-         [](ConstBytePicture s, BytePicture d) { return resizeByName(s, d, "Lanczos3"); }},
-        {"resize same size", 4, 19, 10, 4, [](ConstBytePicture s, BytePicture d) { return resizeByName(s, d, "Box"); }},
+         [](ConstBytePicture s, BytePicture d) { return ResizeByName(s, d, "Lanczos3"); }},
+        {"resize same size", 4, 19, 10, 4, [](ConstBytePicture s, BytePicture d) { return ResizeByName(s, d, "Box"); }},
         {"resize Bicubic", 4, 40, 21, 4,
-         [](ConstBytePicture s, BytePicture d) { return resizeByName(s, d, "Bicubic"); }},
-        {"resample shrink", 3, 9, 5, 3, [](ConstBytePicture s, BytePicture d) { return resamplePicture(s, d); }},
-        {"resample grow", 4, 27, 14, 4, [](ConstBytePicture s, BytePicture d) { return resamplePicture(s, d); }},
+         [](ConstBytePicture s, BytePicture d) { return ResizeByName(s, d, "Bicubic"); }},
+        {"resample shrink", 3, 9, 5, 3, [](ConstBytePicture s, BytePicture d) { return ResamplePicture(s, d); }},
+        {"resample grow", 4, 27, 14, 4, [](ConstBytePicture s, BytePicture d) { return ResamplePicture(s, d); }},
         {"rotate into", 4, 25, 22, 4,
-         [](ConstBytePicture s, BytePicture d) { return rotatePictureInto(s, d, 50, true); }},
+         [](ConstBytePicture s, BytePicture d) { return RotatePictureInto(s, d, 50, true); }},
         {"quarter turn", 3, 10, 19, 3,
          [](ConstBytePicture s, BytePicture d) {
-             rotateQuarter(s, d, true);
+             RotateQuarter(s, d, true);
              return true;
          }},
         {"seam carve narrower", 4, 14, 10, 4,
-         [](ConstBytePicture s, BytePicture d) { return seamCarveWidth(s, {}, d); }},
-        {"seam carve wider", 4, 45, 10, 4, [](ConstBytePicture s, BytePicture d) { return seamCarveWidth(s, {}, d); }},
+         [](ConstBytePicture s, BytePicture d) { return SeamCarveWidth(s, {}, d); }},
+        {"seam carve wider", 4, 45, 10, 4, [](ConstBytePicture s, BytePicture d) { return SeamCarveWidth(s, {}, d); }},
         {"grey plane", 4, 19, 10, 1,
          [](ConstBytePicture s, BytePicture d) {
-             toGreyPlane(s, d);
+             ToGreyPlane(s, d);
              return true;
          }},
         {"blur", 1, 19, 10, 1,
          [](ConstBytePicture s, BytePicture d) {
-             gaussianBlur8(s, d, 4);
+             GaussianBlur8(s, d, 4);
              return true;
          }},
         {"watercolour", 3, 19, 10, 3,
-         [](ConstBytePicture s, BytePicture d) { return watercolourTintRGB24(s, d, 0.7, 3); }},
+         [](ConstBytePicture s, BytePicture d) { return WatercolourTintRgB24(s, d, 0.7, 3); }},
     };
     for (const Case& c : cases) {
         Pictures in(19, 10, c.channels, 11);
@@ -165,16 +165,16 @@ TEST(StridedViews, ShapesThatDoNotFitAreRefused) {
     Pictures rgba(8, 6, 4, 3), rgb(8, 6, 3, 3), small(4, 3, 4, 3);
     const std::vector<uint8_t> before = small.packed;
     // Unlike channel counts, unlike heights for the carver, a wrongly turned quarter turn.
-    EXPECT_FALSE(resizeByName(rgb.packedView(), small.packedView(), "Lanczos3"));
-    EXPECT_FALSE(resamplePicture(rgb.packedView(), small.packedView()));
-    EXPECT_FALSE(rotatePictureInto(rgb.packedView(), small.packedView(), 10, true));
-    EXPECT_FALSE(seamCarveWidth(rgba.packedView(), {}, small.packedView()));
-    EXPECT_FALSE(watercolourTintRGB24(rgb.packedView(), rgba.packedView(), 1, 0));
-    rotateQuarter(rgba.packedView(), small.packedView(), false);
+    EXPECT_FALSE(ResizeByName(rgb.packedView(), small.packedView(), "Lanczos3"));
+    EXPECT_FALSE(ResamplePicture(rgb.packedView(), small.packedView()));
+    EXPECT_FALSE(RotatePictureInto(rgb.packedView(), small.packedView(), 10, true));
+    EXPECT_FALSE(SeamCarveWidth(rgba.packedView(), {}, small.packedView()));
+    EXPECT_FALSE(WatercolourTintRgB24(rgb.packedView(), rgba.packedView(), 1, 0));
+    RotateQuarter(rgba.packedView(), small.packedView(), false);
     EXPECT_EQ(small.packed, before);
     // An RGBA operation given three channels leaves the picture alone.
     const std::vector<uint8_t> rgbBefore = rgb.packed;
-    brightnessContrast(rgb.packedView(), 0.5, 0);
+    BrightnessContrast(rgb.packedView(), 0.5, 0);
     EXPECT_EQ(rgb.packed, rgbBefore);
 }
 

@@ -32,25 +32,25 @@ TEST(BadFilesTest, TruncatedAndCorruptedFilesFailCleanly) {
                                   : CVX_WriteToFileRGBA32(rgba.data(), 19, 11, file.c_str(), c.extension, 72),
                   1);
         std::vector<uint8_t> good;
-        ASSERT_TRUE(readFileBytes(file.c_str(), good));
+        ASSERT_TRUE(ReadFileBytes(file.c_str(), good));
         DecodedImage image;
-        ASSERT_TRUE(decodeImage(good.data(), good.size(), image));
+        ASSERT_TRUE(DecodeImage(good.data(), good.size(), image));
         // Every truncation, then random byte damage.
         for (size_t length = 0; length < good.size(); length += std::max<size_t>(1, good.size() / 97)) {
             DecodedImage out;
-            if (decodeImage(good.data(), length, out)) {
+            if (DecodeImage(good.data(), length, out)) {
                 EXPECT_EQ(out.rgba.size(), size_t(out.width) * out.height * 4);
             }
-            decodeResolution(good.data(), length);
+            DecodeResolution(good.data(), length);
         }
         for (int trial = 0; trial < 300; ++trial) {
             std::vector<uint8_t> bad = good;
             for (int k = 0; k < 4; ++k) bad[rng() % bad.size()] = uint8_t(rng());
             DecodedImage out;
-            if (decodeImage(bad.data(), bad.size(), out)) {
+            if (DecodeImage(bad.data(), bad.size(), out)) {
                 EXPECT_EQ(out.rgba.size(), size_t(out.width) * out.height * 4);
             }
-            decodeResolution(bad.data(), bad.size());
+            DecodeResolution(bad.data(), bad.size());
         }
     }
     fs::remove_all(dir);
@@ -64,13 +64,13 @@ TEST(BadFilesTest, GiantDeclaredSizesAreRefused) {
     bmp[22] = 0xFF, bmp[23] = 0xFF, bmp[24] = 0xFF, bmp[25] = 0x7F;
     bmp[26] = 1, bmp[28] = 24;
     DecodedImage out;
-    EXPECT_FALSE(decodeImage(bmp.data(), bmp.size(), out));
+    EXPECT_FALSE(DecodeImage(bmp.data(), bmp.size(), out));
     std::vector<uint8_t> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0x7F, 0xFF, 0xFF, 0xFF,
                                 0x7F, 0xFF, 0xFF, 0xFF, 0, 8, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_FALSE(decodeImage(psd.data(), psd.size(), out));
+    EXPECT_FALSE(DecodeImage(psd.data(), psd.size(), out));
     std::vector<uint8_t> tga(18 + 16, 0);
     tga[2] = 2, tga[12] = 0xFF, tga[13] = 0xFF, tga[14] = 0xFF, tga[15] = 0xFF, tga[16] = 32;  // 65535 x 65535
-    EXPECT_FALSE(decodeImage(tga.data(), tga.size(), out));
+    EXPECT_FALSE(DecodeImage(tga.data(), tga.size(), out));
     EXPECT_EQ(CVX_ReadFromFile("/nonexistent/picture.png"), 0);
     EXPECT_EQ(CVX_ReadFromFile(nullptr), 0);
 }

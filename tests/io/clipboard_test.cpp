@@ -58,7 +58,7 @@ protected:
     PilPicture takeWithXclip(const std::string& type, const std::string& name) {
         const std::string file = path(name);
         run("timeout 10 xclip -selection clipboard -o -t '" + type + "' > '" + file + "' 2>/dev/null");
-        return pilDecode(file);
+        return PilDecode(file);
     }
     std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string file = path(name);
@@ -93,7 +93,7 @@ protected:
 };
 
 // A picture with gradients and varying alpha; seeded noise when `noisy`.
-std::vector<uint8_t> testPicture(int w, int h, bool noisy = false) {
+std::vector<uint8_t> TestPicture(int w, int h, bool noisy = false) {
     std::vector<uint8_t> p(size_t(w * h * 4));
     uint32_t seed = 12345;
     for (int y = 0; y < h; ++y)
@@ -110,18 +110,18 @@ std::vector<uint8_t> testPicture(int w, int h, bool noisy = false) {
 }
 
 // A w x h picture in one colour, opaque.
-std::vector<uint8_t> flat(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+std::vector<uint8_t> Flat(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     std::vector<uint8_t> p(size_t(w * h * 4));
     for (size_t i = 0; i < p.size(); i += 4) p[i] = r, p[i + 1] = g, p[i + 2] = b, p[i + 3] = 255;
     return p;
 }
 
-std::vector<uint8_t> opaque(std::vector<uint8_t> p) {
+std::vector<uint8_t> Opaque(std::vector<uint8_t> p) {
     for (size_t i = 3; i < p.size(); i += 4) p[i] = 255;
     return p;
 }
 
-std::vector<uint8_t> crop(const std::vector<uint8_t>& p, int w, int x, int y, int cw, int ch) {
+std::vector<uint8_t> Crop(const std::vector<uint8_t>& p, int w, int x, int y, int cw, int ch) {
     std::vector<uint8_t> out;
     for (int r = 0; r < ch; ++r)
         out.insert(out.end(), p.begin() + (size_t((y + r) * w + x) * 4), p.begin() + (size_t((y + r) * w + x + cw) * 4));
@@ -131,7 +131,7 @@ std::vector<uint8_t> crop(const std::vector<uint8_t>& p, int w, int x, int y, in
 TEST_F(ClipboardTest, LayerGoesOutAsPNGWithMaskedAlphaAndAsBMP) {
     const int w = 64, h = 48;
     makeCanvas(w, h);
-    CVX_LoadRGBA32Layer(testPicture(w, h).data(), w * 4, 2, 0, 0, w, h, 0);
+    CVX_LoadRGBA32Layer(TestPicture(w, h).data(), w * 4, 2, 0, 0, w, h, 0);
     const std::vector<uint8_t> picture = layerRGBA(w, h);
     // The left quarter protected, the rest open.
     fillMask(65535);
@@ -153,7 +153,7 @@ TEST_F(ClipboardTest, LayerGoesOutAsPNGWithMaskedAlphaAndAsBMP) {
     EXPECT_EQ(png.rgba, expected);
     const PilPicture bmp = takeWithXclip("image/bmp", "out.bmp");
     ASSERT_TRUE(bmp.ok);
-    EXPECT_EQ(bmp.rgba, opaque(picture));
+    EXPECT_EQ(bmp.rgba, Opaque(picture));
     // The offer stays after the call, for any number of takers.
     EXPECT_EQ(takeWithXclip("image/png", "again.png").rgba, expected);
 }
@@ -161,7 +161,7 @@ TEST_F(ClipboardTest, LayerGoesOutAsPNGWithMaskedAlphaAndAsBMP) {
 TEST_F(ClipboardTest, RectanglesAndHostPixelsGoOutAsGiven) {
     const int w = 40, h = 30;
     makeCanvas(w, h);
-    CVX_LoadRGBA32Layer(testPicture(w, h).data(), w * 4, 2, 0, 0, w, h, 0);
+    CVX_LoadRGBA32Layer(TestPicture(w, h).data(), w * 4, 2, 0, 0, w, h, 0);
     const std::vector<uint8_t> picture = layerRGBA(w, h);
     struct Case {
         int x1, y1, x2, y2;  // corners given
@@ -177,7 +177,7 @@ TEST_F(ClipboardTest, RectanglesAndHostPixelsGoOutAsGiven) {
         ASSERT_TRUE(png.ok);
         EXPECT_EQ(png.width, c.cw);
         EXPECT_EQ(png.height, c.ch);
-        EXPECT_EQ(png.rgba, crop(picture, w, c.x, c.y, c.cw, c.ch)) << c.x1 << "," << c.y1;
+        EXPECT_EQ(png.rgba, Crop(picture, w, c.x, c.y, c.cw, c.ch)) << c.x1 << "," << c.y1;
     }
     EXPECT_EQ(CVX_ToClipboardRect(5, 5, 5, 9), 0);  // no width
 
@@ -185,7 +185,7 @@ TEST_F(ClipboardTest, RectanglesAndHostPixelsGoOutAsGiven) {
     fillMask(65535);
     for (int y = 0; y < h; ++y) engine().mask.plane.at(10, y) = 0;
     engine().mask.enabled = true;
-    std::vector<uint8_t> host = flat(6, 4, 10, 20, 30);
+    std::vector<uint8_t> host = Flat(6, 4, 10, 20, 30);
     const std::vector<uint8_t> lent = host;
     ASSERT_EQ(CVX_RGBA32ToClipboardRect(host.data(), 8, 6, 6, 4), 1);
     EXPECT_EQ(host, lent);
@@ -199,29 +199,29 @@ TEST_F(ClipboardTest, RectanglesAndHostPixelsGoOutAsGiven) {
 TEST_F(ClipboardTest, LargePictureTravelsInIncrChunksBothWays) {
     const int w = 600, h = 400;  // noise: a PNG of about 1 MB
     makeCanvas(w, h);
-    CVX_LoadRGBA32Layer(testPicture(w, h, true).data(), w * 4, 2, 0, 0, w, h, 0);
+    CVX_LoadRGBA32Layer(TestPicture(w, h, true).data(), w * 4, 2, 0, 0, w, h, 0);
     const std::vector<uint8_t> picture = layerRGBA(w, h);
     ASSERT_EQ(CVX_ToClipboard(), 1);
     const std::string file = path("large.png");
     run("timeout 10 xclip -selection clipboard -o -t image/png > '" + file + "' 2>/dev/null");
     ASSERT_GT(fs::file_size(file), 256u * 1024u);
-    const PilPicture png = pilDecode(file);
+    const PilPicture png = PilDecode(file);
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.rgba, picture);
     // The engine reads its own offer back, in chunks too.
     ASSERT_EQ(CVX_FromClipboard(), 1);
-    EXPECT_EQ(transferRGBA(), opaque(picture));
+    EXPECT_EQ(transferRGBA(), Opaque(picture));
     // And a large picture another program offers.
     CVX_DeleteNewRGBA();
     offerWithXclip(file, "image/png");
     ASSERT_EQ(CVX_FromClipboard(), 1);
-    EXPECT_EQ(transferRGBA(), opaque(picture));
+    EXPECT_EQ(transferRGBA(), Opaque(picture));
 }
 
 TEST_F(ClipboardTest, PicturesOfEveryTypeComeInOpaque) {
     const int w = 21, h = 13;
     CVX_CreateImage(nullptr, 50, 50, 16, 0);
-    const std::vector<uint8_t> picture = testPicture(w, h);
+    const std::vector<uint8_t> picture = TestPicture(w, h);
     struct Case {
         const char* type;
         const char* extension;
@@ -239,16 +239,16 @@ TEST_F(ClipboardTest, PicturesOfEveryTypeComeInOpaque) {
         ASSERT_EQ(CVX_GetNewRGBAWidth(), w);
         ASSERT_EQ(CVX_GetNewRGBAHeight(), h);
         EXPECT_EQ(CVX_IsNewRGBA32Transparent(), 0) << c.type;
-        const PilPicture reference = pilDecode(file);
+        const PilPicture reference = PilDecode(file);
         ASSERT_TRUE(reference.ok);
-        EXPECT_EQ(transferRGBA(), opaque(reference.rgba)) << c.type;
+        EXPECT_EQ(transferRGBA(), Opaque(reference.rgba)) << c.type;
     }
 }
 
 TEST_F(ClipboardTest, ClipboardWithoutAReadablePictureReadsNothing) {
     CVX_CreateImage(nullptr, 50, 50, 16, 0);
     // A transfer image to see untouched.
-    const std::string known = writePicture("known.png", flat(3, 2, 1, 2, 3), 3, 2, 4, ".png");
+    const std::string known = writePicture("known.png", Flat(3, 2, 1, 2, 3), 3, 2, 4, ".png");
     ASSERT_EQ(CVX_ReadFromFile(known.c_str()), 1);
     const std::vector<uint8_t> before = transferRGBA();
     struct Case {
@@ -312,7 +312,7 @@ protected:
 };
 
 TEST_F(PasteTest, SizedPasteScalesTheLongerSideAndTurns) {
-    offerWithXclip(writePicture("wide.png", flat(400, 200, 0, 128, 255), 400, 200, 4, ".png"), "image/png");
+    offerWithXclip(writePicture("wide.png", Flat(400, 200, 0, 128, 255), 400, 200, 4, ".png"), "image/png");
     struct Case {
         int angle, smooth;
         int width, height;  // of what is laid at (20, 30)
@@ -390,7 +390,7 @@ TEST(ClipboardWithoutDisplay, FailsQuicklyWithTheFailureText) {
             setenv("DISPLAY", c.display, 1);
         else
             unsetenv("DISPLAY");
-        globalEngine() = Engine{};
+        GlobalEngine() = Engine{};
         const auto start = std::chrono::steady_clock::now();
         CVX_SetLastError("");
         EXPECT_EQ(CVX_FromClipboard(), 0);
@@ -407,7 +407,7 @@ TEST(ClipboardWithoutDisplay, FailsQuicklyWithTheFailureText) {
         setenv("DISPLAY", saved.c_str(), 1);
     else
         unsetenv("DISPLAY");
-    globalEngine() = Engine{};
+    GlobalEngine() = Engine{};
 }
 
 }  // namespace

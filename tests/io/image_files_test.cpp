@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A picture with gradients, a few flat areas and varying alpha.
-std::vector<uint8_t> testPicture(int w, int h, int channels) {
+std::vector<uint8_t> TestPicture(int w, int h, int channels) {
     std::vector<uint8_t> p(size_t(w * h * channels));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -27,7 +27,7 @@ std::vector<uint8_t> testPicture(int w, int h, int channels) {
 }
 
 // RGBA of a 3- or 4-byte picture, for comparing with the readers.
-std::vector<uint8_t> asRGBA(const std::vector<uint8_t>& p, int channels) {
+std::vector<uint8_t> AsRgba(const std::vector<uint8_t>& p, int channels) {
     std::vector<uint8_t> out;
     for (size_t i = 0; i < p.size(); i += size_t(channels)) {
         out.insert(out.end(), p.begin() + std::ptrdiff_t(i), p.begin() + std::ptrdiff_t(i + 3));
@@ -36,7 +36,7 @@ std::vector<uint8_t> asRGBA(const std::vector<uint8_t>& p, int channels) {
     return out;
 }
 
-int maxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+int MaxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     if (a.size() != b.size()) return 256;
     int worst = 0;
     for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
@@ -81,30 +81,30 @@ TEST_F(ImageFilesTest, EveryWriterIsReadBackByPilAndByUs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.extension) + " " + std::to_string(c.channels));
-        const std::vector<uint8_t> pixels = testPicture(w, h, c.channels);
+        const std::vector<uint8_t> pixels = TestPicture(w, h, c.channels);
         const std::string file = path(std::string("picture") + std::to_string(c.channels) + c.extension);
         const int32_t written = c.channels == 3 ? CVX_WriteToFileRGB24(pixels.data(), w, h, file.c_str(), c.extension, 300)
                                                 : CVX_WriteToFileRGBA32(pixels.data(), w, h, file.c_str(), c.extension, 300);
         ASSERT_EQ(written, 1);
-        const std::vector<uint8_t> expected = asRGBA(pixels, c.channels);
+        const std::vector<uint8_t> expected = AsRgba(pixels, c.channels);
         int rw = 0, rh = 0;
         std::vector<uint8_t> ours;
         ASSERT_TRUE(readBack(file, rw, rh, ours));
         EXPECT_EQ(rw, w);
         EXPECT_EQ(rh, h);
-        EXPECT_LE(maxDifference(ours, expected), c.tolerance);
+        EXPECT_LE(MaxDifference(ours, expected), c.tolerance);
         if (c.pilReads) {
-            const PilPicture pil = pilDecode(file);
+            const PilPicture pil = PilDecode(file);
             ASSERT_TRUE(pil.ok);
             EXPECT_EQ(pil.width, w);
-            EXPECT_LE(maxDifference(pil.rgba, expected), c.tolerance);
-            EXPECT_LE(maxDifference(pil.rgba, ours), c.extension == std::string(".jpg") ? 2 : 0);
+            EXPECT_LE(MaxDifference(pil.rgba, expected), c.tolerance);
+            EXPECT_LE(MaxDifference(pil.rgba, ours), c.extension == std::string(".jpg") ? 2 : 0);
             EXPECT_NEAR(pil.dpi, c.dpi, 0.01);
             EXPECT_EQ(CVX_GetDPIFromFile(file.c_str()), c.dpi == 300 ? 300 : 72);
         }
     }
-    EXPECT_EQ(CVX_WriteToFileRGB24(testPicture(w, h, 3).data(), w, h, path("x.tga").c_str(), ".tga", 72), 0);
-    EXPECT_EQ(CVX_WriteToFileRGB24(testPicture(w, h, 3).data(), w, h, path("x.xyz").c_str(), ".xyz", 72), 0);
+    EXPECT_EQ(CVX_WriteToFileRGB24(TestPicture(w, h, 3).data(), w, h, path("x.tga").c_str(), ".tga", 72), 0);
+    EXPECT_EQ(CVX_WriteToFileRGB24(TestPicture(w, h, 3).data(), w, h, path("x.xyz").c_str(), ".xyz", 72), 0);
 }
 
 // Files other programs wrote, where this machine has them: pictures from package
@@ -126,14 +126,14 @@ TEST_F(ImageFilesTest, RealFilesFromDebianPackagesDecodeAsPilDoes) {
             continue;
         }
         SCOPED_TRACE(file);
-        const PilPicture pil = pilDecode(file);
+        const PilPicture pil = PilDecode(file);
         ASSERT_TRUE(pil.ok);
         int w = 0, h = 0;
         std::vector<uint8_t> ours;
         ASSERT_TRUE(readBack(file, w, h, ours));
         EXPECT_EQ(w, pil.width);
         EXPECT_EQ(h, pil.height);
-        EXPECT_EQ(maxDifference(ours, pil.rgba), 0);
+        EXPECT_EQ(MaxDifference(ours, pil.rgba), 0);
         ++checked;
     }
     if (checked == 0) GTEST_SKIP() << "none of the real files is on this machine:" << missing;
@@ -152,43 +152,43 @@ TEST_F(ImageFilesTest, FuzzSeedsDecodeAsPilDoes) {
             entry.path().extension() == ".emf")
             continue;
         SCOPED_TRACE(file);
-        const PilPicture pil = pilDecode(file);
+        const PilPicture pil = PilDecode(file);
         ASSERT_TRUE(pil.ok);
         int w = 0, h = 0;
         std::vector<uint8_t> ours;
         ASSERT_TRUE(readBack(file, w, h, ours));
-        EXPECT_EQ(maxDifference(ours, pil.rgba), 0);
+        EXPECT_EQ(MaxDifference(ours, pil.rgba), 0);
         ++checked;
     }
     EXPECT_GE(checked, 18);
 }
 
 // Patches bytes of a file in place.
-void patch(const std::string& file, size_t at, std::vector<uint8_t> bytes) {
+void Patch(const std::string& file, size_t at, std::vector<uint8_t> bytes) {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(std::streamoff(at));
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 TEST_F(ImageFilesTest, ResolutionsAreSnapped) {
-    const std::vector<uint8_t> p = testPicture(8, 8, 3);
+    const std::vector<uint8_t> p = TestPicture(8, 8, 3);
     // A JPEG per centimetre at 118: trunc(118 x 2.54) = 299, snapped to 300.
     const std::string jpg = path("r.jpg");
     ASSERT_EQ(CVX_WriteToFileRGB24(p.data(), 8, 8, jpg.c_str(), ".jpg", 72), 1);
-    patch(jpg, 13, {2, 0, 118, 0, 118});
+    Patch(jpg, 13, {2, 0, 118, 0, 118});
     EXPECT_EQ(CVX_GetDPIFromFile(jpg.c_str()), 300);
     // A PNG at 3780 dots per metre: 96.
     const std::string png = path("r.png");
     ASSERT_EQ(CVX_WriteToFileRGB24(p.data(), 8, 8, png.c_str(), ".png", 300), 1);
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(readFileBytes(png.c_str(), bytes));
+    ASSERT_TRUE(ReadFileBytes(png.c_str(), bytes));
     const size_t phys = std::string(bytes.begin(), bytes.end()).find("pHYs");
     ASSERT_NE(phys, std::string::npos);
-    patch(png, phys + 4, {0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC4});
+    Patch(png, phys + 4, {0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC4});
     EXPECT_EQ(CVX_GetDPIFromFile(png.c_str()), 96);
     // 240 dots per inch is not a common value: 72. So is a file that does not open.
     const std::string tif = path("r.tif");
-    ASSERT_EQ(CVX_WriteToFileRGBA32(testPicture(8, 8, 4).data(), 8, 8, tif.c_str(), ".tif", 240), 1);
+    ASSERT_EQ(CVX_WriteToFileRGBA32(TestPicture(8, 8, 4).data(), 8, 8, tif.c_str(), ".tif", 240), 1);
     EXPECT_EQ(CVX_GetDPIFromFile(tif.c_str()), 72);
     EXPECT_EQ(CVX_GetDPIFromFile(path("missing.png").c_str()), 72);
     const std::string bmp = path("r.bmp");
@@ -197,11 +197,11 @@ TEST_F(ImageFilesTest, ResolutionsAreSnapped) {
 }
 
 TEST_F(ImageFilesTest, ResolutionsPastTheHeaderFieldAreStoredAsItsLargest) {
-    const std::vector<uint8_t> p = testPicture(8, 8, 3);
+    const std::vector<uint8_t> p = TestPicture(8, 8, 3);
     const std::string bmp = path("huge.bmp");
     ASSERT_EQ(CVX_WriteToFileRGB24(p.data(), 8, 8, bmp.c_str(), ".bmp", INT32_MAX), 1);
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(readFileBytes(bmp.c_str(), bytes));
+    ASSERT_TRUE(ReadFileBytes(bmp.c_str(), bytes));
     ASSERT_GE(bytes.size(), 46u);
     for (size_t at : {38, 42})  // horizontal and vertical dots per metre
         EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at) + 4),
@@ -227,10 +227,10 @@ TEST_F(ImageFilesTest, ThumbnailsAndWebPicturesFitTheirBoxes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         const std::string src = path("src.png"), thumb = path("thumb.bmp"), web = path("web.jpg");
-        ASSERT_EQ(CVX_WriteToFileRGB24(testPicture(c.w, c.h, 3).data(), c.w, c.h, src.c_str(), ".png", 72), 1);
+        ASSERT_EQ(CVX_WriteToFileRGB24(TestPicture(c.w, c.h, 3).data(), c.w, c.h, src.c_str(), ".png", 72), 1);
         EXPECT_EQ(CVX_MakeThumbnail(src.c_str(), thumb.c_str()), 1);
         EXPECT_EQ(CVX_MakeWebPic(src.c_str(), web.c_str(), c.box[0], c.box[1]), 1);
-        const PilPicture t = pilDecode(thumb), j = pilDecode(web);
+        const PilPicture t = PilDecode(thumb), j = PilDecode(web);
         EXPECT_EQ(t.width, c.thumb[0]);
         EXPECT_EQ(t.height, c.thumb[1]);
         EXPECT_EQ(j.width, c.web[0]);
@@ -241,7 +241,7 @@ TEST_F(ImageFilesTest, ThumbnailsAndWebPicturesFitTheirBoxes) {
 
 TEST_F(ImageFilesTest, ReadingIntoBuffersNeedsTheExactSize) {
     const std::string file = path("s.png");
-    const std::vector<uint8_t> p = testPicture(5, 4, 4);
+    const std::vector<uint8_t> p = TestPicture(5, 4, 4);
     ASSERT_EQ(CVX_WriteToFileRGBA32(p.data(), 5, 4, file.c_str(), ".png", 72), 1);
     std::vector<uint8_t> small(5 * 3 * 3, 7);
     EXPECT_EQ(CVX_ReadFromFileRGB24(small.data(), 5, 3, file.c_str()), 0);
@@ -257,7 +257,7 @@ TEST_F(ImageFilesTest, ReadingIntoBuffersNeedsTheExactSize) {
 TEST_F(ImageFilesTest, TransferImage) {
     makeCanvas(6, 4);
     const std::string file = path("t.png");
-    std::vector<uint8_t> p = testPicture(6, 4, 4);
+    std::vector<uint8_t> p = TestPicture(6, 4, 4);
     ASSERT_EQ(CVX_WriteToFileRGBA32(p.data(), 6, 4, file.c_str(), ".png", 72), 1);
     ASSERT_EQ(CVX_ReadFromFile(file.c_str()), 1);
     EXPECT_EQ(CVX_IsNewRGBA32Transparent(), 1);
@@ -323,9 +323,9 @@ TEST_F(ImageFilesTest, PageExportMatchesTheMergedCanvas) {
         const int32_t done = c.channels == 3 ? CVX_SavePageToFileRGB24(file.c_str(), c.extension, 300)
                                              : CVX_SavePageToFileRGB32(file.c_str(), c.extension, 300);
         ASSERT_EQ(done, 1);
-        const PilPicture pil = pilDecode(file);
+        const PilPicture pil = PilDecode(file);
         ASSERT_TRUE(pil.ok);
-        EXPECT_LE(maxDifference(pil.rgba, c.channels == 4 ? expected : opaque), c.tolerance);
+        EXPECT_LE(MaxDifference(pil.rgba, c.channels == 4 ? expected : opaque), c.tolerance);
     }
     EXPECT_EQ(CVX_SavePageToFileRGB24(path("p.gif").c_str(), ".gif", 72), 0);
 }

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // A w x h picture of `channels` bytes a pixel in flat blocks of 4 x 4 pixels (renderers
 // smooth a magnified picture, but not inside a flat block); with 4 channels alpha falls
 // from opaque on the left to transparent on the right, block by block.
-std::vector<uint8_t> picture(int w, int h, int channels, int seed) {
+std::vector<uint8_t> SamplePicture(int w, int h, int channels, int seed) {
     std::vector<uint8_t> p(size_t(w) * h * channels);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -32,7 +32,7 @@ std::vector<uint8_t> picture(int w, int h, int channels, int seed) {
     return p;
 }
 
-std::vector<std::string> folderFiles(const std::string& dir) {
+std::vector<std::string> FolderFiles(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
@@ -44,9 +44,9 @@ struct PdfInfo {
     int pages = 0;
     std::vector<std::pair<double, double>> sizes;
 };
-PdfInfo pdfInfo(const std::string& path) {
+PdfInfo ReadPdfInfo(const std::string& path) {
     PdfInfo info;
-    const CommandOutput r = runCommand("pdfinfo -f 1 -l 1000 " + quoted(path));
+    const CommandOutput r = RunCommand("pdfinfo -f 1 -l 1000 " + Quoted(path));
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
         int page = 0;
@@ -69,9 +69,9 @@ protected:
     // Page `page` rendered at kDpi.
     Pnm render(const std::string& pdf, int page) {
         const std::string prefix = dir / ("page" + std::to_string(page));
-        runCommand("pdftoppm -r " + std::to_string(kDpi) + " -f " + std::to_string(page) + " -l " +
-                   std::to_string(page) + " -singlefile " + quoted(pdf) + " " + quoted(prefix));
-        return readPnm(prefix + ".ppm");
+        RunCommand("pdftoppm -r " + std::to_string(kDpi) + " -f " + std::to_string(page) + " -l " +
+                   std::to_string(page) + " -singlefile " + Quoted(pdf) + " " + Quoted(prefix));
+        return ReadPnm(prefix + ".ppm");
     }
     TempFolder dir;
 };
@@ -85,7 +85,7 @@ TEST_F(PdfTest, EachPictureIsAPageInsideAGreyBorder) {
     };
     for (int i = 0; i < 4; ++i) {
         const Case& c = cases[i];
-        const std::vector<uint8_t> p = picture(c.w, c.h, c.channels, i);
+        const std::vector<uint8_t> p = SamplePicture(c.w, c.h, c.channels, i);
         const std::string path = dir / c.name, extension = fs::path(c.name).extension().string();
         ASSERT_EQ(c.channels == 3 ? CVX_WriteToFileRGB24(p.data(), c.w, c.h, path.c_str(), extension.c_str(), 96)
                                   : CVX_WriteToFileRGBA32(p.data(), c.w, c.h, path.c_str(), extension.c_str(), 96),
@@ -95,7 +95,7 @@ TEST_F(PdfTest, EachPictureIsAPageInsideAGreyBorder) {
     const std::string pdf = dir / "pictures.pdf";
     ASSERT_EQ(CVX_I2PDF_MakePDF(pdf.c_str()), 1) << CVX_GetLastError();
 
-    const PdfInfo info = pdfInfo(pdf);
+    const PdfInfo info = ReadPdfInfo(pdf);
     ASSERT_EQ(info.pages, 4);
     ASSERT_EQ(info.sizes.size(), 4u);
     for (int i = 0; i < 4; ++i) {
@@ -105,18 +105,18 @@ TEST_F(PdfTest, EachPictureIsAPageInsideAGreyBorder) {
         EXPECT_DOUBLE_EQ(info.sizes[size_t(i)].first, c.w * 0.75 + 40);
         EXPECT_DOUBLE_EQ(info.sizes[size_t(i)].second, c.h * 0.75 + 40);
         EXPECT_FALSE(fs::exists(dir / c.name));  // deleted once the document was written
-        const std::vector<uint8_t> p = picture(c.w, c.h, c.channels, i);
+        const std::vector<uint8_t> p = SamplePicture(c.w, c.h, c.channels, i);
 
         // Embedded losslessly: the colours exactly, and the alpha as a soft mask.
         const std::string prefix = dir / ("embedded" + std::to_string(i));
         const std::string page = std::to_string(i + 1);
-        ASSERT_TRUE(runCommand("pdfimages -f " + page + " -l " + page + " " + quoted(pdf) + " " + quoted(prefix)).ok);
-        const Pnm colour = readPnm(prefix + "-000.ppm");
+        ASSERT_TRUE(RunCommand("pdfimages -f " + page + " -l " + page + " " + Quoted(pdf) + " " + Quoted(prefix)).ok);
+        const Pnm colour = ReadPnm(prefix + "-000.ppm");
         ASSERT_EQ(colour.width, c.w);
         ASSERT_EQ(colour.height, c.h);
         for (int k = 0; k < c.w * c.h; ++k)
             for (int ch = 0; ch < 3; ++ch) ASSERT_EQ(colour.data[size_t(k) * 3 + ch], p[size_t(k) * c.channels + ch]);
-        const Pnm alpha = readPnm(prefix + "-001.ppm");  // the soft mask, written grey as R, G, B
+        const Pnm alpha = ReadPnm(prefix + "-001.ppm");  // the soft mask, written grey as R, G, B
         if (c.channels == 4) {
             ASSERT_EQ(alpha.data.size(), size_t(c.w) * c.h * 3);
             for (int k = 0; k < c.w * c.h; ++k) ASSERT_EQ(alpha.data[size_t(k) * 3], p[size_t(k) * 4 + 3]);
@@ -154,20 +154,20 @@ TEST_F(PdfTest, EachPictureIsAPageInsideAGreyBorder) {
 
 TEST_F(PdfTest, JpegFilesAreEmbeddedAsTheyAre) {
     const int w = 32, h = 24;
-    const std::vector<uint8_t> p = picture(w, h, 3, 0);
+    const std::vector<uint8_t> p = SamplePicture(w, h, 3, 0);
     const std::string jpeg = dir / "photo.jpg";
     ASSERT_EQ(CVX_WriteToFileRGB24(p.data(), w, h, jpeg.c_str(), ".jpg", 96), 1);
-    const std::string original = fileText(jpeg);
+    const std::string original = FileText(jpeg);
     ASSERT_EQ(CVX_I2PDF_AddImage(jpeg.c_str()), 1);
     const std::string pdf = dir / "photo.pdf";
     ASSERT_EQ(CVX_I2PDF_MakePDF(pdf.c_str()), 1) << CVX_GetLastError();
-    EXPECT_EQ(pdfInfo(pdf).pages, 1);
-    ASSERT_TRUE(runCommand("pdfimages -j " + quoted(pdf) + " " + quoted(dir / "out")).ok);
-    EXPECT_TRUE(fileText(dir / "out-000.jpg") == original);
+    EXPECT_EQ(ReadPdfInfo(pdf).pages, 1);
+    ASSERT_TRUE(RunCommand("pdfimages -j " + Quoted(pdf) + " " + Quoted(dir / "out")).ok);
+    EXPECT_TRUE(FileText(dir / "out-000.jpg") == original);
 }
 
 TEST_F(PdfTest, ASlideShowOpensFullScreenWithTimedTransitions) {
-    const std::vector<uint8_t> p = picture(16, 16, 3, 0);
+    const std::vector<uint8_t> p = SamplePicture(16, 16, 3, 0);
     for (const bool slideShow : {false, true}) {
         SCOPED_TRACE(slideShow ? "slide show" : "document");
         for (const char* name : {"one.png", "two.png"}) {
@@ -176,9 +176,9 @@ TEST_F(PdfTest, ASlideShowOpensFullScreenWithTimedTransitions) {
         }
         const std::string pdf = dir / (slideShow ? "show.pdf" : "plain.pdf");
         ASSERT_EQ(slideShow ? CVX_I2PDF_MakePDFSlideshow(pdf.c_str()) : CVX_I2PDF_MakePDF(pdf.c_str()), 1);
-        EXPECT_EQ(pdfInfo(pdf).pages, 2);
+        EXPECT_EQ(ReadPdfInfo(pdf).pages, 2);
         // The catalogue's page mode and each page's transition are plain dictionaries.
-        const std::string text = fileText(pdf);
+        const std::string text = FileText(pdf);
         EXPECT_EQ(text.find("/PageMode /FullScreen") != std::string::npos, slideShow);
         size_t transitions = 0;
         for (size_t at = text.find("/Trans <<"); at != std::string::npos; at = text.find("/Trans <<", at + 1))
@@ -190,7 +190,7 @@ TEST_F(PdfTest, ASlideShowOpensFullScreenWithTimedTransitions) {
 }
 
 TEST_F(PdfTest, AFailedDocumentLeavesNoFileAndDeletesNoPicture) {
-    const std::vector<uint8_t> p = picture(16, 16, 3, 0);
+    const std::vector<uint8_t> p = SamplePicture(16, 16, 3, 0);
     const std::string kept = dir / "kept.png", lost = dir / "lost.png";
     fs::create_directory(dir / "folder");
     struct Case {
@@ -215,11 +215,11 @@ TEST_F(PdfTest, AFailedDocumentLeavesNoFileAndDeletesNoPicture) {
             ASSERT_EQ(CVX_I2PDF_AddImage(lost.c_str()), 1);
             fs::remove(lost);
         }
-        const std::vector<std::string> before = folderFiles(dir.path());
+        const std::vector<std::string> before = FolderFiles(dir.path());
         CVX_SetLastError("");
         EXPECT_EQ(CVX_I2PDF_MakePDF(c.destination.c_str()), 0);
         EXPECT_STRNE(CVX_GetLastError(), "");
-        EXPECT_EQ(folderFiles(dir.path()), before);  // nothing deleted, nothing half-written
+        EXPECT_EQ(FolderFiles(dir.path()), before);  // nothing deleted, nothing half-written
         EXPECT_TRUE(fs::is_directory(dir / "folder"));
         // The list is forgotten all the same.
         EXPECT_EQ(CVX_I2PDF_MakePDF((dir / "after.pdf").c_str()), 0);
@@ -240,12 +240,12 @@ TEST_F(PdfTest, AFailedDocumentLeavesNoFileAndDeletesNoPicture) {
 }
 
 TEST_F(PdfTest, ADocumentWrittenOverItsOwnPictureIsKept) {
-    const std::vector<uint8_t> p = picture(16, 16, 3, 0);
+    const std::vector<uint8_t> p = SamplePicture(16, 16, 3, 0);
     const std::string path = dir / "page.png";
     ASSERT_EQ(CVX_WriteToFileRGB24(p.data(), 16, 16, path.c_str(), ".png", 96), 1);
     ASSERT_EQ(CVX_I2PDF_AddImage(path.c_str()), 1);
     ASSERT_EQ(CVX_I2PDF_MakePDF(path.c_str()), 1);
-    EXPECT_EQ(pdfInfo(path).pages, 1);
+    EXPECT_EQ(ReadPdfInfo(path).pages, 1);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST(IOPictureViews, FilesGoOutAndComeBackThroughTheRowStride) {
         ASSERT_TRUE(WriteToFile(ConstBytePicture::packed(packed.data(), w, h, channels), a.c_str(), ".png", 72));
         ASSERT_TRUE(WriteToFile(ConstBytePicture(gapped.data(), w, h, channels, stride), b.c_str(), ".png", 72));
         std::vector<uint8_t> fileA, fileB;
-        ASSERT_TRUE(readFileBytes(a.c_str(), fileA));
-        ASSERT_TRUE(readFileBytes(b.c_str(), fileB));
+        ASSERT_TRUE(ReadFileBytes(a.c_str(), fileA));
+        ASSERT_TRUE(ReadFileBytes(b.c_str(), fileB));
         EXPECT_EQ(fileA, fileB) << channels;
         // Read back into gapped rows: the pixels land row by row and the gaps stay.
         std::vector<uint8_t> back(std::size_t(stride) * h, 0xEE);

@@ -40,7 +40,7 @@ struct Picture {
 
 // A PNM picture (P4 line art, P5 grey, P6 colour; 8 or 16 bits, 16-bit samples big-endian)
 // as 8-bit RGBA: 16-bit samples keep their high byte, a set line-art bit is black.
-Picture readPnm(const std::vector<uint8_t>& d) {
+Picture ReadPnm(const std::vector<uint8_t>& d) {
     std::size_t at = 0;
     auto token = [&]() {
         std::string t;
@@ -116,7 +116,7 @@ protected:
                 bytes.insert(bytes.end(), chunk, chunk + n);
             pclose(pipe);
         }
-        return bytes.empty() ? Picture{} : readPnm(bytes);
+        return bytes.empty() ? Picture{} : ReadPnm(bytes);
     }
     static Picture transferImage() {
         Picture p{CVX_GetNewRGBAWidth(), CVX_GetNewRGBAHeight(), {}};

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The kilobyte fields of a /proc file, by name.
-std::map<std::string, long long> procKB(const char* path) {
+std::map<std::string, long long> ProcKb(const char* path) {
     std::map<std::string, long long> fields;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
@@ -50,7 +50,7 @@ TEST(SystemQueries, MemoryFiguresAreTheKernelsInWholeMebibytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        const auto kb = procKB("/proc/meminfo");
+        const auto kb = ProcKb("/proc/meminfo");
         ASSERT_TRUE(kb.count(c.field));
         EXPECT_LE(std::llabs(c.query() - (kb.at(c.field) >> 10)), c.toleranceMiB);
     }
@@ -81,14 +81,14 @@ TEST(SystemQueries, VirtualMemoryIsTheAddressSpaceLimit) {
     ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
     if (limit.rlim_cur == RLIM_INFINITY) {
         EXPECT_EQ(CVX_GetTotalVirMemory(), 134217728);
-        const long long mappedMiB = procKB("/proc/self/status").at("VmSize") >> 10;
+        const long long mappedMiB = ProcKb("/proc/self/status").at("VmSize") >> 10;
         EXPECT_LE(std::llabs(CVX_GetAvailVirMemory() - (134217728 - mappedMiB)), 64);
     }
     // A limit set in a child process, so that this one keeps its address space.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const long long mappedMiB = procKB("/proc/self/status").at("VmSize") >> 10;
+        const long long mappedMiB = ProcKb("/proc/self/status").at("VmSize") >> 10;
         const long long limitMiB = mappedMiB + 3000;
         rlimit lower{rlim_t(limitMiB) << 20, limit.rlim_max};
         if (limit.rlim_max != RLIM_INFINITY && lower.rlim_cur > limit.rlim_max) lower.rlim_cur = limit.rlim_max;

@@ -21,7 +21,7 @@ constexpr int32_t kGeneralError = int32_t(0x800440C7u);
 
 // Frame `n` of a w x h recording: gradients that move from frame to frame, a hard-edged
 // block and a checkered corner, so that rows, columns, channels and frames all differ.
-std::vector<uint8_t> frame(int w, int h, int n) {
+std::vector<uint8_t> TestFrame(int w, int h, int n) {
     std::vector<uint8_t> p(size_t(w) * h * 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -43,12 +43,12 @@ struct Probe {
 };
 
 // The video stream's codec, size, rates and decoded frame count, and the file's stream count.
-Probe probe(const std::string& path) {
-    const CommandOutput r = runCommand(
+Probe ProbeVideo(const std::string& path) {
+    const CommandOutput r = RunCommand(
         "ffprobe -v error -count_frames -show_entries "
         "stream=codec_type,codec_name,width,height,r_frame_rate,avg_frame_rate,nb_read_frames:format=nb_streams "
         "-of default=noprint_wrappers=1 " +
-        quoted(path));
+        Quoted(path));
     Probe p;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);)
@@ -57,8 +57,8 @@ Probe probe(const std::string& path) {
 }
 
 // Every frame decoded to packed R, G, B, one after another.
-std::vector<uint8_t> decodeFrames(const std::string& path) {
-    const CommandOutput r = runCommand("ffmpeg -v error -i " + quoted(path) + " -f rawvideo -pix_fmt rgb24 -");
+std::vector<uint8_t> DecodeFrames(const std::string& path) {
+    const CommandOutput r = RunCommand("ffmpeg -v error -i " + Quoted(path) + " -f rawvideo -pix_fmt rgb24 -");
     return {r.out.begin(), r.out.end()};
 }
 
@@ -100,13 +100,13 @@ TEST_F(VideoTest, EveryCodecRecordsItsFramesAtTheFramePeriodsRate) {
         ASSERT_NE(CVX_CreateAVI(path.c_str(), c.period), nullptr);
         std::vector<uint8_t> written;
         for (int n = 0; n < frames; ++n) {
-            const std::vector<uint8_t> f = frame(c.w, c.h, n);
+            const std::vector<uint8_t> f = TestFrame(c.w, c.h, n);
             ASSERT_EQ(CVX_WriteAVI_RGB24(f.data(), c.w, c.h), 0);
             written.insert(written.end(), f.begin(), f.end());
         }
         EXPECT_EQ(CVX_CloseAVI(), 0);
 
-        const Probe p = probe(path);
+        const Probe p = ProbeVideo(path);
         EXPECT_EQ(p["nb_streams"], "1");
         EXPECT_EQ(p["codec_type"], "video");
         EXPECT_EQ(p["codec_name"], *c.codec ? c.codec : "ffv1");
@@ -116,7 +116,7 @@ TEST_F(VideoTest, EveryCodecRecordsItsFramesAtTheFramePeriodsRate) {
         EXPECT_EQ(p["avg_frame_rate"], c.rate);
         EXPECT_EQ(p["nb_read_frames"], std::to_string(frames));
 
-        const std::vector<uint8_t> decoded = decodeFrames(path);
+        const std::vector<uint8_t> decoded = DecodeFrames(path);
         ASSERT_EQ(decoded.size(), written.size());
         if (c.meanTolerance == 0) {
             EXPECT_TRUE(decoded == written);
@@ -131,7 +131,7 @@ TEST_F(VideoTest, EveryCodecRecordsItsFramesAtTheFramePeriodsRate) {
 TEST_F(VideoTest, BmpFilesAreFramesThroughOurReader) {
     const int w = 40, h = 30;
     const std::string bmp1 = dir / "one.bmp", bmp2 = dir / "two.bmp", png = dir / "three.png";
-    const std::vector<uint8_t> f1 = frame(w, h, 1), f2 = frame(w, h, 2);
+    const std::vector<uint8_t> f1 = TestFrame(w, h, 1), f2 = TestFrame(w, h, 2);
     ASSERT_EQ(CVX_WriteToFileRGB24(f1.data(), w, h, bmp1.c_str(), ".bmp", 96), 1);
     ASSERT_EQ(CVX_WriteToFileRGB24(f2.data(), w, h, bmp2.c_str(), ".bmp", 96), 1);
     ASSERT_EQ(CVX_WriteToFileRGB24(f2.data(), w, h, png.c_str(), ".png", 96), 1);
@@ -147,13 +147,13 @@ TEST_F(VideoTest, BmpFilesAreFramesThroughOurReader) {
 
     std::vector<uint8_t> expected = f1;
     expected.insert(expected.end(), f2.begin(), f2.end());
-    EXPECT_EQ(probe(path)["nb_read_frames"], "2");
-    EXPECT_TRUE(decodeFrames(path) == expected);
+    EXPECT_EQ(ProbeVideo(path)["nb_read_frames"], "2");
+    EXPECT_TRUE(DecodeFrames(path) == expected);
 }
 
 TEST_F(VideoTest, RefusedFramesLeaveTheVideoAsWritten) {
     const int w = 32, h = 24;
-    const std::vector<uint8_t> f = frame(w, h, 0), big = frame(w + 2, h, 0);
+    const std::vector<uint8_t> f = TestFrame(w, h, 0), big = TestFrame(w + 2, h, 0);
     const std::string early = dir / "early.avi";
 
     // Nothing happens before a video is created, nor after it is closed.
@@ -183,14 +183,14 @@ TEST_F(VideoTest, RefusedFramesLeaveTheVideoAsWritten) {
 
     std::vector<uint8_t> expected = f;
     expected.insert(expected.end(), f.begin(), f.end());
-    EXPECT_EQ(probe(path)["nb_read_frames"], "2");
-    EXPECT_TRUE(decodeFrames(path) == expected);
+    EXPECT_EQ(ProbeVideo(path)["nb_read_frames"], "2");
+    EXPECT_TRUE(DecodeFrames(path) == expected);
 }
 
 TEST_F(VideoTest, AFailedVideoRefusesEveryLaterFrame) {
     // Every write to /dev/full fails for want of space.
     const int w = 640, h = 480;
-    const std::vector<uint8_t> f = frame(w, h, 0);
+    const std::vector<uint8_t> f = TestFrame(w, h, 0);
     ASSERT_TRUE(fs::exists("/dev/full"));
     CVX_SetVideoCodec("rawvideo");
     ASSERT_NE(CVX_CreateAVI("/dev/full", 40), nullptr);
@@ -217,16 +217,16 @@ TEST_F(VideoTest, CreateRefusesFilesItCannotMakeAndCodecsItDoesNotHave) {
     // The refused name leaves the choice as it was.
     const std::string path = dir / "kept.avi";
     ASSERT_NE(CVX_CreateAVI(path.c_str(), 40), nullptr);
-    const std::vector<uint8_t> f = frame(16, 16, 0);
+    const std::vector<uint8_t> f = TestFrame(16, 16, 0);
     ASSERT_EQ(CVX_WriteAVI_RGB24(f.data(), 16, 16), 0);
     CVX_CloseAVI();
-    EXPECT_EQ(probe(path)["codec_name"], "ffv1");
+    EXPECT_EQ(ProbeVideo(path)["codec_name"], "ffv1");
 }
 
 TEST_F(VideoTest, CreatingASecondVideoCompletesTheFirst) {
     const int w = 24, h = 16;
     const std::string first = dir / "first.avi", second = dir / "second.avi";
-    const std::vector<uint8_t> a = frame(w, h, 0), b = frame(w * 2, h, 1);
+    const std::vector<uint8_t> a = TestFrame(w, h, 0), b = TestFrame(w * 2, h, 1);
     ASSERT_NE(CVX_CreateAVI(first.c_str(), 40), nullptr);
     ASSERT_EQ(CVX_WriteAVI_RGB24(a.data(), w, h), 0);
     ASSERT_EQ(CVX_WriteAVI_RGB24(a.data(), w, h), 0);
@@ -234,12 +234,12 @@ TEST_F(VideoTest, CreatingASecondVideoCompletesTheFirst) {
     ASSERT_EQ(CVX_WriteAVI_RGB24(b.data(), w * 2, h), 0);  // its own size, not the first video's
     CVX_CloseAVI();
 
-    EXPECT_EQ(probe(first)["nb_read_frames"], "2");
-    EXPECT_EQ(decodeFrames(first).size(), a.size() * 2);
-    const Probe p = probe(second);
+    EXPECT_EQ(ProbeVideo(first)["nb_read_frames"], "2");
+    EXPECT_EQ(DecodeFrames(first).size(), a.size() * 2);
+    const Probe p = ProbeVideo(second);
     EXPECT_EQ(p["nb_read_frames"], "1");
     EXPECT_EQ(p["r_frame_rate"], "10/1");
-    EXPECT_TRUE(decodeFrames(second) == b);
+    EXPECT_TRUE(DecodeFrames(second) == b);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ namespace {
 // the wide kernels treat apart: random and edge pixels, a transparent source, an opaque
 // source, an empty destination.
 TEST(CompositorKernels, Avx2LaysWhatTheReferenceLays) {
-    const CompositorKernels* avx2 = avx2CompositorKernels();
+    const CompositorKernels* avx2 = Avx2CompositorKernels();
     if (!avx2) GTEST_SKIP() << "this processor has no AVX2";
-    const CompositorKernels& reference = genericCompositorKernels();
+    const CompositorKernels& reference = GenericCompositorKernels();
     std::mt19937 pick(29);
     const uint16_t edgeAlphas[] = {0, 1, 255, 256, 32767, 65279, 65280, 65535};
     // 8160 and 32640 are exactly 1/8 and 1/2 of 65280: the ties of the modes' comparisons.
@@ -54,7 +54,7 @@ TEST(CompositorKernels, Avx2LaysWhatTheReferenceLays) {
                     reference.rows[mode](source.data() + 1, nullptr, plain.data() + 1, kCount, q);
                     for (int32_t i = 0; i < kCount + kGuard; ++i)
                         ASSERT_EQ(wide[size_t(i)], plain[size_t(i)])
-                            << blendModeName(mode) << " (" << mode << "), opacity " << opacity << ", keep alpha "
+                            << BlendModeName(mode) << " (" << mode << "), opacity " << opacity << ", keep alpha "
                             << keepAlpha << ", same alpha mode " << sameAlphaMode << ", pixel " << i - 1 << ": "
                             << source[size_t(i)] << " over " << under[size_t(i)];
                 }
@@ -62,7 +62,7 @@ TEST(CompositorKernels, Avx2LaysWhatTheReferenceLays) {
 
 // With a layer mask the wide kernels give the reference's result too.
 TEST(CompositorKernels, Avx2MaskedRowsMatchTheReference) {
-    const CompositorKernels* avx2 = avx2CompositorKernels();
+    const CompositorKernels* avx2 = Avx2CompositorKernels();
     if (!avx2) GTEST_SKIP() << "this processor has no AVX2";
     std::mt19937 pick(5);
     constexpr int32_t kCount = 40;
@@ -77,9 +77,9 @@ TEST(CompositorKernels, Avx2MaskedRowsMatchTheReference) {
         q.opacity = 200;
         std::vector<RGBA64> wide = under, plain = under;
         avx2->rows[mode](source.data(), mask.data(), wide.data(), kCount, q);
-        genericCompositorKernels().rows[mode](source.data(), mask.data(), plain.data(), kCount, q);
-        EXPECT_EQ(wide, plain) << blendModeName(mode);
-        EXPECT_NE(plain, under) << blendModeName(mode);
+        GenericCompositorKernels().rows[mode](source.data(), mask.data(), plain.data(), kCount, q);
+        EXPECT_EQ(wide, plain) << BlendModeName(mode);
+        EXPECT_NE(plain, under) << BlendModeName(mode);
     }
 }
 

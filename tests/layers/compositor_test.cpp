@@ -24,7 +24,7 @@ protected:
 };
 
 // The floating-point blend may differ by one unit from a double-precision reference.
-::testing::AssertionResult near(RGBA64 got, RGBA64 want) {
+::testing::AssertionResult Near(RGBA64 got, RGBA64 want) {
     const int a[] = {got.r, got.g, got.b, got.a}, b[] = {want.r, want.g, want.b, want.a};
     for (int i = 0; i < 4; ++i)
         if (std::abs(a[i] - b[i]) > 1) return ::testing::AssertionFailure() << got << " vs " << want;
@@ -61,8 +61,8 @@ TEST_F(CompositorTest, SeparableAndTextureModesMatchTheirFormulas) {
         {"Texturize2", {22984, 65280, 40023, 50000}, {3378, 65280, 32378, 65535}},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(near(mergeOne(c.mode, kS1, kD1), c.first)) << c.mode;
-        EXPECT_TRUE(near(mergeOne(c.mode, kS2, kD2), c.second)) << c.mode;
+        EXPECT_TRUE(Near(mergeOne(c.mode, kS1, kD1), c.first)) << c.mode;
+        EXPECT_TRUE(Near(mergeOne(c.mode, kS2, kD2), c.second)) << c.mode;
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(CompositorTest, CopyPathsAndSkipsAreExact) {
 
 TEST_F(CompositorTest, MultiplyOverWhiteKeepsWhiteAndDarkensTheRest) {
     // Sa = 32768 / 65535: R stays 1.0, G = 1 - Sa / 2, B = 1 - Sa.
-    EXPECT_TRUE(near(mergeOne("Multiply", {65280, 32640, 0, 32768}, {65280, 65280, 65280, 65535}),
+    EXPECT_TRUE(Near(mergeOne("Multiply", {65280, 32640, 0, 32768}, {65280, 65280, 65280, 65535}),
                      {65280, 48959, 32639, 65535}));
     EXPECT_EQ(mergeOne("Add", {100, 100, 100, 32768}, {100, 100, 100, 32768}).a, 65535);
 }
@@ -162,7 +162,7 @@ TEST_F(LayerMaskTest, MaskAboveHidesWhereItIsBlack) {
     EXPECT_EQ(flat[0], (RGBA64{65535, 65535, 65535, 65535}));  // hidden: the background shows
     EXPECT_EQ(flat[1].a, 65535);
     // A white mask takes sa to 65535 x 65280 / 65536 = 65279: white shows through by 1/256.
-    EXPECT_TRUE(near(flat[1], {65280, 255, 255, 65535}));
+    EXPECT_TRUE(Near(flat[1], {65280, 255, 255, 65535}));
     EXPECT_EQ(CVX_GetColorAtMerged(0, 0), 0xFFFFFFFFu);
 }
 
@@ -212,7 +212,7 @@ TEST_F(MergeTest, PaintLayerMergesUnderItsModeAndOpacity) {
     paint.writableAll().at(1, 0) = {65280, 0, 0, 65535};
     paint.dirty = {0, 0, 2, 1};
     CVX_MergePaintLayer(2);
-    EXPECT_TRUE(near(pixel(2, 0, 0), {65280, 48959, 32639, 65535}));
+    EXPECT_TRUE(Near(pixel(2, 0, 0), {65280, 48959, 32639, 65535}));
     EXPECT_EQ(pixel(2, 1, 0), (RGBA64{65280, 0, 0, 65535}));  // empty destination: copied
 }
 

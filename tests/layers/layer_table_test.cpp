@@ -81,14 +81,14 @@ TEST_F(LayerTableTest, OptionsSetOpacityModeAndFlags) {
 TEST(BlendModes, NamesAndIdsMatchBothWays) {
     for (int32_t id = 0; id < kBlendModeCount; ++id) {
         if (id == 20) {
-            EXPECT_EQ(blendModeName(id), nullptr);
+            EXPECT_EQ(BlendModeName(id), nullptr);
             continue;
         }
-        ASSERT_NE(blendModeName(id), nullptr) << id;
-        EXPECT_EQ(blendModeId(blendModeName(id)), id);
+        ASSERT_NE(BlendModeName(id), nullptr) << id;
+        EXPECT_EQ(BlendModeId(BlendModeName(id)), id);
     }
-    EXPECT_EQ(blendModeId("Texturize3"), kBlendTexturize3);
-    EXPECT_EQ(blendModeId("Normal "), 0);
+    EXPECT_EQ(BlendModeId("Texturize3"), kBlendTexturize3);
+    EXPECT_EQ(BlendModeId("Normal "), 0);
 }
 
 TEST_F(LayerTableTest, TopLayerIsRecomputedOnlyByOptions) {
@@ -152,7 +152,7 @@ TEST_F(LayerTableTest, AlphaLayerOpacityIsAFractionOf65535) {
 TEST_F(LayerTableTest, FailedLayerAllocationReturns0AndTheEngineGoesOn) {
     makeCanvas(8, 8);
     CVX_SetLastError("");
-    failBlocksForTesting(0, 1);
+    FailBlocksForTesting(0, 1);
     EXPECT_EQ(CVX_CreateLayer(4, 8, 8), 0);
     EXPECT_STREQ(CVX_GetLastError(), "CreateLayer Excpt");
     EXPECT_FALSE(engine().layers.table[4].hasPixels());

@@ -15,14 +15,14 @@ namespace {
 constexpr int32_t kW = 48, kH = 40;
 
 // An 8 x 8 RGBA32 patch of half-transparent paint.
-std::vector<uint8_t> patch(uint8_t r = 200, uint8_t a = 128) {
+std::vector<uint8_t> Patch(uint8_t r = 200, uint8_t a = 128) {
     std::vector<uint8_t> p(8 * 8 * 4);
     for (size_t i = 0; i < p.size(); i += 4) p[i] = r, p[i + 1] = uint8_t(i), p[i + 2] = 60, p[i + 3] = a;
     return p;
 }
 
 // A text naming the first pixel outside the layer's extent that holds anything, or "".
-std::string paintOutsideExtent(const Layer& layer) {
+std::string PaintOutsideExtent(const Layer& layer) {
     if (!layer.hasPixels()) return "";
     const DirtyRect& e = layer.extent();
     for (int32_t y = 0; y < layer.height(); ++y)
@@ -45,7 +45,7 @@ protected:
         makeCanvas(kW, kH);
         ASSERT_EQ(CVX_CreateLayer(3, kW, kH), 1);
         CVX_SetLayerOptions(3, 1, 0, 100, "Normal");
-        const std::vector<uint8_t> p = patch(90, 255);
+        const std::vector<uint8_t> p = Patch(90, 255);
         CVX_LoadRGBA32Layer(p.data(), 8 * 4, 3, 5, 6, 8, 8, 0);
         CVX_SetLayer(2);
         CVX_IPLAllocSrcBuffer32();
@@ -57,8 +57,8 @@ protected:
     }
     static void expectExtentsHoldAllPaint(const std::string& what) {
         for (int32_t slot = 0; slot < kLayerSlots; ++slot)
-            EXPECT_EQ(paintOutsideExtent(engine().layers.table[size_t(slot)]), "") << what << ", slot " << slot;
-        EXPECT_EQ(paintOutsideExtent(engine().layers.paint), "") << what << ", paint layer";
+            EXPECT_EQ(PaintOutsideExtent(engine().layers.table[size_t(slot)]), "") << what << ", slot " << slot;
+        EXPECT_EQ(PaintOutsideExtent(engine().layers.paint), "") << what << ", paint layer";
     }
 };
 
@@ -78,7 +78,7 @@ TEST_F(PaintedExtentTest, NewLayersHoldNoPaintAndTheBackgroundIsWhole) {
 // Every export that writes layer pixels, each from the same scene, off the layers' corners
 // where a rectangle can be got wrong.
 TEST_F(PaintedExtentTest, EveryWriterKeepsItsPaintInsideTheExtent) {
-    const std::vector<uint8_t> p = patch();
+    const std::vector<uint8_t> p = Patch();
     const auto dab = [](int32_t x, int32_t y) { CVX_DrawDabGrit(x, y, 50000, 30000, 10000); };
     const std::vector<std::pair<const char*, std::function<void()>>> writers = {
         {"load a rectangle", [&] { CVX_LoadRGBA32Layer(p.data(), 8 * 4, 2, 30, 20, 8, 8, 0); }},
@@ -181,10 +181,10 @@ TEST_F(PaintedExtentTest, SkippingWhatHoldsNoPaintChangesNoResult) {
     for (int32_t slot = 3; slot <= 8; ++slot) {
         ASSERT_EQ(CVX_CreateLayer(slot, kW, kH), 1);
         CVX_SetLayerOptions(slot, 1, 0, 60 + slot * 5, modes[slot - 3]);
-        const std::vector<uint8_t> p = patch(uint8_t(slot * 30), uint8_t(slot * 25));
+        const std::vector<uint8_t> p = Patch(uint8_t(slot * 30), uint8_t(slot * 25));
         CVX_LoadRGBA32Layer(p.data(), 8 * 4, slot, slot * 5 - 10, slot * 4 - 8, 8, 8, 0);
     }
-    const std::vector<uint8_t> p = patch();
+    const std::vector<uint8_t> p = Patch();
     CVX_LoadRGBA32Layer(p.data(), 8 * 4, 2, 20, 20, 8, 8, 0);
     CVX_SetLayer(4);
     CVX_SetSize(9);

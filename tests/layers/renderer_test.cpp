@@ -199,7 +199,7 @@ TEST_F(RendererTest, FlatteningAgreesWithTheMerge) {
 
 // Normal layers at several opacities over every kind of alpha, with transparent runs of
 // all lengths between painted ones, and a stroke in progress.
-void normalScene(int32_t w, int32_t h) {
+void NormalScene(int32_t w, int32_t h) {
     std::mt19937 pick(3);
     const uint16_t alphas[] = {0, 0, 0, 1, 255, 32768, 65279, 65280, 65535};
     const int32_t opacities[] = {100, 50, 73, 100};
@@ -212,19 +212,19 @@ void normalScene(int32_t w, int32_t h) {
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
                 const uint16_t a = (x / 5 + y + i) % 3 == 0 ? 0 : alphas[pick() % 9];
-                globalEngine().layers.table[size_t(slot)].writableAll().at(x, y) = {
+                GlobalEngine().layers.table[size_t(slot)].writableAll().at(x, y) = {
                     uint16_t(pick() % 65281), uint16_t(pick() % 65281), uint16_t(pick() % 65281), a};
             }
     }
     CVX_SetLayer(3);
     CVX_CreatePaintLayer(100, "Normal");
-    for (int32_t x = 0; x < w; x += 2) globalEngine().layers.paint.writableAll().at(x, h / 2) = {40000, 30000, 20000, 30000};
+    for (int32_t x = 0; x < w; x += 2) GlobalEngine().layers.paint.writableAll().at(x, h / 2) = {40000, 30000, 20000, 30000};
 }
 
 TEST_F(RendererTest, NormalLayersFlattenAsTheMergeDoes) {
     constexpr int W = 37, H = 9;
     makeCanvas(W, H);
-    normalScene(W, H);
+    NormalScene(W, H);
     engine().layers.paint.fill({0, 0, 0, 0});  // the merge does not see the stroke
     expectViewMatchesMerge(W, H);
 }
@@ -234,7 +234,7 @@ TEST_F(RendererTest, NormalLayersFlattenAsTheMergeDoes) {
 TEST_F(RendererTest, SampledRunsShowWhatTheLayerRowsShow) {
     constexpr int W = 37, H = 9;
     makeCanvas(W, H);
-    normalScene(W, H);
+    NormalScene(W, H);
     CVX_SetScale(0, 1.0f);
     const View sampled = render(W, H, 0, 0, W, H);
     CVX_SetScale(1, 1.0f);
@@ -251,7 +251,7 @@ TEST_F(RendererTest, SampledRunsShowWhatTheLayerRowsShow) {
 TEST_F(RendererTest, AnOpenSelectionOnShowLeavesThePictureAsItIs) {
     constexpr int W = 70, H = 40;
     makeCanvas(W, H);
-    normalScene(W, H);
+    NormalScene(W, H);
     CVX_SetLayerOptions(1, 0, 0, 100, "Normal");  // the background hidden: the checkerboard shows
     const View plain = render(W, H, 0, 0, W, H);
     engine().mask.enabled = engine().mask.displayed = true;
@@ -260,9 +260,9 @@ TEST_F(RendererTest, AnOpenSelectionOnShowLeavesThePictureAsItIs) {
 }
 
 // The reference kernels, and the AVX2 ones where this processor runs them.
-std::vector<const view::ViewKernels*> viewKernelSets() {
-    std::vector<const view::ViewKernels*> sets = {&view::genericViewKernels()};
-    if (view::avx2ViewKernels()) sets.push_back(view::avx2ViewKernels());
+std::vector<const view::ViewKernels*> ViewKernelSets() {
+    std::vector<const view::ViewKernels*> sets = {&view::GenericViewKernels()};
+    if (view::Avx2ViewKernels()) sets.push_back(view::Avx2ViewKernels());
     return sets;
 }
 
@@ -271,7 +271,7 @@ std::vector<const view::ViewKernels*> viewKernelSets() {
 // groups of lanes at both ends: each kernel set leaves what `Running`'s own steps leave, pixel
 // by pixel, and touches nothing outside the run.
 TEST(ViewKernels, RunsLayWhatThePixelStepsLay) {
-    const std::vector<const view::ViewKernels*> sets = viewKernelSets();
+    const std::vector<const view::ViewKernels*> sets = ViewKernelSets();
     std::mt19937 pick(11);
     const auto any = [&] { return uint16_t(pick() & 0xFFFF); };
     const auto anyColour = [&] { return uint16_t(pick() % 65281); };
@@ -298,7 +298,7 @@ TEST(ViewKernels, RunsLayWhatThePixelStepsLay) {
                     case 2: r.toFloat(); break;    // floating, empty
                     default:                       // floating
                         r.copy(under);
-                        r.blendNormal(view::colourAndOne(RGBA64{anyColour(), anyColour(), anyColour(), 0}), any());
+                        r.blendNormal(view::ColourAndOne(RGBA64{anyColour(), anyColour(), anyColour(), 0}), any());
                     }
                     before->store(i, r);
                 }
@@ -306,12 +306,12 @@ TEST(ViewKernels, RunsLayWhatThePixelStepsLay) {
                     const RGBA64 p = row[size_t(i - kAt)];
                     const int32_t rawAlpha = background ? 65535 : p.a;
                     if (rawAlpha == 0) continue;
-                    const int32_t sa = blend::applyMaskAndOpacity(rawAlpha, nullptr, opacity);
+                    const int32_t sa = blend::ApplyMaskAndOpacity(rawAlpha, nullptr, opacity);
                     view::Running& r = expected[size_t(i)];
                     if (r.empty() || sa >= 65280)
                         r.copy(RGBA64{p.r, p.g, p.b, uint16_t(sa)});
                     else if (sa != 0)
-                        r.blendNormal(view::colourAndOne(p), sa);
+                        r.blendNormal(view::ColourAndOne(p), sa);
                 }
                 for (const view::ViewKernels* set : sets) {
                     *laid = *before;
@@ -330,7 +330,7 @@ TEST(ViewKernels, RunsLayWhatThePixelStepsLay) {
 // kernels write what `Running::result` and the checkerboard make of each, and nothing past
 // the run.
 TEST(ViewKernels, FinishedRunsShowTheRunningPixelsOverTheCheckerboard) {
-    const std::vector<const view::ViewKernels*> sets = viewKernelSets();
+    const std::vector<const view::ViewKernels*> sets = ViewKernelSets();
     std::mt19937 pick(5);
     const auto any = [&] { return uint16_t(pick() & 0xFFFF); };
     const auto anyColour = [&] { return uint16_t(pick() % 65281); };
@@ -343,7 +343,7 @@ TEST(ViewKernels, FinishedRunsShowTheRunningPixelsOverTheCheckerboard) {
         view::Running r;
         const uint16_t alphas[] = {0, 1, 65534, 65535, any()};
         r.copy(RGBA64{anyColour(), anyColour(), anyColour(), alphas[pick() % 5]});
-        if (pick() % 2) r.blendNormal(view::colourAndOne(RGBA64{anyColour(), anyColour(), anyColour(), 0}), any());
+        if (pick() % 2) r.blendNormal(view::ColourAndOne(RGBA64{anyColour(), anyColour(), anyColour(), 0}), any());
         acc->store(i, r);
         const RGBA64 v = r.result();
         const uint32_t cell = ((cx[size_t(i)] >> 5) + (kRow >> 5)) % 2 ? 40959 : 65535;
@@ -365,7 +365,7 @@ TEST(ViewKernels, FinishedRunsShowTheRunningPixelsOverTheCheckerboard) {
 // layer's run in turn and finishing shows, in each kernel set, and writes nothing past the
 // chunk's pixels.
 TEST(ViewKernels, FlattenedRunsShowWhatLayerByLayerRunsShow) {
-    const std::vector<const view::ViewKernels*> sets = viewKernelSets();
+    const std::vector<const view::ViewKernels*> sets = ViewKernelSets();
     std::mt19937 pick(17);
     const uint16_t alphas[] = {0, 0, 1, 255, 32768, 65279, 65280, 65535};
     constexpr int32_t kCount = 203, kRow = 70;
@@ -391,7 +391,7 @@ TEST(ViewKernels, FlattenedRunsShowWhatLayerByLayerRunsShow) {
     for (const size_t layerCount : {size_t(1), size_t(3), std::size(layers)}) {
         auto acc = std::make_unique<view::RunningRow>();
         acc->clear(kCount);
-        const view::ViewKernels& reference = view::genericViewKernels();
+        const view::ViewKernels& reference = view::GenericViewKernels();
         for (size_t i = 0; i < layerCount; ++i) {
             const view::NormalRun& r = runs[i];
             reference.layNormalRun(r.row + r.from, nullptr, r.to - r.from, r.opacity, r.background, *acc, r.from);

@@ -74,7 +74,7 @@ TEST_F(AlphaOpsTest, PaintLayerAlphaBlurKeepsTheInteriorOpaque) {
 
     const RGBA64 before = paint.at(2, 2);
     CVX_SetLastError("");
-    failBlocksForTesting(1, 1);  // the second buffer cannot be had
+    FailBlocksForTesting(1, 1);  // the second buffer cannot be had
     CVX_BlurPaintLayerAlpha();
     EXPECT_STREQ(CVX_GetLastError(), "BlurPaintLayerAlpha Excpt");
     EXPECT_EQ(paint.at(2, 2), before);

@@ -54,7 +54,7 @@ struct Pictures {
 };
 
 template <class Ch>
-void runCases(const std::vector<std::pair<std::string, std::function<void(ChannelView<Ch>)>>>& cases) {
+void RunCases(const std::vector<std::pair<std::string, std::function<void(ChannelView<Ch>)>>>& cases) {
     for (const auto& [name, run] : cases) {
         Pictures<Ch> p(5);
         const std::vector<Ch> before = p.packed;
@@ -66,13 +66,13 @@ void runCases(const std::vector<std::pair<std::string, std::function<void(Channe
 }
 
 TEST(MaskPictureViews, AlphaOperationsMatchPackedRows) {
-    runCases<uint8_t>({
+    RunCases<uint8_t>({
         {"premultiply", [](BytePicture p) { PremultiplyRGBA32(p); }},
         {"unpremultiply", [](BytePicture p) { UnpremultiplyRGBA32(p); }},
         {"colour where clear", [](BytePicture p) { SetColourAlphaRGBA32(p, 1, 2, 3); }},
         {"colour everywhere", [](BytePicture p) { SetColourRGBA32(p, 9, 8, 7); }},
     });
-    runCases<uint16_t>({
+    RunCases<uint16_t>({
         {"premultiply 16-bit", [](ChannelView<uint16_t> p) { PremultiplyRGBA64(p); }},
         {"unpremultiply 16-bit", [](ChannelView<uint16_t> p) { UnpremultiplyRGBA64(p); }},
     });

@@ -17,7 +17,7 @@ namespace {
 using LuaFilter = LuaTest;
 
 // A 4 x 3 canvas: pixel (x, y) = (10x, 20y, 100, 200), fully unmasked.
-std::vector<uint8_t> gradient() {
+std::vector<uint8_t> GradientPicture() {
     std::vector<uint8_t> p(4 * 3 * 4);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) {
@@ -32,7 +32,7 @@ class LuaPixels : public LuaTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         LuaTest::SetUp();
-        makePictureCanvas(4, 3, gradient());
+        makePictureCanvas(4, 3, GradientPicture());
         fillMask(0xFF00);
     }
     void runHere(const std::string& code) {
@@ -176,7 +176,7 @@ TEST_F(LuaFilter, CompiledAndPlainFunctionsAgree) {
     for (bool compiled : {true, false}) {
         reset();
         messages().clear();
-        makePictureCanvas(4, 3, gradient());
+        makePictureCanvas(4, 3, GradientPicture());
         fillMask(0x8000);
         engine().script.compiledPixels = compiled;
         runScript(script);
@@ -454,7 +454,7 @@ TEST_F(LuaFilter, SampleFiltersDoWhatTheySay) {
         {"hsv_shift", true, false}, {"emboss", true, false},  {"mask_from_luminance", false, true},
         {"merge_multiply", true, false}, {"flower", false, false},
     };
-    const std::vector<uint8_t> picture = sample::picture(48, 32);
+    const std::vector<uint8_t> picture = sample::SamplePicture(48, 32);
     for (const Case& c : cases) {
         reset();
         messages().clear();

@@ -20,7 +20,7 @@ struct CommandOutput {
     std::string out;
 };
 
-inline CommandOutput runCommand(const std::string& command) {
+inline CommandOutput RunCommand(const std::string& command) {
     CommandOutput r;
     std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
     if (!pipe) return r;
@@ -32,13 +32,13 @@ inline CommandOutput runCommand(const std::string& command) {
 }
 
 // A path quoted for the shell.
-inline std::string quoted(const std::string& path) {
+inline std::string Quoted(const std::string& path) {
     std::string q = "'";
     for (char c : path) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
-inline std::string fileText(const std::string& path) {
+inline std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -49,9 +49,9 @@ struct Pnm {
     std::vector<unsigned char> data;
     const unsigned char* at(int x, int y) const { return &data[(std::size_t(y) * width + x) * channels]; }
 };
-inline Pnm readPnm(const std::string& path) {
+inline Pnm ReadPnm(const std::string& path) {
     Pnm p;
-    const std::string text = fileText(path);
+    const std::string text = FileText(path);
     char magic[3] = {};
     int maxValue = 0, consumed = 0;
     if (std::sscanf(text.c_str(), "%2s %d %d %d%n", magic, &p.width, &p.height, &maxValue, &consumed) != 4) return {};

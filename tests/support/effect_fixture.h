@@ -32,7 +32,7 @@ protected:
         CVX_IPLAllocDstBuffer32();
     }
     // The sample picture at w x h.
-    static void makeSampleCanvas(int32_t w = 64, int32_t h = 48) { makePictureCanvas(w, h, sample::picture(w, h)); }
+    static void makeSampleCanvas(int32_t w = 64, int32_t h = 48) { makePictureCanvas(w, h, sample::SamplePicture(w, h)); }
     // A w x h canvas of one colour.
     static void makeFlatCanvas(int32_t w, int32_t h, RGBA32 colour) {
         std::vector<uint8_t> p(size_t(w) * size_t(h) * 4);

@@ -18,10 +18,10 @@ protected:
         reset();
     }
     static void reset() {
-        failBlocksForTesting(0, 0);
-        globalEngine() = Engine{};
+        FailBlocksForTesting(0, 0);
+        GlobalEngine() = Engine{};
     }
-    static Engine& engine() { return globalEngine(); }
+    static Engine& engine() { return GlobalEngine(); }
 
     // A canvas with the white background in slot 1 and, if asked, a transparent slot 2
     // selected as the current layer.

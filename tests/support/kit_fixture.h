@@ -18,7 +18,7 @@ namespace calv::test {
 using Picture = std::vector<RGBA32>;
 
 // Sliders (per mille), flags and the option of one run, in argument order.
-inline FilterArgs kitArgs(std::initializer_list<int32_t> sliders, std::initializer_list<int32_t> flags = {},
+inline FilterArgs KitArgs(std::initializer_list<int32_t> sliders, std::initializer_list<int32_t> flags = {},
                           int32_t option = 0) {
     FilterArgs a;
     int k = 0;
@@ -34,7 +34,7 @@ protected:
     // Runs the kit on explicit w x h pictures; the destination starts as a marker colour.
     static Picture run(const char* name, const FilterArgs& args, Picture source, int32_t w, int32_t h) {
         Picture destination(source.size(), RGBA32{1, 2, 3, 4});
-        FilterKitRun(engine().effects.kit, KitSurroundingsOf(effectTarget(engine())), source.data(), destination.data(),
+        FilterKitRun(engine().effects.kit, KitSurroundingsOf(EffectTargetOf(engine())), source.data(), destination.data(),
                      w, h, name, args);
         return destination;
     }

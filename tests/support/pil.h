@@ -14,7 +14,7 @@ struct PilPicture {
 };
 
 // Decodes `path` (first frame) to RGBA with PIL.
-inline PilPicture pilDecode(const std::string& path) {
+inline PilPicture PilDecode(const std::string& path) {
     const std::string script =
         "import sys\n"
         "from PIL import Image\n"

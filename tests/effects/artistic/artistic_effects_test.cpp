@@ -14,7 +14,7 @@ struct Named {
 };
 
 // Each effect at a setting where it visibly works.
-std::vector<Named> everyEffect() {
+std::vector<Named> EveryEffect() {
     return {
         {"Bevel", {.sliders = {80, 1000, 800, 0, 800, 270}, .flags = {}}},
         {"Crackle", {.sliders = {800}, .flags = {}}},
@@ -28,20 +28,20 @@ std::vector<Named> everyEffect() {
     };
 }
 
-std::vector<uint8_t> alphaOf(const std::vector<uint8_t>& rgba) {
+std::vector<uint8_t> AlphaOf(const std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> a;
     for (size_t i = 3; i < rgba.size(); i += 4) a.push_back(rgba[i]);
     return a;
 }
 
 TEST_F(ArtisticEffectsTest, EachChangesColourKeepsAlphaAndRepeatsForASeed) {
-    for (const Named& e : everyEffect()) {
+    for (const Named& e : EveryEffect()) {
         makeSampleCanvas(64, 48);
         const std::vector<uint8_t> before = layer();
         ASSERT_EQ(run(e.name, e.args), 1) << e.name;
         const std::vector<uint8_t> once = layer();
         EXPECT_NE(once, before) << e.name;
-        EXPECT_EQ(alphaOf(once), alphaOf(before)) << e.name;  // the corner fading to transparent
+        EXPECT_EQ(AlphaOf(once), AlphaOf(before)) << e.name;  // the corner fading to transparent
         makeSampleCanvas(64, 48);
         run(e.name, e.args);
         EXPECT_EQ(layer(), once) << e.name;

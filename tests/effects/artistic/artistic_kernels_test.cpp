@@ -20,15 +20,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes flat(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b) {
+Bytes Flat(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b) {
     Bytes p(size_t(w) * size_t(h) * 3);
     for (size_t i = 0; i < p.size(); i += 3) p[i] = r, p[i + 1] = g, p[i + 2] = b;
     return p;
 }
 
 // The sample picture as RGB24.
-Bytes sampleRGB(int32_t w, int32_t h) {
-    const Bytes rgba = sample::picture(w, h);
+Bytes SampleRgb(int32_t w, int32_t h) {
+    const Bytes rgba = sample::SamplePicture(w, h);
     Bytes p(size_t(w) * size_t(h) * 3);
     for (size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3)
         p[j] = rgba[i], p[j + 1] = rgba[i + 1], p[j + 2] = rgba[i + 2];
@@ -36,7 +36,7 @@ Bytes sampleRGB(int32_t w, int32_t h) {
 }
 
 // Random colours in `distinct` grey-ish steps, so histograms have real ties and winners.
-Bytes noisy(int32_t w, int32_t h, uint32_t seed, int32_t distinct) {
+Bytes Noisy(int32_t w, int32_t h, uint32_t seed, int32_t distinct) {
     RandomGenerator random(seed);
     Bytes p(size_t(w) * size_t(h) * 3);
     for (size_t i = 0; i < p.size(); i += 3) {
@@ -47,11 +47,11 @@ Bytes noisy(int32_t w, int32_t h, uint32_t seed, int32_t distinct) {
 }
 
 // Bytes as packed views of RGB24 pictures and grey planes.
-BytePicture asRGB(Bytes& p, int32_t w, int32_t h) { return BytePicture::packed(p.data(), w, h, 3); }
-ConstBytePicture asRGB(const Bytes& p, int32_t w, int32_t h) { return ConstBytePicture::packed(p.data(), w, h, 3); }
-BytePicture asGrey(Bytes& p, int32_t w, int32_t h) { return BytePicture::packed(p.data(), w, h, 1); }
+BytePicture AsRgb(Bytes& p, int32_t w, int32_t h) { return BytePicture::packed(p.data(), w, h, 3); }
+ConstBytePicture AsRgb(const Bytes& p, int32_t w, int32_t h) { return ConstBytePicture::packed(p.data(), w, h, 3); }
+BytePicture AsGrey(Bytes& p, int32_t w, int32_t h) { return BytePicture::packed(p.data(), w, h, 1); }
 
-const uint8_t* at(const Bytes& p, int32_t w, int32_t x, int32_t y) {
+const uint8_t* At(const Bytes& p, int32_t w, int32_t x, int32_t y) {
     return &p[(size_t(y) * size_t(w) + size_t(x)) * 3];
 }
 
@@ -63,9 +63,9 @@ TEST(BevelTest, FacesTurnedToTheLightBrightenAndTheOthersDarken) {
     };
     for (const Case c : {Case{0, -1, 1, 0, 0}, Case{90, 0, 0, 1, -1}, Case{180, 1, -1, 0, 0}, Case{135, 1, -1, 1, -1},
                          Case{450, 0, 0, 1, -1}}) {
-        Bytes p = flat(w, h, 100, 100, 100);
-        bevelEdgeRGB24(asRGB(p, w, h), {3, 255, 255, 0, 255, c.degrees});
-        auto sign = [&](int32_t x, int32_t y) { return (at(p, w, x, y)[0] > 100) - (at(p, w, x, y)[0] < 100); };
+        Bytes p = Flat(w, h, 100, 100, 100);
+        BevelEdgeRgB24(AsRgb(p, w, h), {3, 255, 255, 0, 255, c.degrees});
+        auto sign = [&](int32_t x, int32_t y) { return (At(p, w, x, y)[0] > 100) - (At(p, w, x, y)[0] < 100); };
         EXPECT_EQ(sign(1, 6), c.left) << c.degrees;
         EXPECT_EQ(sign(18, 6), c.right) << c.degrees;
         EXPECT_EQ(sign(10, 2), c.top) << c.degrees;
@@ -74,20 +74,20 @@ TEST(BevelTest, FacesTurnedToTheLightBrightenAndTheOthersDarken) {
         EXPECT_EQ(sign(16, 8), 0) << c.degrees;
     }
     // Size 0 changes nothing; a size past half the shorter side is held there.
-    Bytes p = flat(w, h, 100, 100, 100);
-    bevelEdgeRGB24(asRGB(p, w, h), {0, 255, 255, 0, 255, 135});
-    EXPECT_EQ(p, flat(w, h, 100, 100, 100));
-    bevelEdgeRGB24(asRGB(p, w, h), {1 << 30, 255, 255, 0, 255, 135});
-    EXPECT_GT(at(p, w, 5, 5)[0], 100);   // nearest the left edge
-    EXPECT_LT(at(p, w, 10, 6)[0], 100);  // nearest the bottom edge
+    Bytes p = Flat(w, h, 100, 100, 100);
+    BevelEdgeRgB24(AsRgb(p, w, h), {0, 255, 255, 0, 255, 135});
+    EXPECT_EQ(p, Flat(w, h, 100, 100, 100));
+    BevelEdgeRgB24(AsRgb(p, w, h), {1 << 30, 255, 255, 0, 255, 135});
+    EXPECT_GT(At(p, w, 5, 5)[0], 100);   // nearest the left edge
+    EXPECT_LT(At(p, w, 10, 6)[0], 100);  // nearest the bottom edge
 }
 
 TEST(CrackleTest, DarkCracksOnlyAndTheSameForASeed) {
     const int32_t w = 200, h = 150;
-    const Bytes in = flat(w, h, 180, 160, 140);
+    const Bytes in = Flat(w, h, 180, 160, 140);
     for (int32_t style : {0, 2, 7, -3}) {
         Bytes out(in.size());
-        crackleRGB24(asRGB(in, w, h), asRGB(out, w, h), style, 60, style == 2, 5);
+        CrackleRgB24(AsRgb(in, w, h), AsRgb(out, w, h), style, 60, style == 2, 5);
         size_t cracked = 0;
         for (size_t i = 0; i < in.size(); i += 3) {
             ASSERT_LE(out[i], in[i]) << style;
@@ -98,10 +98,10 @@ TEST(CrackleTest, DarkCracksOnlyAndTheSameForASeed) {
         EXPECT_LT(cracked, in.size() / 3 / 3) << style;
     }
     Bytes a(in.size()), b(in.size()), c(in.size());
-    const Bytes picture = sampleRGB(w, h);
-    crackleRGB24(asRGB(picture, w, h), asRGB(a, w, h), 1, 50, true, 9);
-    crackleRGB24(asRGB(picture, w, h), asRGB(b, w, h), 1, 50, true, 9);
-    crackleRGB24(asRGB(picture, w, h), asRGB(c, w, h), 1, 50, true, 10);
+    const Bytes picture = SampleRgb(w, h);
+    CrackleRgB24(AsRgb(picture, w, h), AsRgb(a, w, h), 1, 50, true, 9);
+    CrackleRgB24(AsRgb(picture, w, h), AsRgb(b, w, h), 1, 50, true, 9);
+    CrackleRgB24(AsRgb(picture, w, h), AsRgb(c, w, h), 1, 50, true, 10);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
 }
@@ -109,11 +109,11 @@ TEST(CrackleTest, DarkCracksOnlyAndTheSameForASeed) {
 TEST(EmbossTest, FlatIsMidGreyAndStepsFaceTheLight) {
     const int32_t w = 16, h = 8;
     // A flat colour: mid grey, plus a quarter of each channel's distance from its grey.
-    const Bytes colour = flat(w, h, 200, 100, 0);
+    const Bytes colour = Flat(w, h, 200, 100, 0);
     Bytes grey(size_t(w) * h), out(colour.size());
-    toGreyPlane(ConstBytePicture::packed(colour.data(), w, h, 3), BytePicture::packed(grey.data(), w, h, 1));
-    EXPECT_EQ(grey[0], lumaOf(200, 100, 0));  // 118
-    embossRGB24(asGrey(grey, w, h), asRGB(colour, w, h), asRGB(out, w, h), 0.3f, float(M_PI / 6), 20);
+    ToGreyPlane(ConstBytePicture::packed(colour.data(), w, h, 3), BytePicture::packed(grey.data(), w, h, 1));
+    EXPECT_EQ(grey[0], LumaOf(200, 100, 0));  // 118
+    EmbossRgB24(AsGrey(grey, w, h), AsRgb(colour, w, h), AsRgb(out, w, h), 0.3f, float(M_PI / 6), 20);
     EXPECT_EQ(out[0], 128 + 20);  // 128 + (200 - 118) / 4, truncated
     EXPECT_EQ(out[1], 128 - 4);
     EXPECT_EQ(out[2], 128 - 29);
@@ -130,13 +130,13 @@ TEST(EmbossTest, FlatIsMidGreyAndStepsFaceTheLight) {
     };
     for (const Case c : {Case{float(M_PI), float(M_PI / 4), 1}, Case{0.f, float(M_PI / 4), -1},
                          Case{0.f, float(M_PI * 3 / 4), 1}, Case{1.f, float(M_PI / 2), -1}}) {
-        embossRGB24(asGrey(step, w, h), asRGB(rgb, w, h), asRGB(out, w, h), c.azimuth, c.elevation, 20);
+        EmbossRgB24(AsGrey(step, w, h), AsRgb(rgb, w, h), AsRgb(out, w, h), c.azimuth, c.elevation, 20);
         EXPECT_EQ(out[onFlat], 128) << c.azimuth << " " << c.elevation;
         EXPECT_EQ(out[onSlope] > 128 + 20, c.direction > 0) << c.azimuth << " " << c.elevation;
         EXPECT_EQ(out[onSlope] < 128 - 20, c.direction < 0) << c.azimuth << " " << c.elevation;
     }
     // Depth 0: no slopes, one level everywhere (colour aside).
-    embossRGB24(asGrey(step, w, h), asRGB(rgb, w, h), asRGB(out, w, h), 0.f, float(M_PI / 4), 0);
+    EmbossRgB24(AsGrey(step, w, h), AsRgb(rgb, w, h), AsRgb(out, w, h), 0.f, float(M_PI / 4), 0);
     for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], 128);
 }
 
@@ -147,7 +147,7 @@ TEST(CannyEdgesTest, OutlinesASquareAboveTheThreshold) {
         for (int32_t y = 10; y < 30; ++y)
             for (int32_t x = 10; x < 30; ++x) grey[size_t(y) * w + x] = level;
         // High threshold 0.3 of a black-to-mid-grey step: the bright square passes, the faint not.
-        cannyEdges(asGrey(grey, w, h), asGrey(edges, w, h), 1.0f, 0.3f, 0.1f);
+        CannyEdges(AsGrey(grey, w, h), AsGrey(edges, w, h), 1.0f, 0.3f, 0.1f);
         size_t onBorder = 0, elsewhere = 0;
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
@@ -168,10 +168,10 @@ TEST(CannyEdgesTest, OutlinesASquareAboveTheThreshold) {
 
 TEST(FingerprintTest, RidgesFillThePictureInBlackAndWhiteOrGreys) {
     const int32_t w = 160, h = 120;
-    const Bytes rgb = sampleRGB(w, h);
+    const Bytes rgb = SampleRgb(w, h);
     Bytes grey(size_t(w) * h), ridges(grey.size());
-    toGreyPlane(ConstBytePicture::packed(rgb.data(), w, h, 3), BytePicture::packed(grey.data(), w, h, 1));
-    fingerprint(asGrey(grey, w, h), asGrey(ridges, w, h), 20, 6, false);
+    ToGreyPlane(ConstBytePicture::packed(rgb.data(), w, h, 3), BytePicture::packed(grey.data(), w, h, 1));
+    Fingerprint(AsGrey(grey, w, h), AsGrey(ridges, w, h), 20, 6, false);
     // Ridges everywhere, even over the flat sky: each quarter holds both dark and light.
     for (int32_t qy = 0; qy < 2; ++qy)
         for (int32_t qx = 0; qx < 2; ++qx) {
@@ -185,26 +185,26 @@ TEST(FingerprintTest, RidgesFillThePictureInBlackAndWhiteOrGreys) {
             EXPECT_GT(dark, n / 5) << qx << qy;
             EXPECT_LT(dark, n * 4 / 5) << qx << qy;
         }
-    fingerprint(asGrey(grey, w, h), asGrey(ridges, w, h), 20, 6, true);
+    Fingerprint(AsGrey(grey, w, h), AsGrey(ridges, w, h), 20, 6, true);
     EXPECT_GT(std::count_if(ridges.begin(), ridges.end(), [](uint8_t v) { return v > 30 && v < 225; }), 100);
 }
 
 TEST(GauzyTest, StrengthZeroKeepsThePictureAndGlowsNeverDarken) {
     const int32_t w = 64, h = 48;
-    const Bytes in = sampleRGB(w, h);
+    const Bytes in = SampleRgb(w, h);
     Bytes out(in.size());
-    gauzyRGB24(asRGB(in, w, h), asRGB(out, w, h), 0.7f, 0.f, 0.5f, 0);
+    GauzyRgB24(AsRgb(in, w, h), AsRgb(out, w, h), 0.7f, 0.f, 0.5f, 0);
     EXPECT_EQ(out, in);
     for (int32_t style : {0, 2, 99}) {  // screen, lighten, and an unknown style (screen)
-        gauzyRGB24(asRGB(in, w, h), asRGB(out, w, h), 0.7f, 1.f, 0.2f, style);
+        GauzyRgB24(AsRgb(in, w, h), AsRgb(out, w, h), 0.7f, 1.f, 0.2f, style);
         for (size_t i = 0; i < in.size(); ++i) ASSERT_GE(out[i], in[i]) << style;
         EXPECT_NE(out, in) << style;
     }
     // A plain mix at full strength and full haze is white; a flat picture blurs to itself.
-    gauzyRGB24(asRGB(in, w, h), asRGB(out, w, h), 0.7f, 1.f, 1.f, 1);
+    GauzyRgB24(AsRgb(in, w, h), AsRgb(out, w, h), 0.7f, 1.f, 1.f, 1);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint8_t v) { return v >= 254; }));
-    const Bytes grey = flat(w, h, 90, 120, 150);
-    gauzyRGB24(asRGB(grey, w, h), asRGB(out, w, h), 1.f, 1.f, 0.f, 1);
+    const Bytes grey = Flat(w, h, 90, 120, 150);
+    GauzyRgB24(AsRgb(grey, w, h), AsRgb(out, w, h), 1.f, 1.f, 0.f, 1);
     EXPECT_EQ(out, grey);
 }
 
@@ -221,7 +221,7 @@ TEST(ScribbleTest, StrokesInThePicturesColoursOnPaperAndTheSameForASeed) {
         }
     {
         Bytes out(in.size());
-        scribbleRGB24(asRGB(in, w, h), asRGB(out, w, h), 0, false, 50, 3);
+        ScribbleRgB24(AsRgb(in, w, h), AsRgb(out, w, h), 0, false, 50, 3);
         size_t inked = 0;
         for (size_t i = 0; i < out.size(); i += 3) {
             if (out[i] == 255 && out[i + 1] == 255 && out[i + 2] == 255) continue;
@@ -231,28 +231,28 @@ TEST(ScribbleTest, StrokesInThePicturesColoursOnPaperAndTheSameForASeed) {
         EXPECT_GT(inked, out.size() / 3 / 2);
     }
     // Over the picture itself, a flat picture stays as it was.
-    const Bytes grey = flat(w, h, 77, 77, 77);
+    const Bytes grey = Flat(w, h, 77, 77, 77);
     Bytes out(grey.size()), again(grey.size()), other(grey.size());
-    scribbleRGB24(asRGB(grey, w, h), asRGB(out, w, h), 2, false, 100, 1);
+    ScribbleRgB24(AsRgb(grey, w, h), AsRgb(out, w, h), 2, false, 100, 1);
     EXPECT_EQ(out, grey);
-    const Bytes picture = sampleRGB(w, h);
-    scribbleRGB24(asRGB(picture, w, h), asRGB(out, w, h), 1, false, 40, 11);
-    scribbleRGB24(asRGB(picture, w, h), asRGB(again, w, h), 1, false, 40, 11);
-    scribbleRGB24(asRGB(picture, w, h), asRGB(other, w, h), 1, false, 40, 12);
+    const Bytes picture = SampleRgb(w, h);
+    ScribbleRgB24(AsRgb(picture, w, h), AsRgb(out, w, h), 1, false, 40, 11);
+    ScribbleRgB24(AsRgb(picture, w, h), AsRgb(again, w, h), 1, false, 40, 11);
+    ScribbleRgB24(AsRgb(picture, w, h), AsRgb(other, w, h), 1, false, 40, 12);
     EXPECT_EQ(out, again);
     EXPECT_NE(out, other);
 }
 
 // The oil filter written the slow way: every window counted afresh.
-Bytes oilByHand(const Bytes& in, int32_t w, int32_t h, int32_t radius, int32_t levels, bool byLargest) {
+Bytes OilByHand(const Bytes& in, int32_t w, int32_t h, int32_t radius, int32_t levels, bool byLargest) {
     Bytes out(in.size());
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             std::vector<int32_t> count(size_t(levels), 0), sum(size_t(levels) * 3, 0);
             for (int32_t v = std::max(0, y - radius); v <= std::min(h - 1, y + radius); ++v)
                 for (int32_t u = std::max(0, x - radius); u <= std::min(w - 1, x + radius); ++u) {
-                    const uint8_t* p = at(in, w, u, v);
-                    const int32_t i = byLargest ? std::max({p[0], p[1], p[2]}) : greyOf(p[0], p[1], p[2]);
+                    const uint8_t* p = At(in, w, u, v);
+                    const int32_t i = byLargest ? std::max({p[0], p[1], p[2]}) : GreyOf(p[0], p[1], p[2]);
                     const size_t l = size_t(i * levels / 256);
                     ++count[l];
                     for (int c = 0; c < 3; ++c) sum[l * 3 + c] += p[c];
@@ -269,41 +269,41 @@ TEST(OilPaintTest, SlidingHistogramsMatchCountingEveryWindow) {
     };
     for (const Case c : {Case{23, 17, 2, 8, 0}, Case{31, 9, 4, 30, 1}, Case{12, 40, 12, 20, 0}, Case{5, 3, 6, 2, 0},
                          Case{19, 21, 1, 32, 1}, Case{1, 1, 3, 16, 0}}) {
-        const Bytes in = noisy(c.w, c.h, uint32_t(c.w * 7 + c.radius), 5);
+        const Bytes in = Noisy(c.w, c.h, uint32_t(c.w * 7 + c.radius), 5);
         Bytes out(in.size());
-        oilPaintRGB24(asRGB(in, c.w, c.h), asRGB(out, c.w, c.h), c.radius, c.levels, c.mode);
-        EXPECT_EQ(out, oilByHand(in, c.w, c.h, std::min(c.radius, std::max(c.w, c.h)), c.levels, c.mode & 1))
+        OilPaintRgB24(AsRgb(in, c.w, c.h), AsRgb(out, c.w, c.h), c.radius, c.levels, c.mode);
+        EXPECT_EQ(out, OilByHand(in, c.w, c.h, std::min(c.radius, std::max(c.w, c.h)), c.levels, c.mode & 1))
             << c.w << "x" << c.h << " r" << c.radius << " levels " << c.levels;
     }
     // Levels are held to 2..32, radii to 1 and up.
-    const Bytes in = noisy(20, 14, 4, 9);
+    const Bytes in = Noisy(20, 14, 4, 9);
     Bytes out(in.size());
-    oilPaintRGB24(asRGB(in, 20, 14), asRGB(out, 20, 14), 0, 255, 0);
-    EXPECT_EQ(out, oilByHand(in, 20, 14, 1, 32, false));
-    oilPaintRGB24(asRGB(in, 20, 14), asRGB(out, 20, 14), 3, -5, 0);
-    EXPECT_EQ(out, oilByHand(in, 20, 14, 3, 2, false));
+    OilPaintRgB24(AsRgb(in, 20, 14), AsRgb(out, 20, 14), 0, 255, 0);
+    EXPECT_EQ(out, OilByHand(in, 20, 14, 1, 32, false));
+    OilPaintRgB24(AsRgb(in, 20, 14), AsRgb(out, 20, 14), 3, -5, 0);
+    EXPECT_EQ(out, OilByHand(in, 20, 14, 3, 2, false));
 }
 
 TEST(OilPaintTest, ReliefBrightensEdgesFacingTheTopLeft) {
     // A light square on dark: its top-left rim lights up, its bottom-right rim darkens.
     const int32_t w = 30, h = 30;
-    Bytes in = flat(w, h, 50, 50, 50);
+    Bytes in = Flat(w, h, 50, 50, 50);
     for (int32_t y = 10; y < 20; ++y)
         for (int32_t x = 10; x < 20; ++x) std::fill_n(&in[(size_t(y) * w + x) * 3], 3, uint8_t(200));
     Bytes plain(in.size()), relief(in.size());
-    oilPaintRGB24(asRGB(in, w, h), asRGB(plain, w, h), 2, 10, 0);
-    oilPaintRGB24(asRGB(in, w, h), asRGB(relief, w, h), 2, 10, 2);
-    EXPECT_EQ(at(plain, w, 10, 15)[0], 200);  // straight edges survive the majority
-    EXPECT_EQ(at(plain, w, 9, 15)[0], 50);
-    EXPECT_GT(at(relief, w, 10, 15)[0], at(plain, w, 10, 15)[0]);
-    EXPECT_LT(at(relief, w, 19, 15)[0], at(plain, w, 19, 15)[0]);
-    EXPECT_EQ(at(relief, w, 15, 15)[0], at(plain, w, 15, 15)[0]);
+    OilPaintRgB24(AsRgb(in, w, h), AsRgb(plain, w, h), 2, 10, 0);
+    OilPaintRgB24(AsRgb(in, w, h), AsRgb(relief, w, h), 2, 10, 2);
+    EXPECT_EQ(At(plain, w, 10, 15)[0], 200);  // straight edges survive the majority
+    EXPECT_EQ(At(plain, w, 9, 15)[0], 50);
+    EXPECT_GT(At(relief, w, 10, 15)[0], At(plain, w, 10, 15)[0]);
+    EXPECT_LT(At(relief, w, 19, 15)[0], At(plain, w, 19, 15)[0]);
+    EXPECT_EQ(At(relief, w, 15, 15)[0], At(plain, w, 15, 15)[0]);
 }
 
 TEST(StippleTest, InkFollowsDarknessInEveryStyle) {
     const int32_t w = 120, h = 40;
     // Left half black, right half white; dots near the middle may spill either way.
-    Bytes in = flat(w, h, 255, 255, 255);
+    Bytes in = Flat(w, h, 255, 255, 255);
     for (int32_t y = 0; y < h; ++y) std::fill_n(&in[size_t(y) * w * 3], w / 2 * 3, uint8_t(0));
     struct Case {
         int32_t style, shape, size;
@@ -312,11 +312,11 @@ TEST(StippleTest, InkFollowsDarknessInEveryStyle) {
     for (const Case c :
          {Case{0, 0, 0, 255}, Case{0, 1, 40, 255}, Case{1, 2, 80, 255}, Case{2, 0, 20, 0}, Case{-1, 9, 100, 255}}) {
         Bytes out(in.size());
-        stippleRGB24(asRGB(in, w, h), asRGB(out, w, h), c.size, c.style, c.shape, 21);
+        StippleRgB24(AsRgb(in, w, h), AsRgb(out, w, h), c.size, c.style, c.shape, 21);
         size_t inkLeft = 0, inkRight = 0;
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                const uint8_t* p = at(out, w, x, y);
+                const uint8_t* p = At(out, w, x, y);
                 ASSERT_TRUE((p[0] == 0 || p[0] == 255) && p[0] == p[1] && p[1] == p[2]);
                 if (x < 40) inkLeft += p[0] != c.paper;
                 if (x >= 80) inkRight += p[0] != c.paper;
@@ -328,11 +328,11 @@ TEST(StippleTest, InkFollowsDarknessInEveryStyle) {
         EXPECT_EQ(bare, 0u) << c.style << " " << c.shape;
     }
     Bytes a(in.size()), b(in.size());
-    const Bytes picture = sampleRGB(w, h);
-    stippleRGB24(asRGB(picture, w, h), asRGB(a, w, h), 10, 1, 0, 5);
-    stippleRGB24(asRGB(picture, w, h), asRGB(b, w, h), 10, 1, 0, 6);
+    const Bytes picture = SampleRgb(w, h);
+    StippleRgB24(AsRgb(picture, w, h), AsRgb(a, w, h), 10, 1, 0, 5);
+    StippleRgB24(AsRgb(picture, w, h), AsRgb(b, w, h), 10, 1, 0, 6);
     EXPECT_NE(a, b);
-    stippleRGB24(asRGB(picture, w, h), asRGB(b, w, h), 10, 1, 0, 5);
+    StippleRgB24(AsRgb(picture, w, h), AsRgb(b, w, h), 10, 1, 0, 5);
     EXPECT_EQ(a, b);
 }
 

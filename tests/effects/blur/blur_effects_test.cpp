@@ -15,7 +15,7 @@ namespace {
 
 class BlurEffectsTest : public EffectTest {};
 
-EffectArgs settings(std::vector<int32_t> sliders, std::vector<int32_t> flags = {}) {
+EffectArgs Settings(std::vector<int32_t> sliders, std::vector<int32_t> flags = {}) {
     EffectArgs a;
     a.sliders = std::move(sliders);
     a.flags = std::move(flags);
@@ -28,7 +28,7 @@ struct Difference {
     int colourMax = 0, alphaMax = 0;
     double colourSum = 0;
 };
-Difference difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+Difference DifferenceOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     Difference d;
     for (size_t i = 0; i < a.size(); ++i) {
         const int e = std::abs(int(a[i]) - int(b[i]));
@@ -73,15 +73,15 @@ TEST_F(BlurEffectsTest, EachEffectChangesThePictureAndItsNeutralSettingDoesNot) 
     for (const BlurCase& k : kCases) {
         makeSampleCanvas(64, 48);
         const std::vector<uint8_t> before = layer();
-        run(k.name, settings(k.sliders));
-        const Difference d = difference(before, layer());
+        run(k.name, Settings(k.sliders));
+        const Difference d = DifferenceOf(before, layer());
         EXPECT_GT(d.colourSum, 0) << k.name;
         if (k.keepsAlpha) {
             EXPECT_EQ(d.alphaMax, 0) << k.name;
         }
         if (!k.neutral.empty()) {
             makeSampleCanvas(64, 48);
-            run(k.name, settings(k.neutral));
+            run(k.name, Settings(k.neutral));
             // Opaque pixels come back as they were (premultiplying drops the colour of clear ones).
             const std::vector<uint8_t> after = layer();
             for (size_t i = 0; i < after.size(); i += 4) {
@@ -97,7 +97,7 @@ TEST_F(BlurEffectsTest, AFlatLayerStaysFlat) {
     const RGBA32 colour{90, 160, 30, 255};
     for (const BlurCase& k : kCases) {
         makeFlatCanvas(24, 16, colour);
-        run(k.name, settings(k.sliders));
+        run(k.name, Settings(k.sliders));
         const std::vector<uint8_t> after = layer();
         for (size_t i = 0; i < after.size(); i += 4) {
             ASSERT_NEAR(after[i], colour.r, 1) << k.name;
@@ -115,7 +115,7 @@ TEST_F(BlurEffectsTest, BlurRadiiGrowWithTheirSliders) {
         for (size_t i = 3; i < p.size(); i += 4) p[i] = 255;
         p[(size_t(30) * 61 + 30) * 4] = 255;
         makePictureCanvas(61, 61, p);
-        run(name, settings(sliders, flags));
+        run(name, Settings(sliders, flags));
         const std::vector<uint8_t> out = layer();
         int32_t far = 0;
         for (int32_t x = 30; x < 61; ++x)
@@ -136,18 +136,18 @@ TEST_F(BlurEffectsTest, BlurRadiiGrowWithTheirSliders) {
 TEST_F(BlurEffectsTest, SurfaceBlurAtColourSliderZeroBarelyChangesThePicture) {
     makeSampleCanvas(64, 48);
     const std::vector<uint8_t> before = layer();
-    run("Surface Blur", settings({250, 0}));
-    EXPECT_LE(difference(before, layer()).colourMax, 1);
+    run("Surface Blur", Settings({250, 0}));
+    EXPECT_LE(DifferenceOf(before, layer()).colourMax, 1);
 }
 
 TEST_F(BlurEffectsTest, ColourOnlyEffectsKeepTheLayersAlpha) {
-    std::vector<uint8_t> p = sample::picture(32, 24);
+    std::vector<uint8_t> p = sample::SamplePicture(32, 24);
     for (size_t i = 3; i < p.size(); i += 4) p[i] = uint8_t(i * 7);
     for (const char* name : {"Despeckle", "Surface Blur", "Dust and Scratches"}) {
         makePictureCanvas(32, 24, p);
         const std::vector<uint8_t> before = layer();
-        run(name, settings({100, 1000}));
-        EXPECT_EQ(difference(before, layer()).alphaMax, 0) << name;
+        run(name, Settings({100, 1000}));
+        EXPECT_EQ(DifferenceOf(before, layer()).alphaMax, 0) << name;
     }
 }
 

@@ -14,20 +14,20 @@ namespace {
 
 using Picture = std::vector<uint8_t>;
 
-Picture randomPicture(int32_t w, int32_t h, int32_t channels, uint32_t seed) {
+Picture RandomPicture(int32_t w, int32_t h, int32_t channels, uint32_t seed) {
     RandomGenerator random(seed);
     Picture p(size_t(w) * size_t(h) * size_t(channels));
     for (uint8_t& v : p) v = uint8_t(random.draw() & 255);
     return p;
 }
-Picture flatPicture(int32_t w, int32_t h, int32_t channels, uint8_t value) {
+Picture FlatPicture(int32_t w, int32_t h, int32_t channels, uint8_t value) {
     return Picture(size_t(w) * size_t(h) * size_t(channels), value);
 }
 // A picture of w x h pixels of `channels` bytes, rows packed, as a view.
-ConstBytePicture readable(const Picture& p, int32_t w, int32_t h, int32_t channels) {
+ConstBytePicture Readable(const Picture& p, int32_t w, int32_t h, int32_t channels) {
     return ConstBytePicture::packed(p.data(), w, h, channels);
 }
-BytePicture writable(Picture& p, int32_t w, int32_t h, int32_t channels) {
+BytePicture Writable(Picture& p, int32_t w, int32_t h, int32_t channels) {
     return BytePicture::packed(p.data(), w, h, channels);
 }
 
@@ -36,7 +36,7 @@ using SquareFilter = std::function<void(ConstBytePicture, BytePicture, int32_t)>
 
 // The filters written out pixel by pixel over the square (edges repeated), to hold the fast
 // forms to.
-double reference(const Picture& p, int32_t w, int32_t h, int32_t ch, int32_t x, int32_t y, int32_t c, int32_t r,
+double Reference(const Picture& p, int32_t w, int32_t h, int32_t ch, int32_t x, int32_t y, int32_t c, int32_t r,
                  const std::string& kind) {
     std::vector<int> v;
     for (int32_t dy = -r; dy <= r; ++dy)
@@ -77,13 +77,13 @@ TEST(BlurFiltersTest, SquareFiltersMatchTheirDefinitionAtEveryRadiusAndAtEdges) 
     for (const SquareCase& k : cases)
         for (int32_t channels : {1, 3, 4})
             for (int32_t r : {1, 2, 3, 6, 11}) {
-                const Picture src = randomPicture(w, h, channels, uint32_t(r * 7 + channels));
+                const Picture src = RandomPicture(w, h, channels, uint32_t(r * 7 + channels));
                 Picture dst(src.size(), 0);
-                k.filter(readable(src, w, h, channels), writable(dst, w, h, channels), r);
+                k.filter(Readable(src, w, h, channels), Writable(dst, w, h, channels), r);
                 for (int32_t y = 0; y < h; ++y)
                     for (int32_t x = 0; x < w; ++x)
                         for (int32_t c = 0; c < channels; ++c) {
-                            const double want = reference(src, w, h, channels, x, y, c, r, k.kind);
+                            const double want = Reference(src, w, h, channels, x, y, c, r, k.kind);
                             const int got = dst[(size_t(y) * w + size_t(x)) * size_t(channels) + size_t(c)];
                             ASSERT_LE(std::abs(got - want), k.tolerance)
                                 << k.kind << " r " << r << " channels " << channels << " at " << x << "," << y;
@@ -100,11 +100,11 @@ TEST(BlurFiltersTest, MedianOfALargePictureMatchesItsDefinition) {
     RandomGenerator random(3);
     for (int32_t i = 0; i < w * h; ++i) src[size_t(i) * 2] = uint8_t((i % w) % 200 + (random.draw() % 40));
     Picture dst(src.size());
-    MedianFilter(readable(src, w, h, 2), writable(dst, w, h, 2), r);
+    MedianFilter(Readable(src, w, h, 2), Writable(dst, w, h, 2), r);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             for (int32_t c = 0; c < 2; ++c)
-                ASSERT_EQ(dst[size_t(y * w + x) * 2 + size_t(c)], reference(src, w, h, 2, x, y, c, r, "median"))
+                ASSERT_EQ(dst[size_t(y * w + x) * 2 + size_t(c)], Reference(src, w, h, 2, x, y, c, r, "median"))
                     << x << "," << y << " channel " << c;
 }
 
@@ -113,7 +113,7 @@ struct NamedFilter {
     const char* name;
     std::function<void(ConstBytePicture, BytePicture)> run;  // src, dst
 };
-std::vector<NamedFilter> everyFilter() {
+std::vector<NamedFilter> EveryFilter() {
     return {
         {"box", [](auto s, auto d) { BoxBlur(s, d, 3); }},
         {"blur more", [](auto s, auto d) { BlurMore(s, d, 5, 0.7f); }},
@@ -141,47 +141,47 @@ std::vector<NamedFilter> everyFilter() {
 
 TEST(BlurFiltersTest, AFlatPictureStaysFlatAndThePictureChangesOtherwise) {
     const int32_t w = 40, h = 30;
-    for (const NamedFilter& f : everyFilter()) {
+    for (const NamedFilter& f : EveryFilter()) {
         const int32_t channels = std::string(f.name) == "surface" ? 3 : 4;
-        const Picture flat = flatPicture(w, h, channels, 173);
+        const Picture flat = FlatPicture(w, h, channels, 173);
         Picture out(flat.size(), 0);
-        f.run(readable(flat, w, h, channels), writable(out, w, h, channels));
+        f.run(Readable(flat, w, h, channels), Writable(out, w, h, channels));
         for (uint8_t v : out) ASSERT_NEAR(v, 173, 1) << f.name;
         // Every filter changes a noisy picture, and by a bounded amount on average.
-        const Picture noisy = randomPicture(w, h, channels, 11);
-        f.run(readable(noisy, w, h, channels), writable(out, w, h, channels));
+        const Picture noisy = RandomPicture(w, h, channels, 11);
+        f.run(Readable(noisy, w, h, channels), Writable(out, w, h, channels));
         EXPECT_NE(out, noisy) << f.name;
     }
 }
 
 TEST(BlurFiltersTest, NeutralSettingsCopyThePicture) {
     const int32_t w = 21, h = 17;
-    const Picture src = randomPicture(w, h, 4, 5);
+    const Picture src = RandomPicture(w, h, 4, 5);
     const std::vector<std::pair<const char*, std::function<void(BytePicture)>>> neutral = {
-        {"box 0", [&](BytePicture d) { BoxBlur(readable(src, w, h, 4), d, 0); }},
-        {"blur more 0%", [&](BytePicture d) { BlurMore(readable(src, w, h, 4), d, 10, 0.0f); }},
-        {"gaussian 0", [&](BytePicture d) { GaussianBlur(readable(src, w, h, 4), d, 0.0); }},
-        {"motion 0", [&](BytePicture d) { MotionBlur(readable(src, w, h, 4), d, 45, 0); }},
-        {"spin 0", [&](BytePicture d) { SpinBlur(readable(src, w, h, 4), d, 0, 5); }},
-        {"zoom 0", [&](BytePicture d) { ZoomBlur(readable(src, w, h, 4), d, 0, 5); }},
-        {"median 0", [&](BytePicture d) { MedianFilter(readable(src, w, h, 4), d, 0); }},
-        {"dust, threshold 255", [&](BytePicture d) { DustAndScratches(readable(src, w, h, 4), d, 3, 255, 0.0f); }},
-        {"minimum 0", [&](BytePicture d) { MinimumFilter(readable(src, w, h, 4), d, 0); }},
-        {"geometric 0", [&](BytePicture d) { GeometricMeanFilter(readable(src, w, h, 4), d, 0); }},
+        {"box 0", [&](BytePicture d) { BoxBlur(Readable(src, w, h, 4), d, 0); }},
+        {"blur more 0%", [&](BytePicture d) { BlurMore(Readable(src, w, h, 4), d, 10, 0.0f); }},
+        {"gaussian 0", [&](BytePicture d) { GaussianBlur(Readable(src, w, h, 4), d, 0.0); }},
+        {"motion 0", [&](BytePicture d) { MotionBlur(Readable(src, w, h, 4), d, 45, 0); }},
+        {"spin 0", [&](BytePicture d) { SpinBlur(Readable(src, w, h, 4), d, 0, 5); }},
+        {"zoom 0", [&](BytePicture d) { ZoomBlur(Readable(src, w, h, 4), d, 0, 5); }},
+        {"median 0", [&](BytePicture d) { MedianFilter(Readable(src, w, h, 4), d, 0); }},
+        {"dust, threshold 255", [&](BytePicture d) { DustAndScratches(Readable(src, w, h, 4), d, 3, 255, 0.0f); }},
+        {"minimum 0", [&](BytePicture d) { MinimumFilter(Readable(src, w, h, 4), d, 0); }},
+        {"geometric 0", [&](BytePicture d) { GeometricMeanFilter(Readable(src, w, h, 4), d, 0); }},
     };
     for (const auto& [name, run] : neutral) {
         Picture out(src.size(), 0);
-        run(writable(out, w, h, 4));
+        run(Writable(out, w, h, 4));
         EXPECT_EQ(out, src) << name;
     }
 }
 
 // The brightness of a w x h grey picture at (x, y).
-int at(const Picture& p, int32_t w, int32_t x, int32_t y) { return p[size_t(y) * size_t(w) + size_t(x)]; }
+int At(const Picture& p, int32_t w, int32_t x, int32_t y) { return p[size_t(y) * size_t(w) + size_t(x)]; }
 
 TEST(BlurFiltersTest, MotionBlurSpreadsAPointAlongItsAngleOnly) {
     const int32_t w = 31, h = 31, cx = 15, cy = 15;
-    Picture dot = flatPicture(w, h, 1, 0);
+    Picture dot = FlatPicture(w, h, 1, 0);
     dot[size_t(cy * w + cx)] = 250;
     struct Case {
         float angle;
@@ -190,41 +190,41 @@ TEST(BlurFiltersTest, MotionBlurSpreadsAPointAlongItsAngleOnly) {
     } cases[] = {{0, 1, 0, 4}, {90, 0, -1, 4}, {45, 1, -1, 5.66f}, {135, -1, -1, 5.66f}, {180, 1, 0, 4}};
     for (const Case& k : cases) {
         Picture out(dot.size());
-        MotionBlur(readable(dot, w, h, 1), writable(out, w, h, 1), k.angle, k.length);
+        MotionBlur(Readable(dot, w, h, 1), Writable(out, w, h, 1), k.angle, k.length);
         for (int32_t s = -2; s <= 2; ++s)
-            EXPECT_EQ(at(out, w, cx + s * k.dx, cy + s * k.dy), 50) << k.angle << " " << s;
-        EXPECT_EQ(at(out, w, cx + 3 * k.dx, cy + 3 * k.dy), 0) << k.angle;
+            EXPECT_EQ(At(out, w, cx + s * k.dx, cy + s * k.dy), 50) << k.angle << " " << s;
+        EXPECT_EQ(At(out, w, cx + 3 * k.dx, cy + 3 * k.dy), 0) << k.angle;
         // Across the streak nothing arrives.
-        EXPECT_EQ(at(out, w, cx - k.dy, cy + k.dx), 0) << k.angle;
+        EXPECT_EQ(At(out, w, cx - k.dy, cy + k.dx), 0) << k.angle;
     }
 }
 
 TEST(BlurFiltersTest, SpinSpreadsAlongCirclesAndZoomAlongRays) {
     const int32_t w = 101, h = 101, c = 50, x = c + 40;
-    Picture dot = flatPicture(w, h, 1, 0);
+    Picture dot = FlatPicture(w, h, 1, 0);
     for (int32_t dy = -1; dy <= 1; ++dy)
         for (int32_t dx = -1; dx <= 1; ++dx) dot[size_t((c + dy) * w + x + dx)] = 255;
     Picture spun(dot.size()), zoomed(dot.size());
-    SpinBlur(readable(dot, w, h, 1), writable(spun, w, h, 1), 20, 6);    // an arc of about 14 pixels at 40
-    ZoomBlur(readable(dot, w, h, 1), writable(zoomed, w, h, 1), 25, 6);  // a ray of 10 pixels towards the centre
-    EXPECT_GT(at(spun, w, x, c - 5), 20);
-    EXPECT_GT(at(spun, w, x, c + 5), 20);
-    EXPECT_EQ(at(spun, w, x - 5, c), 0);
-    EXPECT_EQ(at(spun, w, x + 5, c), 0);
+    SpinBlur(Readable(dot, w, h, 1), Writable(spun, w, h, 1), 20, 6);    // an arc of about 14 pixels at 40
+    ZoomBlur(Readable(dot, w, h, 1), Writable(zoomed, w, h, 1), 25, 6);  // a ray of 10 pixels towards the centre
+    EXPECT_GT(At(spun, w, x, c - 5), 20);
+    EXPECT_GT(At(spun, w, x, c + 5), 20);
+    EXPECT_EQ(At(spun, w, x - 5, c), 0);
+    EXPECT_EQ(At(spun, w, x + 5, c), 0);
     // Each pixel takes the mean along its ray inwards, so a bright point streaks outwards.
-    EXPECT_GT(at(zoomed, w, x + 6, c), 20);
-    EXPECT_EQ(at(zoomed, w, x - 5, c), 0);
-    EXPECT_EQ(at(zoomed, w, x, c - 5), 0);
-    EXPECT_EQ(at(zoomed, w, x, c + 5), 0);
+    EXPECT_GT(At(zoomed, w, x + 6, c), 20);
+    EXPECT_EQ(At(zoomed, w, x - 5, c), 0);
+    EXPECT_EQ(At(zoomed, w, x, c - 5), 0);
+    EXPECT_EQ(At(zoomed, w, x, c + 5), 0);
     // The centre does not move.
-    Picture centre = flatPicture(w, h, 1, 0), out(centre.size());
+    Picture centre = FlatPicture(w, h, 1, 0), out(centre.size());
     centre[size_t(c * w + c)] = 255;
-    SpinBlur(readable(centre, w, h, 1), writable(out, w, h, 1), 20, 6);
-    EXPECT_GT(at(out, w, c, c), 200);
+    SpinBlur(Readable(centre, w, h, 1), Writable(out, w, h, 1), 20, 6);
+    EXPECT_GT(At(out, w, c, c), 200);
 }
 
 // A Gaussian worked out in doubles, rows then columns, edges repeated.
-std::vector<double> trueGaussian(const Picture& p, int32_t w, int32_t h, int32_t ch, double sigma) {
+std::vector<double> TrueGaussian(const Picture& p, int32_t w, int32_t h, int32_t ch, double sigma) {
     const int32_t r = int32_t(std::ceil(4 * sigma));
     std::vector<double> k(size_t(2 * r + 1));
     double total = 0;
@@ -249,13 +249,13 @@ std::vector<double> trueGaussian(const Picture& p, int32_t w, int32_t h, int32_t
 
 TEST(BlurFiltersTest, LargeGaussianIsCloseToTheTrueOne) {
     const int32_t w = 120, h = 90;
-    Picture src = randomPicture(w, h, 3, 9);
+    Picture src = RandomPicture(w, h, 3, 9);
     for (int32_t i = 0; i < w * h; ++i)  // bands as well as noise
         if ((i % w) / 15 % 2) src[size_t(i) * 3] = 255;
     for (double sigma : {4.0, 7.5, 13.0}) {
         Picture ours(src.size());
-        GaussianBlur(readable(src, w, h, 3), writable(ours, w, h, 3), sigma);
-        const std::vector<double> exact = trueGaussian(src, w, h, 3, sigma);
+        GaussianBlur(Readable(src, w, h, 3), Writable(ours, w, h, 3), sigma);
+        const std::vector<double> exact = TrueGaussian(src, w, h, 3, sigma);
         // Away from the edges, which the passes repeat one by one (a milder edge than the
         // true Gaussian's, which weighs the edge pixel alone).
         const int32_t margin = int32_t(std::ceil(3 * sigma));
@@ -283,21 +283,21 @@ TEST(BlurFiltersTest, DespeckleRemovesLoneSpecksAndKeepsEdgesAndAlpha) {
     const Picture edge = p;
     uint8_t* speck = &p[(size_t(2) * w + 1) * 4];
     speck[0] = 250, speck[1] = 0;
-    Despeckle(writable(p, w, h, 4), 3);
+    Despeckle(Writable(p, w, h, 4), 3);
     EXPECT_EQ(p, edge);
 }
 
 TEST(BlurFiltersTest, DustAndScratchesReplacesOnlyWhatDiffersBeyondTheThreshold) {
     const int32_t w = 15, h = 15;
-    Picture p = flatPicture(w, h, 3, 100);
+    Picture p = FlatPicture(w, h, 3, 100);
     p[size_t(3 * w + 3) * 3] = 180;    // a speck 80 off
     p[size_t(10 * w + 10) * 3] = 120;  // a small variation, 20 off
     Picture out(p.size());
-    DustAndScratches(readable(p, w, h, 3), writable(out, w, h, 3), 2, 50, 0.0f);
+    DustAndScratches(Readable(p, w, h, 3), Writable(out, w, h, 3), 2, 50, 0.0f);
     EXPECT_EQ(out[size_t(3 * w + 3) * 3], 100);
     EXPECT_EQ(out[size_t(10 * w + 10) * 3], 120);
     // With a soft ramp reaching down to 10, the small variation is partly replaced.
-    DustAndScratches(readable(p, w, h, 3), writable(out, w, h, 3), 2, 50, 0.8f);
+    DustAndScratches(Readable(p, w, h, 3), Writable(out, w, h, 3), 2, 50, 0.8f);
     EXPECT_LT(out[size_t(10 * w + 10) * 3], 120);
     EXPECT_GT(out[size_t(10 * w + 10) * 3], 100);
 }
@@ -311,7 +311,7 @@ TEST(BlurFiltersTest, SurfaceBlurSmoothsNoiseButKeepsAnEdge) {
             for (int c = 0; c < 3; ++c)
                 p[(size_t(y) * w + size_t(x)) * 3 + size_t(c)] = uint8_t((x < 20 ? 40 : 200) + random.draw() % 9);
     Picture out(p.size());
-    SurfaceBlur(readable(p, w, h, 3), writable(out, w, h, 3), 5, 10);
+    SurfaceBlur(Readable(p, w, h, 3), Writable(out, w, h, 3), 5, 10);
     auto spread = [&](const Picture& q, int32_t x0, int32_t x1) {
         int lo = 255, hi = 0;
         for (int32_t y = 0; y < h; ++y)
@@ -329,10 +329,10 @@ TEST(BlurFiltersTest, SurfaceBlurSmoothsNoiseButKeepsAnEdge) {
 
 TEST(BlurFiltersTest, BlurMoreMixesTheBlurByItsFraction) {
     const int32_t w = 30, h = 20;
-    const Picture src = randomPicture(w, h, 3, 4);
+    const Picture src = RandomPicture(w, h, 3, 4);
     Picture full(src.size()), half(src.size());
-    BlurMore(readable(src, w, h, 3), writable(full, w, h, 3), 4, 1.0f);
-    BlurMore(readable(src, w, h, 3), writable(half, w, h, 3), 4, 0.5f);
+    BlurMore(Readable(src, w, h, 3), Writable(full, w, h, 3), 4, 1.0f);
+    BlurMore(Readable(src, w, h, 3), Writable(half, w, h, 3), 4, 0.5f);
     for (size_t i = 0; i < src.size(); ++i) ASSERT_NEAR(half[i], (src[i] + full[i]) / 2.0, 1.01) << i;
 }
 

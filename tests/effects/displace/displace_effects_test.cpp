@@ -54,13 +54,13 @@ TEST_F(DisplaceTest, FlatMapLeavesThePictureAndASlopeShiftsIt) {
     redColumnCanvas();
     const std::vector<uint8_t> before = layer();
     std::vector<RGBA32> tile(W, RGBA32{90, 90, 90, 255});
-    EXPECT_TRUE(DisplaceByMapTile(effectTarget(engine()), {tile.data(), W, 1}, 100.0, 0));
+    EXPECT_TRUE(DisplaceByMapTile(EffectTargetOf(engine()), {tile.data(), W, 1}, 100.0, 0));
     EXPECT_EQ(layer(), before);
     // A ramp rising 8 grey levels a pixel: at 31.25 every pixel reads 5 pixels to its
     // right, so the column moves 5 pixels left.
     for (int32_t x = 0; x < W; ++x) tile[size_t(x)] = {uint8_t(8 * x), uint8_t(8 * x), uint8_t(8 * x), 255};
     CVX_IPLUpdateSrcBuffer32();
-    EXPECT_TRUE(DisplaceByMapTile(effectTarget(engine()), {tile.data(), W, 1}, 31.25, 0));
+    EXPECT_TRUE(DisplaceByMapTile(EffectTargetOf(engine()), {tile.data(), W, 1}, 31.25, 0));
     const std::vector<uint8_t> out = layer();
     for (int32_t y = 0; y < H; ++y) {
         EXPECT_TRUE(isRed(out, 10, y)) << y;

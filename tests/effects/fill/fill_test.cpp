@@ -17,7 +17,7 @@ namespace {
 constexpr RGBA32 kGround{0, 0, 200, 255}, kPatch{200, 0, 0, 255}, kClear{0, 0, 0, 0}, kHalf{50, 50, 50, 128};
 constexpr RGBA32 kPaint{0, 220, 0, 255};
 
-RGBA32 colourOf(char c) {
+RGBA32 ColourOf(char c) {
     switch (c) {
     case 'r': return kPatch;
     case '.': return kClear;
@@ -53,7 +53,7 @@ protected:
         std::vector<uint8_t> p;
         for (const std::string& row : rows)
             for (char c : row) {
-                const RGBA32 v = colourOf(c);
+                const RGBA32 v = ColourOf(c);
                 p.insert(p.end(), {v.r, v.g, v.b, v.a});
             }
         const int32_t w = int32_t(rows[0].size()), h = int32_t(rows.size());
@@ -101,7 +101,7 @@ TEST_F(FillTest, ConnectedModesReachOnlyTheClickedPatch) {
                 const Outcome o = inPatchA(x, y) ? c.a : inPatchB(x, y) ? c.b : Outcome::Left;
                 const RGBA32 want = o == Outcome::Painted  ? kPaint
                                     : o == Outcome::Erased ? RGBA32{}
-                                                           : colourOf(inPatchA(x, y) || inPatchB(x, y) ? 'r' : 'b');
+                                                           : ColourOf(inPatchA(x, y) || inPatchB(x, y) ? 'r' : 'b');
                 const RGBA32 got = at(c.slot, x, y);
                 if (o == Outcome::Erased)
                     EXPECT_EQ(got.a, 0) << c.mode << " slot " << c.slot << " at " << x << "," << y;
@@ -256,7 +256,7 @@ TEST_F(FillTest, AlphaModesFollowAlphaAndSkipTheBackground) {
         for (int32_t y = 0; y < 4; ++y)
             for (int32_t x = 0; x < 8; ++x) {
                 const bool painted = inPatchA(x, y) ? c.a : inPatchB(x, y) ? c.b : false;
-                const RGBA32 want = painted ? kPaint : colourOf(inPatchA(x, y) || inPatchB(x, y) ? 'h' : '.');
+                const RGBA32 want = painted ? kPaint : ColourOf(inPatchA(x, y) || inPatchB(x, y) ? 'h' : '.');
                 EXPECT_TRUE(same(at(c.slot, x, y), want)) << c.mode << " slot " << c.slot << " at " << x << "," << y;
             }
     }
@@ -291,7 +291,7 @@ TEST_F(FillTest, WandSelectsAtTheMaskLevel) {
                 EXPECT_EQ(engine().mask.plane.at(x, y), selected ? c.value : kKept)
                     << c.mode << " " << c.level << " at " << x << "," << y;
             }
-        EXPECT_TRUE(same(at(2, 1, 1), colourOf(c.alphaPicture ? 'h' : 'r'))) << c.mode;  // the layer is left
+        EXPECT_TRUE(same(at(2, 1, 1), ColourOf(c.alphaPicture ? 'h' : 'r'))) << c.mode;  // the layer is left
     }
     // On the background the alpha wand selects nothing.
     CVX_SetLayer(1);
@@ -409,7 +409,7 @@ TEST(FloodFlags, MatchesABreadthFirstWalk) {
             const int32_t next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
             for (const auto& n : next) {
                 if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h || model[size_t(n[1] * w + n[0])]) continue;
-                if (squaredDistance(px(n[0], n[1]), seed) > tolerance) continue;
+                if (SquaredDistance(px(n[0], n[1]), seed) > tolerance) continue;
                 model[size_t(n[1] * w + n[0])] = 1;
                 queue.push_back({n[0], n[1]});
             }
@@ -437,7 +437,7 @@ TEST(FloodFlags, MatchesABreadthFirstWalk) {
         ASSERT_TRUE(FloodBits64({wide.data(), w, h, stride64}, sx, sy, tolerance, bits.data(), spans));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
-                ASSERT_EQ(floodBit(&bits[size_t(y * words)], x), model[size_t(y * w + x)] != 0)
+                ASSERT_EQ(FloodBit(&bits[size_t(y * words)], x), model[size_t(y * w + x)] != 0)
                     << "round " << round << " bit at " << x << "," << y;
         const FillBox box = MarkedBox(bits.data(), w, h);
         const std::array<int32_t, 4> marked{box.left, box.top, box.right, box.bottom},

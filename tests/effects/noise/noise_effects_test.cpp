@@ -11,7 +11,7 @@ namespace {
 
 class NoiseEffectsTest : public EffectTest {};
 
-bool allGrey(const std::vector<uint8_t>& p) {
+bool AllGrey(const std::vector<uint8_t>& p) {
     for (std::size_t i = 0; i < p.size(); i += 4)
         if (p[i] != p[i + 1] || p[i] != p[i + 2]) return false;
     return true;
@@ -63,7 +63,7 @@ TEST_F(NoiseEffectsTest, MonochromeNoiseIsGreyGrainOnAGreyPicture) {
         makeFlatCanvas(32, 32, {128, 128, 128, 255});
         run("Add Gaussian Noise", {.sliders = {50}, .flags = {flag}});
         // Any low byte but 0 turns it on.
-        EXPECT_EQ(allGrey(layer()), uint8_t(flag) != 0) << flag;
+        EXPECT_EQ(AllGrey(layer()), uint8_t(flag) != 0) << flag;
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(NoiseEffectsTest, NoisePlanesAreGreyTextures) {
         const std::vector<uint8_t> before = layer();
         run(name, {.sliders = {500, 500, 500}, .flags = {}});
         const std::vector<uint8_t> after = layer();
-        EXPECT_TRUE(allGrey(after)) << name;
+        EXPECT_TRUE(AllGrey(after)) << name;
         EXPECT_TRUE(sameAlpha(after, before)) << name;
         int lo = 255, hi = 0;
         for (std::size_t i = 0; i < after.size(); i += 4)
@@ -103,7 +103,7 @@ TEST_F(NoiseEffectsTest, HalftoneShowsInkDotsInMonoAndColour) {
         run("Halftone", {.sliders = {160}, .flags = {colour}});  // cells of 8
         const std::vector<uint8_t> after = layer();
         EXPECT_TRUE(sameAlpha(after, before));
-        EXPECT_EQ(allGrey(after), colour == 0);
+        EXPECT_EQ(AllGrey(after), colour == 0);
         int solid = 0;
         for (std::size_t i = 0; i < after.size(); i += 4)
             for (int c = 0; c < 3; ++c) solid += after[i + std::size_t(c)] < 16 || after[i + std::size_t(c)] > 239;

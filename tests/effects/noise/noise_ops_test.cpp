@@ -15,14 +15,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes flat(int32_t w, int32_t h, std::vector<uint8_t> pixel) {
+Bytes Flat(int32_t w, int32_t h, std::vector<uint8_t> pixel) {
     Bytes p;
     for (int32_t i = 0; i < w * h; ++i) p.insert(p.end(), pixel.begin(), pixel.end());
     return p;
 }
 
 // A picture of every value in turn, so that clamping and mixing show everywhere.
-Bytes ramp(int32_t w, int32_t h, int32_t channels) {
+Bytes Ramp(int32_t w, int32_t h, int32_t channels) {
     Bytes p(std::size_t(w * h * channels));
     for (std::size_t i = 0; i < p.size(); ++i) p[i] = uint8_t((i * 7) % 256);
     return p;
@@ -32,7 +32,7 @@ struct Moments {
     double mean, deviation, skew;
 };
 
-Moments moments(const std::vector<double>& v) {
+Moments MomentsOf(const std::vector<double>& v) {
     double m = 0, s2 = 0, s3 = 0;
     for (double x : v) m += x;
     m /= double(v.size());
@@ -54,14 +54,14 @@ TEST(AddNoiseTest, EachKindHasItsShapeAtTheSpreadAskedAndKeepsAlpha) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
         // Mid grey: offsets of 10 levels of deviation stay clear of 0 and 255.
-        Bytes p = flat(w, h, {128, 128, 128, 77});
-        addNoiseRGBA32(BytePicture::packed(p.data(), w, h, 4), c.kind, 10, false, 99);
+        Bytes p = Flat(w, h, {128, 128, 128, 77});
+        AddNoiseRgbA32(BytePicture::packed(p.data(), w, h, 4), c.kind, 10, false, 99);
         std::vector<double> offsets;
         for (std::size_t i = 0; i < p.size(); i += 4) {
             for (int k = 0; k < 3; ++k) offsets.push_back(p[i + std::size_t(k)] - 128.0);
             ASSERT_EQ(p[i + 3], 77);
         }
-        const Moments m = moments(offsets);
+        const Moments m = MomentsOf(offsets);
         EXPECT_NEAR(m.mean, 0, 0.3);
         EXPECT_NEAR(m.deviation, 10, 0.5);
         EXPECT_GT(m.skew, c.skewLow);
@@ -73,19 +73,19 @@ TEST(AddNoiseTest, EachKindHasItsShapeAtTheSpreadAskedAndKeepsAlpha) {
 }
 
 TEST(AddNoiseTest, NoSpreadIsTheIdentityAndStrongNoiseClampsWithoutWrapping) {
-    const Bytes before = ramp(64, 32, 4);
+    const Bytes before = Ramp(64, 32, 4);
     for (NoiseKind kind :
          {NoiseKind::Gaussian, NoiseKind::Uniform, NoiseKind::NegativeExponential, NoiseKind::Rayleigh}) {
         Bytes p = before;
-        addNoiseRGBA32(BytePicture::packed(p.data(), 64, 32, 4), kind, 0, false, 5);
+        AddNoiseRgbA32(BytePicture::packed(p.data(), 64, 32, 4), kind, 0, false, 5);
         EXPECT_EQ(p, before);
     }
     // Flat noise of deviation 50 reaches 86 levels either way: black and white pictures
     // move inwards by at most that, on about half their channels (the other half is held
     // at the extreme); a wrap would land far on the other side.
     for (uint8_t v : {uint8_t(0), uint8_t(255)}) {
-        Bytes q = flat(64, 32, {v, v, v, 255});
-        addNoiseRGBA32(BytePicture::packed(q.data(), 64, 32, 4), NoiseKind::Uniform, 50, false, 5);
+        Bytes q = Flat(64, 32, {v, v, v, 255});
+        AddNoiseRgbA32(BytePicture::packed(q.data(), 64, 32, 4), NoiseKind::Uniform, 50, false, 5);
         int moved = 0;
         for (std::size_t i = 0; i < q.size(); i += 4) {
             for (int k = 0; k < 3; ++k) {
@@ -99,8 +99,8 @@ TEST(AddNoiseTest, NoSpreadIsTheIdentityAndStrongNoiseClampsWithoutWrapping) {
 }
 
 TEST(AddNoiseTest, MonochromeNoiseMovesRedGreenAndBlueTogether) {
-    Bytes p = flat(64, 64, {100, 120, 140, 255});
-    addNoiseRGBA32(BytePicture::packed(p.data(), 64, 64, 4), NoiseKind::Gaussian, 8, true, 3);
+    Bytes p = Flat(64, 64, {100, 120, 140, 255});
+    AddNoiseRgbA32(BytePicture::packed(p.data(), 64, 64, 4), NoiseKind::Gaussian, 8, true, 3);
     int changed = 0;
     for (std::size_t i = 0; i < p.size(); i += 4) {
         ASSERT_EQ(p[i] - 100, p[i + 1] - 120);
@@ -111,11 +111,11 @@ TEST(AddNoiseTest, MonochromeNoiseMovesRedGreenAndBlueTogether) {
 }
 
 TEST(AddNoiseTest, TheSeedDecidesThePicture) {
-    const Bytes before = ramp(32, 32, 4);
+    const Bytes before = Ramp(32, 32, 4);
     Bytes a = before, b = before, c = before;
-    addNoiseRGBA32(BytePicture::packed(a.data(), 32, 32, 4), NoiseKind::Rayleigh, 20, false, 7);
-    addNoiseRGBA32(BytePicture::packed(b.data(), 32, 32, 4), NoiseKind::Rayleigh, 20, false, 7);
-    addNoiseRGBA32(BytePicture::packed(c.data(), 32, 32, 4), NoiseKind::Rayleigh, 20, false, 8);
+    AddNoiseRgbA32(BytePicture::packed(a.data(), 32, 32, 4), NoiseKind::Rayleigh, 20, false, 7);
+    AddNoiseRgbA32(BytePicture::packed(b.data(), 32, 32, 4), NoiseKind::Rayleigh, 20, false, 7);
+    AddNoiseRgbA32(BytePicture::packed(c.data(), 32, 32, 4), NoiseKind::Rayleigh, 20, false, 8);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
 }
@@ -123,7 +123,7 @@ TEST(AddNoiseTest, TheSeedDecidesThePicture) {
 TEST(ColourSpecklesTest, DensityGivesTheShareOfSpecklesAndTheModeTheirColour) {
     const uint8_t colour[3] = {200, 100, 50};
     const int32_t w = 200, h = 100;
-    const Bytes before = flat(w, h, {10, 20, 30});
+    const Bytes before = Flat(w, h, {10, 20, 30});
     struct Case {
         SpeckleMode mode;
         int32_t density;
@@ -132,7 +132,7 @@ TEST(ColourSpecklesTest, DensityGivesTheShareOfSpecklesAndTheModeTheirColour) {
                           Case{SpeckleMode::Blend, 60}, Case{SpeckleMode::Shaded, 60}}) {
         SCOPED_TRACE(int(c.mode) * 1000 + c.density);
         Bytes p = before;
-        colourSpecklesRGB24(BytePicture::packed(p.data(), w, h, 3), colour, c.density, c.mode, 11);
+        ColourSpecklesRgB24(BytePicture::packed(p.data(), w, h, 3), colour, c.density, c.mode, 11);
         int speckles = 0;
         for (std::size_t i = 0; i < p.size(); i += 3) {
             const uint8_t* q = &p[i];
@@ -158,12 +158,12 @@ TEST(NoisePlaneTest, PlanesAreSmoothVariedAndDecidedByTheSeed) {
     const int32_t w = 160, h = 120;
     auto value = [&](uint32_t seed) {
         Bytes g(std::size_t(w * h));
-        valueNoisePlane(BytePicture::packed(g.data(), w, h, 1), 4, 5, 0.5, seed);
+        ValueNoisePlane(BytePicture::packed(g.data(), w, h, 1), 4, 5, 0.5, seed);
         return g;
     };
     auto gradient = [&](uint32_t seed) {
         Bytes g(std::size_t(w * h));
-        gradientNoisePlane(BytePicture::packed(g.data(), w, h, 1), 0.5, seed);
+        GradientNoisePlane(BytePicture::packed(g.data(), w, h, 1), 0.5, seed);
         return g;
     };
     for (const auto& make : {std::function<Bytes(uint32_t)>(value), std::function<Bytes(uint32_t)>(gradient)}) {
@@ -171,7 +171,7 @@ TEST(NoisePlaneTest, PlanesAreSmoothVariedAndDecidedByTheSeed) {
         EXPECT_EQ(a, make(1));
         EXPECT_NE(a, make(2));
         std::vector<double> v(a.begin(), a.end());
-        const Moments m = moments(v);
+        const Moments m = MomentsOf(v);
         EXPECT_NEAR(m.mean, 128, 25);
         EXPECT_GT(m.deviation, 12);  // a texture, not a flat grey
         // Smooth: neighbours differ far less than the plane's spread.
@@ -185,9 +185,9 @@ TEST(NoisePlaneTest, PlanesAreSmoothVariedAndDecidedByTheSeed) {
 TEST(NoisePlaneTest, ValueNoiseWithoutPersistenceIsItsFirstOctave) {
     const int32_t w = 90, h = 70;
     Bytes one(std::size_t(w * h)), six(one.size()), rough(one.size());
-    valueNoisePlane(BytePicture::packed(one.data(), w, h, 1), 1, 3, 0, 4);
-    valueNoisePlane(BytePicture::packed(six.data(), w, h, 1), 6, 3, 0, 4);
-    valueNoisePlane(BytePicture::packed(rough.data(), w, h, 1), 6, 3, 1, 4);
+    ValueNoisePlane(BytePicture::packed(one.data(), w, h, 1), 1, 3, 0, 4);
+    ValueNoisePlane(BytePicture::packed(six.data(), w, h, 1), 6, 3, 0, 4);
+    ValueNoisePlane(BytePicture::packed(rough.data(), w, h, 1), 6, 3, 1, 4);
     EXPECT_EQ(one, six);
     EXPECT_NE(one, rough);
 }
@@ -196,7 +196,7 @@ TEST(NoisePlaneTest, ValueNoiseWithoutPersistenceIsItsFirstOctave) {
 struct Screened {
     double solid, mean;
 };
-Screened screened(const Bytes& p, int channel) {
+Screened ScreenChannel(const Bytes& p, int channel) {
     double solid = 0, sum = 0, n = 0;
     for (std::size_t i = std::size_t(channel); i < p.size(); i += 3, ++n) {
         solid += p[i] < 16 || p[i] > 239;
@@ -210,10 +210,10 @@ TEST(HalftoneTest, DotsOfInkKeepTheToneAndExtremesStay) {
     for (bool colour : {false, true}) {
         SCOPED_TRACE(colour);
         for (uint8_t v : {uint8_t(64), uint8_t(128), uint8_t(200)}) {
-            Bytes p = flat(w, h, {v, v, v});
-            halftoneRGB24(BytePicture::packed(p.data(), w, h, 3), 8, colour);
+            Bytes p = Flat(w, h, {v, v, v});
+            HalftoneRgB24(BytePicture::packed(p.data(), w, h, 3), 8, colour);
             for (int c = 0; c < 3; ++c) {
-                const Screened s = screened(p, c);
+                const Screened s = ScreenChannel(p, c);
                 EXPECT_GT(s.solid, 0.6) << int(v);  // dots with crisp edges, not a grey
                 EXPECT_NEAR(s.mean, v, 8) << int(v);
             }
@@ -224,9 +224,9 @@ TEST(HalftoneTest, DotsOfInkKeepTheToneAndExtremesStay) {
         // White stays paper and black full ink; in colour, a pure red keeps its channels.
         for (const std::vector<uint8_t>& pixel : {std::vector<uint8_t>{255, 255, 255}, {0, 0, 0}, {255, 0, 0}}) {
             if (!colour && pixel[1] != pixel[0]) continue;
-            Bytes p = flat(w, h, pixel);
-            halftoneRGB24(BytePicture::packed(p.data(), w, h, 3), 8, colour);
-            EXPECT_EQ(p, flat(w, h, pixel));
+            Bytes p = Flat(w, h, pixel);
+            HalftoneRgB24(BytePicture::packed(p.data(), w, h, 3), 8, colour);
+            EXPECT_EQ(p, Flat(w, h, pixel));
         }
     }
 }
@@ -236,8 +236,8 @@ TEST(HalftoneTest, DotsRepeatAtTheCellSize) {
     // (10 cos 45, 10 sin 45), about (7, 7); the step (0, 7) is half a period on both screen
     // axes and lands paper where there was ink.
     const int32_t w = 120, h = 120;
-    Bytes p = flat(w, h, {128, 128, 128});
-    halftoneRGB24(BytePicture::packed(p.data(), w, h, 3), 10, false);
+    Bytes p = Flat(w, h, {128, 128, 128});
+    HalftoneRgB24(BytePicture::packed(p.data(), w, h, 3), 10, false);
     auto at = [&](int32_t x, int32_t y) { return p[std::size_t(y * w + x) * 3]; };
     double period = 0, half = 0, n = 0;
     for (int32_t y = 10; y < 100; ++y)
@@ -254,18 +254,18 @@ TEST(MosaicTest, CellsTakeTheirAverageAndEdgeCellsAreCut) {
     Bytes p = {0, 10, 20, 30, 40,  //
                2, 12, 22, 32, 44,  //
                1, 3,  5,  7,  9};
-    mosaic(BytePicture::packed(p.data(), 5, 3, 1), 2);
+    Mosaic(BytePicture::packed(p.data(), 5, 3, 1), 2);
     const Bytes expected = {6, 6, 26, 26, 42,  //
                             6, 6, 26, 26, 42,  //
                             2, 2, 6,  6,  9};
     EXPECT_EQ(p, expected);
 
-    const Bytes before = ramp(17, 9, 4);
+    const Bytes before = Ramp(17, 9, 4);
     Bytes q = before;
-    mosaic(BytePicture::packed(q.data(), 17, 9, 4), 1);
+    Mosaic(BytePicture::packed(q.data(), 17, 9, 4), 1);
     EXPECT_EQ(q, before);
     // A cell larger than the picture makes one colour of the whole.
-    mosaic(BytePicture::packed(q.data(), 17, 9, 4), 1 << 30);
+    Mosaic(BytePicture::packed(q.data(), 17, 9, 4), 1 << 30);
     for (std::size_t i = 4; i < q.size(); ++i) ASSERT_EQ(q[i], q[i % 4]);
 }
 

@@ -12,31 +12,31 @@
 namespace calv::test {
 namespace {
 
-std::string sample(const char* file) { return std::string(CALV_SOURCE_DIR) + "/data/scripts/" + file; }
+std::string Sample(const char* file) { return std::string(CALV_SOURCE_DIR) + "/data/scripts/" + file; }
 
-const std::string kChecks = sample("patterns/other/checkers.script");  // 64 x 64
-const std::string kBricks = sample("patterns/material/bricks.script");
-const std::string kSky = sample("backgrounds/nature/sky.script");  // 640 x 400
-const std::string kCanvasTexture = sample("textures/material/canvas.script");
-const std::string kMissing = sample("patterns/no_such_file.script");
+const std::string kChecks = Sample("patterns/other/checkers.script");  // 64 x 64
+const std::string kBricks = Sample("patterns/material/bricks.script");
+const std::string kSky = Sample("backgrounds/nature/sky.script");  // 640 x 400
+const std::string kCanvasTexture = Sample("textures/material/canvas.script");
+const std::string kMissing = Sample("patterns/no_such_file.script");
 
 // Neutral sliders of the tile chain: no turn, no waves, no sine, no tilt, full size.
-EffectParams neutral() {
+EffectParams Neutral() {
     EffectParams a;
     a.sliders[3] = a.sliders[4] = 500;
     a.sliders[5] = 1000;
     return a;
 }
 
-std::vector<int32_t> numbers(const std::vector<TileChainStep>& steps) {
+std::vector<int32_t> Numbers(const std::vector<TileChainStep>& steps) {
     std::vector<int32_t> n;
     for (const TileChainStep& s : steps) n.push_back(s.number);
     return n;
 }
 
 // A 100 x 80 picture whose left half is transparent.
-std::vector<uint8_t> halfTransparent(int32_t w, int32_t h) {
-    std::vector<uint8_t> p = sample::picture(w, h);
+std::vector<uint8_t> HalfTransparent(int32_t w, int32_t h) {
+    std::vector<uint8_t> p = sample::SamplePicture(w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w / 2; ++x) p[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = 0;
     return p;
@@ -44,7 +44,7 @@ std::vector<uint8_t> halfTransparent(int32_t w, int32_t h) {
 
 // The picture repeats with period (px, py): every pixel equals the one px to its left and
 // the one py above.
-bool repeats(const std::vector<uint8_t>& p, int32_t w, int32_t h, int32_t px, int32_t py) {
+bool Repeats(const std::vector<uint8_t>& p, int32_t w, int32_t h, int32_t px, int32_t py) {
     auto at = [&](int32_t x, int32_t y) { return &p[(size_t(y) * size_t(w) + size_t(x)) * 4]; };
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -54,7 +54,7 @@ bool repeats(const std::vector<uint8_t>& p, int32_t w, int32_t h, int32_t px, in
     return true;
 }
 
-bool allOpaque(const std::vector<uint8_t>& p) {
+bool AllOpaque(const std::vector<uint8_t>& p) {
     for (size_t i = 3; i < p.size(); i += 4)
         if (p[i] != 255) return false;
     return true;
@@ -68,19 +68,19 @@ protected:
 TEST(TileChain, RunsOnlyTheStepsTheSlidersAsk) {
     {
         // Neutral sliders: only the kaleidoscope, centred at (0, 0) by random value 0.
-        const auto steps = TileChainSteps(neutral(), 100, 50);
-        ASSERT_EQ(numbers(steps), std::vector<int32_t>{49});
+        const auto steps = TileChainSteps(Neutral(), 100, 50);
+        ASSERT_EQ(Numbers(steps), std::vector<int32_t>{49});
         EXPECT_EQ(steps[0].slots[3], 0);
         EXPECT_EQ(steps[0].slots[4], 0);
         EXPECT_EQ(steps[0].slots[5], 1);
     }
-    EffectParams a = neutral();
+    EffectParams a = Neutral();
     a.sliders[0] = 100, a.sliders[1] = 200, a.sliders[2] = 500;  // waves, sine
     a.sliders[3] = 0, a.sliders[4] = 1000;                       // turn, tilt
     a.flags[0] = 1, a.flags[1] = 1;                              // doubled wedges, twirl
     a.randomValue = 16384;
     const auto steps = TileChainSteps(a, 100, 50);
-    ASSERT_EQ(numbers(steps), (std::vector<int32_t>{51, 16, 13, 6, 54, 49}));
+    ASSERT_EQ(Numbers(steps), (std::vector<int32_t>{51, 16, 13, 6, 54, 49}));
     EXPECT_EQ(steps[0].slots[3], -360);
     EXPECT_EQ(steps[1].slots[3], 100);  // 10 % x 10
     EXPECT_EQ(steps[1].slots[4], 20);
@@ -93,23 +93,23 @@ TEST(TileChain, RunsOnlyTheStepsTheSlidersAsk) {
     EXPECT_EQ(steps[5].slots[5], 2);
     // A twirl only for flag 2 = 1 exactly; the centre stays in the tile whatever the random value.
     a.flags[1] = 2, a.randomValue = -5;
-    EXPECT_EQ(numbers(TileChainSteps(a, 100, 50)), (std::vector<int32_t>{51, 16, 13, 54, 49}));
+    EXPECT_EQ(Numbers(TileChainSteps(a, 100, 50)), (std::vector<int32_t>{51, 16, 13, 54, 49}));
     EXPECT_EQ(TileChainSteps(a, 100, 50).back().slots[3], 0);
 }
 
 TEST_F(PatternEffectsTest, PatternizerRepeatsTheSmallestTileAndMakesTheLayerOpaque) {
-    makePictureCanvas(100, 80, halfTransparent(100, 80));
+    makePictureCanvas(100, 80, HalfTransparent(100, 80));
     const std::vector<uint8_t> before = layer();
     run("Patternizer", {.sliders = {0, 0, 0, 500, 500, 10}});  // 1 %: a 5 x 5 tile, not 1 x 1
     const std::vector<uint8_t> after = layer();
-    EXPECT_TRUE(repeats(after, 100, 80, 5, 5));
-    EXPECT_FALSE(repeats(after, 100, 80, 1, 1));
-    EXPECT_TRUE(allOpaque(after));
+    EXPECT_TRUE(Repeats(after, 100, 80, 5, 5));
+    EXPECT_FALSE(Repeats(after, 100, 80, 1, 1));
+    EXPECT_TRUE(AllOpaque(after));
     EXPECT_NE(after, before);
 }
 
 TEST_F(PatternEffectsTest, PatternizerLeavesProtectedPixelsAlone) {
-    makePictureCanvas(100, 80, halfTransparent(100, 80));
+    makePictureCanvas(100, 80, HalfTransparent(100, 80));
     const std::vector<uint8_t> before = layer();
     engine().mask.enabled = true;
     for (int32_t y = 0; y < 80; ++y)
@@ -134,14 +134,14 @@ TEST_F(PatternEffectsTest, PatternExplorerRendersAFileOnceAndKeepsItsTile) {
     const std::vector<uint8_t> checks = layer();
     EXPECT_EQ(cache().renders, 1u);
     EXPECT_EQ(cache().tile.width(), 64);
-    EXPECT_TRUE(repeats(checks, 200, 150, 64, 64));
-    EXPECT_TRUE(allOpaque(checks));
+    EXPECT_TRUE(Repeats(checks, 200, 150, 64, 64));
+    EXPECT_TRUE(AllOpaque(checks));
     EXPECT_NE(checks, before);
 
     // The same file again at half size: the held tile, scaled to 32 x 32, no second render.
     run("Pattern Explorer", {.sliders = {0, 0, 0, 500, 500, 500}, .path = kChecks.c_str()});
     EXPECT_EQ(cache().renders, 1u);
-    EXPECT_TRUE(repeats(layer(), 200, 150, 32, 32));
+    EXPECT_TRUE(Repeats(layer(), 200, 150, 32, 32));
 
     // Another file replaces the tile; a missing one then falls back to the last good tile.
     run("Pattern Explorer", {.sliders = {0, 0, 0, 500, 500, 1000}, .path = kBricks.c_str()});
@@ -172,14 +172,14 @@ TEST_F(PatternEffectsTest, BackgroundsTileTheScaledFileAndSkipWhatCannotBeLaid) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        makePictureCanvas(150, 100, halfTransparent(150, 100));
+        makePictureCanvas(150, 100, HalfTransparent(150, 100));
         const std::vector<uint8_t> before = layer();
         run(c.name, {.sliders = {c.scale}, .path = c.path.c_str()});
         const std::vector<uint8_t> after = layer();
         EXPECT_EQ(after != before, c.changes);
         if (c.changes) {
-            EXPECT_TRUE(repeats(after, 150, 100, 64, 40));
-            EXPECT_TRUE(allOpaque(after));
+            EXPECT_TRUE(Repeats(after, 150, 100, 64, 40));
+            EXPECT_TRUE(AllOpaque(after));
         }
     }
     std::filesystem::remove(bad);
@@ -187,12 +187,12 @@ TEST_F(PatternEffectsTest, BackgroundsTileTheScaledFileAndSkipWhatCannotBeLaid) 
 
 TEST_F(PatternEffectsTest, TexturizeEmbossScalesTheTextureOnlyWhenAsked) {
     auto emboss = [](int32_t p4, int32_t flag6, const std::string& path) {
-        makePictureCanvas(120, 90, halfTransparent(120, 90));
+        makePictureCanvas(120, 90, HalfTransparent(120, 90));
         run("Texturize Emboss Material",
             {.sliders = {125, 125, 200, p4}, .flags = {0, 0, 0, 0, 0, flag6}, .path = path.c_str()});
         return layer();
     };
-    const std::vector<uint8_t> original = (makePictureCanvas(120, 90, halfTransparent(120, 90)), layer());
+    const std::vector<uint8_t> original = (makePictureCanvas(120, 90, HalfTransparent(120, 90)), layer());
     const std::vector<uint8_t> ownSize = emboss(500, 0, kCanvasTexture);
     EXPECT_NE(ownSize, original);
     EXPECT_TRUE(sameAlpha(ownSize, original));
@@ -204,11 +204,11 @@ TEST_F(PatternEffectsTest, TexturizeEmbossScalesTheTextureOnlyWhenAsked) {
 
 TEST_F(PatternEffectsTest, TexturizeBumpMergesTheShadedTextureKeepingAlpha) {
     auto bump = [](int32_t opacity, int32_t flag1, const std::string& path) {
-        makePictureCanvas(120, 90, halfTransparent(120, 90));
+        makePictureCanvas(120, 90, HalfTransparent(120, 90));
         run("Texturize Bump Surface", {.sliders = {200, 500, 500, opacity}, .flags = {flag1}, .path = path.c_str()});
         return layer();
     };
-    const std::vector<uint8_t> original = (makePictureCanvas(120, 90, halfTransparent(120, 90)), layer());
+    const std::vector<uint8_t> original = (makePictureCanvas(120, 90, HalfTransparent(120, 90)), layer());
     const std::vector<uint8_t> texturized = bump(1000, 0, kCanvasTexture);
     EXPECT_NE(texturized, original);
     EXPECT_TRUE(sameAlpha(texturized, original));

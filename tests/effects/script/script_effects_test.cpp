@@ -9,96 +9,96 @@
 namespace calv {
 namespace {
 
-EffectParams sliders(std::initializer_list<int32_t> s) {
+EffectParams Sliders(std::initializer_list<int32_t> s) {
     EffectParams p;
     int k = 0;
     for (int32_t v : s) p.sliders[k++] = v;
     return p;
 }
-ScriptSlots slotsOf(const char* name, const EffectParams& p, int32_t w = 100, int32_t h = 50) {
-    const ScriptRecipe* r = findScriptRecipe(name);
+ScriptSlots SlotsOf(const char* name, const EffectParams& p, int32_t w = 100, int32_t h = 50) {
+    const ScriptRecipe* r = FindScriptRecipe(name);
     EXPECT_NE(r, nullptr) << name;
     return r ? r->slots(p, w, h) : ScriptSlots{};
 }
 
 TEST(ScriptEffectsTest, EveryScriptRowHasItsRecipeAndANumberedEffect) {
-    for (const EffectRow& row : effectTable()) {
+    for (const EffectRow& row : EffectTable()) {
         const bool scripted = row.step == StepAlphaCarryingDistortion || row.step == StepScriptFilter ||
                               row.step == StepGenerator;
-        const ScriptRecipe* r = findScriptRecipe(row.name);
+        const ScriptRecipe* r = FindScriptRecipe(row.name);
         EXPECT_EQ(scripted, r != nullptr) << row.name;
         if (r) {
-            EXPECT_NE(findNumberedEffect(r->number), nullptr) << row.name;
+            EXPECT_NE(FindNumberedEffect(r->number), nullptr) << row.name;
         }
     }
 }
 
 TEST(ScriptEffectsTest, SlotFormulas) {
     // Rotate at 50 % turns by 0 degrees; 0 and 100 % by -360 and +360.
-    EXPECT_EQ(slotsOf("Rotate", sliders({500, 1000}))[3], 0);
-    EXPECT_EQ(slotsOf("Rotate", sliders({500, 1000}))[4], 1000);
-    EXPECT_EQ(slotsOf("Rotate", sliders({0}))[3], -360);
-    EXPECT_EQ(slotsOf("Rotate", sliders({1000}))[3], 360);
+    EXPECT_EQ(SlotsOf("Rotate", Sliders({500, 1000}))[3], 0);
+    EXPECT_EQ(SlotsOf("Rotate", Sliders({500, 1000}))[4], 1000);
+    EXPECT_EQ(SlotsOf("Rotate", Sliders({0}))[3], -360);
+    EXPECT_EQ(SlotsOf("Rotate", Sliders({1000}))[3], 360);
     // Twirl raises its radius and strength to 1.
-    const ScriptSlots twirl = slotsOf("Twirl", sliders({250, 0, 5}));
+    const ScriptSlots twirl = SlotsOf("Twirl", Sliders({250, 0, 5}));
     EXPECT_EQ(twirl[3], -180);
     EXPECT_EQ(twirl[4], 1);
     EXPECT_EQ(twirl[5], 1);
     // p / 3 is a product with a 32-bit float third: 30 / 3 gives 10, not 9.
-    EXPECT_EQ(slotsOf("Sine Distortion", sliders({0, 0, 300}))[5], 10);
+    EXPECT_EQ(SlotsOf("Sine Distortion", Sliders({0, 0, 300}))[5], 10);
     // Sizes from the canvas: 100 x 50 at 40 % and 20 %.
-    const ScriptSlots sine = slotsOf("Sine Distortion", sliders({400, 200, 0, 0, 1000, 0}));
+    const ScriptSlots sine = SlotsOf("Sine Distortion", Sliders({400, 200, 0, 0, 1000, 0}));
     EXPECT_EQ(sine[3], 40);
     EXPECT_EQ(sine[4], 10);
     EXPECT_EQ(sine[7], 99);
     EXPECT_EQ(sine[8], -1);
     // The Minimum's radius: p / 4 + 1.
-    EXPECT_EQ(slotsOf("Minimum", sliders({1000}))[3], 26);
-    EXPECT_EQ(slotsOf("Zoom", sliders({1000, 0, 500}))[4], -1000);
+    EXPECT_EQ(SlotsOf("Minimum", Sliders({1000}))[3], 26);
+    EXPECT_EQ(SlotsOf("Zoom", Sliders({1000, 0, 500}))[4], -1000);
 }
 
 TEST(ScriptEffectsTest, GeneratorsRemapTheChoiceAndUseAreaUnits) {
     for (auto [in, out] : std::initializer_list<std::pair<int32_t, int32_t>>{
              {0, 12}, {1, 0}, {12, 11}, {13, 13}, {17, 17}, {-1, -1}, {18, 18}, {1 << 30, 1 << 30}})
         EXPECT_EQ(RemapGeneratorChoice(in), out) << in;
-    EffectParams p = sliders({1000});
+    EffectParams p = Sliders({1000});
     p.option2 = 0;
     // On 100 x 50, U1000 = 5 and U10000 = 1 (0 raised to 1).
     EXPECT_EQ(AreaUnits(100, 50, 1000), 5);
     EXPECT_EQ(AreaUnits(100, 50, 10000), 1);
-    EXPECT_EQ(slotsOf("Points", p)[4], 500);
-    EXPECT_EQ(slotsOf("Points", p)[12], 12);
-    EXPECT_EQ(slotsOf("Lines", p)[4], 100);
-    EXPECT_EQ(slotsOf("Lines", p)[14], 12);
+    EXPECT_EQ(SlotsOf("Points", p)[4], 500);
+    EXPECT_EQ(SlotsOf("Points", p)[12], 12);
+    EXPECT_EQ(SlotsOf("Lines", p)[4], 100);
+    EXPECT_EQ(SlotsOf("Lines", p)[14], 12);
     p.option2 = 13;
-    EXPECT_EQ(slotsOf("Lines", p)[14], 13);
+    EXPECT_EQ(SlotsOf("Lines", p)[14], 13);
 }
 
 TEST(ScriptEffectsTest, GeneratorColourIsWhiteUnlessOptionOneIsSet) {
     EffectParams p;
     p.red = 10, p.green = 20, p.blue = 30;
-    const ScriptSlots white = slotsOf("Circles", p);
+    const ScriptSlots white = SlotsOf("Circles", p);
     EXPECT_EQ(white[8], 255);
     EXPECT_EQ(white[9], 255);
     EXPECT_EQ(white[10], 255);
     p.option1 = 1;
-    const ScriptSlots own = slotsOf("Circles", p);
+    const ScriptSlots own = SlotsOf("Circles", p);
     EXPECT_EQ(own[8], 10);
     EXPECT_EQ(own[9], 20);
     EXPECT_EQ(own[10], 30);
     // "Pattern" takes no colour: option 1 is its slot 6.
-    EXPECT_EQ(slotsOf("Pattern", p)[6], 1);
+    EXPECT_EQ(SlotsOf("Pattern", p)[6], 1);
 }
 
 TEST(ScriptEffectsTest, GenerateNoiseCellSizeFollowsTheCanvasWithFlagTwo) {
-    EffectParams p = sliders({500, 200});
-    EXPECT_EQ(slotsOf("Generate Noise", p, 300, 50)[4], 51);
-    EXPECT_EQ(slotsOf("Generate Noise", p, 300, 50)[5], 21);
+    EffectParams p = Sliders({500, 200});
+    EXPECT_EQ(SlotsOf("Generate Noise", p, 300, 50)[4], 51);
+    EXPECT_EQ(SlotsOf("Generate Noise", p, 300, 50)[5], 21);
     p.flags[1] = 0x100;  // only the low byte counts: still off
-    EXPECT_EQ(slotsOf("Generate Noise", p, 300, 50)[4], 51);
+    EXPECT_EQ(SlotsOf("Generate Noise", p, 300, 50)[4], 51);
     p.flags[1] = 2;
-    EXPECT_EQ(slotsOf("Generate Noise", p, 300, 50)[4], 151);  // 50 % of 300 + 1
-    EXPECT_EQ(slotsOf("Generate Noise", p, 300, 50)[5], 11);   // 20 % of 50 + 1
+    EXPECT_EQ(SlotsOf("Generate Noise", p, 300, 50)[4], 151);  // 50 % of 300 + 1
+    EXPECT_EQ(SlotsOf("Generate Noise", p, 300, 50)[5], 11);   // 20 % of 50 + 1
 }
 
 }  // namespace

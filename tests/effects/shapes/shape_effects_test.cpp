@@ -41,7 +41,7 @@ protected:
 
 // Two pixels differ by at most `tolerance` in every byte: the 8-bit picture goes through the
 // 16-bit layer and back.
-::testing::AssertionResult near(RGBA32 a, RGBA32 b, int tolerance = 1) {
+::testing::AssertionResult Near(RGBA32 a, RGBA32 b, int tolerance = 1) {
     const uint8_t *p = &a.r, *q = &b.r;
     for (int k = 0; k < 4; ++k)
         if (std::abs(p[k] - q[k]) > tolerance)
@@ -97,7 +97,7 @@ TEST_F(ShapesTest, RectangleIsLaidInNormalThroughMaskAndOpacity) {
         flat(8, 4, kBlue);
         fillMask(c.mask);
         CVX_IPLRectangle(200, 100, 50, 2, 1, 6, 3, c.opacity);
-        EXPECT_TRUE(near(at(3, 2), c.inside)) << "mask " << c.mask << " opacity " << c.opacity;
+        EXPECT_TRUE(Near(at(3, 2), c.inside)) << "mask " << c.mask << " opacity " << c.opacity;
         EXPECT_EQ(at(6, 2), kBlue);
         EXPECT_EQ(at(3, 0), kBlue);
     }
@@ -198,7 +198,7 @@ TEST_F(ShapesTest, GradientIsWeightedByTheMask) {
     flat(8, 2, kBlue);
     fillMask(32768);
     gradient(c, 2, 0, 0, 7, 0, "Linear");
-    EXPECT_TRUE(near(at(3, 1), {128, 0, 127, 255}, 2));
+    EXPECT_TRUE(Near(at(3, 1), {128, 0, 127, 255}, 2));
 }
 
 // The drawings use the destination work image and leave none: the effect entry refuses to

@@ -13,7 +13,7 @@ class SharpenEffectsTest : public EffectTest {};
 
 // A picture's local contrast, the sum of differences between
 // neighbours.
-long detail(const std::vector<uint8_t>& p, int32_t w) {
+long Detail(const std::vector<uint8_t>& p, int32_t w) {
     long sum = 0;
     for (std::size_t i = 4; i < p.size(); i += 4)
         if ((i / 4) % std::size_t(w) != 0)
@@ -38,7 +38,7 @@ TEST_F(SharpenEffectsTest, SharpeningRaisesDetailAndNeutralSettingsKeepThePictur
         EXPECT_EQ(onSample(c.name, c.neutral), before);
         const std::vector<uint8_t> after = onSample(c.name, c.working);
         EXPECT_TRUE(sameAlpha(after, before));
-        EXPECT_GT(detail(after, 64), detail(before, 64) * 11 / 10);
+        EXPECT_GT(Detail(after, 64), Detail(before, 64) * 11 / 10);
     }
 }
 

@@ -13,14 +13,14 @@ using Bytes = std::vector<uint8_t>;
 using Filter = std::function<void(ConstBytePicture, BytePicture)>;
 
 // A grey picture, one channel: a vertical edge from `dark` to `bright` at column w / 2.
-Bytes edge(int32_t w, int32_t h, uint8_t dark, uint8_t bright) {
+Bytes Edge(int32_t w, int32_t h, uint8_t dark, uint8_t bright) {
     Bytes p(std::size_t(w * h));
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) p[std::size_t(y * w + x)] = x < w / 2 ? dark : bright;
     return p;
 }
 
-Bytes apply(const Filter& f, const Bytes& in, int32_t w, int32_t h, int32_t channels = 1) {
+Bytes Apply(const Filter& f, const Bytes& in, int32_t w, int32_t h, int32_t channels = 1) {
     Bytes out(in.size(), 0xAB);
     f(ConstBytePicture::packed(in.data(), w, h, channels), BytePicture::packed(out.data(), w, h, channels));
     return out;
@@ -32,33 +32,33 @@ struct Named {
 };
 
 // Each sharpen at a setting that does something.
-std::vector<Named> sharpens() {
-    return {{"sharpen 100", [](auto s, auto d) { sharpen(s, d, 100); }},
-            {"sharpen more r3", [](auto s, auto d) { sharpenMore(s, d, 3, 1.0); }},
-            {"unsharp 200% r1", [](auto s, auto d) { unsharpMask(s, d, 200, 1, 1); }}};
+std::vector<Named> Sharpens() {
+    return {{"sharpen 100", [](auto s, auto d) { Sharpen(s, d, 100); }},
+            {"sharpen more r3", [](auto s, auto d) { SharpenMore(s, d, 3, 1.0); }},
+            {"unsharp 200% r1", [](auto s, auto d) { UnsharpMask(s, d, 200, 1, 1); }}};
 }
 
 TEST(SharpenTest, NeutralSettingsCopyThePicture) {
     Bytes in(std::size_t(23 * 17 * 3));
     for (std::size_t i = 0; i < in.size(); ++i) in[i] = uint8_t(i * 37 % 251);
     const std::vector<Named> neutral = {
-        {"sharpen 0", [](auto s, auto d) { sharpen(s, d, 0); }},
-        {"sharpen more blend 0", [](auto s, auto d) { sharpenMore(s, d, 5, 0); }},
-        {"unsharp amount 0", [](auto s, auto d) { unsharpMask(s, d, 0, 1, 0.2); }},
-        {"unsharp radius 0", [](auto s, auto d) { unsharpMask(s, d, 255, 0, 0.2); }},
+        {"sharpen 0", [](auto s, auto d) { Sharpen(s, d, 0); }},
+        {"sharpen more blend 0", [](auto s, auto d) { SharpenMore(s, d, 5, 0); }},
+        {"unsharp amount 0", [](auto s, auto d) { UnsharpMask(s, d, 0, 1, 0.2); }},
+        {"unsharp radius 0", [](auto s, auto d) { UnsharpMask(s, d, 255, 0, 0.2); }},
     };
-    for (const Named& n : neutral) EXPECT_EQ(apply(n.filter, in, 23, 17, 3), in) << n.name;
+    for (const Named& n : neutral) EXPECT_EQ(Apply(n.filter, in, 23, 17, 3), in) << n.name;
 }
 
 TEST(SharpenTest, EdgesGainContrastFlatAreasStayAndNothingWraps) {
     const int32_t w = 16, h = 6;
-    for (const Named& n : sharpens()) {
+    for (const Named& n : Sharpens()) {
         SCOPED_TRACE(n.name);
         const Bytes flat(std::size_t(w * h), 77);
-        EXPECT_EQ(apply(n.filter, flat, w, h), flat);
+        EXPECT_EQ(Apply(n.filter, flat, w, h), flat);
         // The dark side of the edge gets darker and the bright side brighter, towards the
         // edge; far from it nothing changes.
-        const Bytes out = apply(n.filter, edge(w, h, 60, 180), w, h);
+        const Bytes out = Apply(n.filter, Edge(w, h, 60, 180), w, h);
         for (int32_t y = 0; y < h; ++y) {
             const uint8_t* row = &out[std::size_t(y * w)];
             EXPECT_LT(row[w / 2 - 1], 60);
@@ -67,8 +67,8 @@ TEST(SharpenTest, EdgesGainContrastFlatAreasStayAndNothingWraps) {
             EXPECT_EQ(row[w - 1], 180);
         }
         // At the extremes the overshoot is held at 0 and 255.
-        const Bytes hard = edge(w, h, 0, 255);
-        EXPECT_EQ(apply(n.filter, hard, w, h), hard);
+        const Bytes hard = Edge(w, h, 0, 255);
+        EXPECT_EQ(Apply(n.filter, hard, w, h), hard);
     }
 }
 
@@ -84,7 +84,7 @@ TEST(SharpenTest, TheSharpenKernelScalesWithTheAmount) {
          {Case{50, {60, 40, 60, 40, 180, 40, 60, 40, 60}},  //
           Case{100, {60, 20, 60, 20, 255, 20, 60, 20, 60}}, Case{25, {60, 50, 60, 50, 140, 50, 60, 50, 60}}}) {
         Bytes out(9);
-        sharpen(ConstBytePicture::packed(in.data(), 3, 3, 1), BytePicture::packed(out.data(), 3, 3, 1), c.amount);
+        Sharpen(ConstBytePicture::packed(in.data(), 3, 3, 1), BytePicture::packed(out.data(), 3, 3, 1), c.amount);
         EXPECT_EQ(out, c.out) << c.amount;
     }
 }
@@ -97,13 +97,13 @@ TEST(SharpenTest, UnsharpMaskLeavesDifferencesUnderTheThresholdAlone) {
     faint[std::size_t(4 * w + 4)] = 103;
     Bytes out(faint.size());
     const BytePicture picture = BytePicture::packed(out.data(), w, h, 1);
-    unsharpMask(ConstBytePicture::packed(faint.data(), w, h, 1), picture, 255, 1, 4.2);
+    UnsharpMask(ConstBytePicture::packed(faint.data(), w, h, 1), picture, 255, 1, 4.2);
     EXPECT_EQ(out, faint);
-    unsharpMask(ConstBytePicture::packed(faint.data(), w, h, 1), picture, 255, 1, 0.5);
+    UnsharpMask(ConstBytePicture::packed(faint.data(), w, h, 1), picture, 255, 1, 0.5);
     EXPECT_GT(out[std::size_t(4 * w + 4)], 103);
 
-    const Bytes strong = edge(w, h, 60, 180);
-    unsharpMask(ConstBytePicture::packed(strong.data(), w, h, 1), picture, 255, 1, 4.2);
+    const Bytes strong = Edge(w, h, 60, 180);
+    UnsharpMask(ConstBytePicture::packed(strong.data(), w, h, 1), picture, 255, 1, 4.2);
     EXPECT_LT(out[std::size_t(w / 2 - 1)], 60);
 }
 

@@ -52,7 +52,7 @@ protected:
         return k;
     }
     static const TextFont& face() { return *RecordFace(engine().effects.font); }
-    static int64_t advance(const std::string& s) { return textAdvance(face(), s.data(), s.size()); }
+    static int64_t advance(const std::string& s) { return TextAdvance(face(), s.data(), s.size()); }
 
     int32_t width = 0;
     std::vector<uint8_t> before;
@@ -148,7 +148,7 @@ TEST_F(TextTest, FontFollowsTheRecordAndMissingFamiliesFallBack) {
     const int64_t regular = inkOf("DejaVu Sans", 400), bold = inkOf("DejaVu Sans", 700);
     EXPECT_GT(bold, regular + regular / 8);
     EXPECT_GT(inkOf("No Such Family Qzx", 400), regular / 2);
-    EXPECT_FALSE(platform::findFontFile("No Such Family Qzx", 400, platform::FontSlant::Roman).path.empty());
+    EXPECT_FALSE(platform::FindFontFile("No Such Family Qzx", 400, platform::FontSlant::Roman).path.empty());
     EXPECT_NE(CVX_ChooseFont(), 0);
 }
 
@@ -184,7 +184,7 @@ TEST(TextUtf8, WellFormedOnly) {
     };
     for (const Case& c : cases) {
         const std::string s = c.bytes;
-        EXPECT_EQ(validUtf8(s.data(), s.size()), c.valid) << s;
+        EXPECT_EQ(ValidUtf8(s.data(), s.size()), c.valid) << s;
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(TextTest, CoverageBufferEdges) {
     font("DejaVu Sans", 24);
     for (const bool smooth : {true, false}) {
         std::vector<uint8_t> cov(100 * 40, 0);
-        ASSERT_TRUE(drawTextCoverage(face(), {cov.data(), 100, 40, 100}, 3, 3, "Ink", 3, smooth));
+        ASSERT_TRUE(DrawTextCoverage(face(), {cov.data(), 100, 40, 100}, 3, 3, "Ink", 3, smooth));
         const auto partial = std::count_if(cov.begin(), cov.end(), [](uint8_t v) { return v > 0 && v < 255; });
         EXPECT_GT(std::count(cov.begin(), cov.end(), uint8_t(255)), 40);
         EXPECT_EQ(partial > 0, smooth);

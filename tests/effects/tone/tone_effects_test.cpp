@@ -30,18 +30,18 @@ protected:
 };
 
 // A parameter block of sliders and flags, the rest 0.
-EffectArgs with(std::vector<int32_t> sliders, std::vector<int32_t> flags = {}) {
+EffectArgs With(std::vector<int32_t> sliders, std::vector<int32_t> flags = {}) {
     EffectArgs a;
     a.sliders = std::move(sliders);
     a.flags = std::move(flags);
     return a;
 }
 
-double lumaSpread(const Picture& p) {
+double LumaSpread(const Picture& p) {
     double sum = 0, squares = 0;
     const size_t n = p.size() / 4;
     for (size_t i = 0; i < n; ++i) {
-        const double y = lumaOf(p[i * 4], p[i * 4 + 1], p[i * 4 + 2]);
+        const double y = LumaOf(p[i * 4], p[i * 4 + 1], p[i * 4 + 2]);
         sum += y, squares += y * y;
     }
     return std::sqrt(squares / double(n) - (sum / double(n)) * (sum / double(n)));
@@ -54,16 +54,16 @@ TEST_F(ToneEffectsTest, NeutralSettingsLeaveTheLayerAlone) {
         EffectArgs args;
     };
     const Case cases[] = {
-        {"Brightness and Contrast", with({500, 500})},  // passes 0 and 0
-        {"Gamma", with({500})},                         // passes 1.0
-        {"Hyper Saturation", with({500})},              // factor 1
-        {"Tint", with({500})},                          // 0 degrees
-        {"Adjust Color Balance", with({500, 500, 500, 500}, {1, 1, 1})},
-        {"Adjust Color Balance", with({900, 100, 800, 500})},  // no range picked
-        {"Histogram Equalize", with({300, 300})},              // a band of one level
-        {"Histogram Equalize PHASED OUT", with({700, 700})},
-        {"Watercolor Tint", with({0})},
-        {"Levels", with({0, 1000, 0, 1000})},  // no channel picked
+        {"Brightness and Contrast", With({500, 500})},  // passes 0 and 0
+        {"Gamma", With({500})},                         // passes 1.0
+        {"Hyper Saturation", With({500})},              // factor 1
+        {"Tint", With({500})},                          // 0 degrees
+        {"Adjust Color Balance", With({500, 500, 500, 500}, {1, 1, 1})},
+        {"Adjust Color Balance", With({900, 100, 800, 500})},  // no range picked
+        {"Histogram Equalize", With({300, 300})},              // a band of one level
+        {"Histogram Equalize PHASED OUT", With({700, 700})},
+        {"Watercolor Tint", With({0})},
+        {"Levels", With({0, 1000, 0, 1000})},  // no channel picked
     };
     for (const Case& c : cases) {
         makeSampleCanvas(kW, kH);
@@ -84,38 +84,38 @@ TEST_F(ToneEffectsTest, EachAdjustmentDoesWhatItsNameSays) {
         std::function<bool(const Picture& before, const Picture& after)> pictureHolds;
     };
     const auto grey = [](RGB8, RGB8 a) { return a.r == a.g && a.g == a.b; };
-    const auto contrastGrows = [](const Picture& b, const Picture& a) { return lumaSpread(a) > lumaSpread(b) + 3; };
+    const auto contrastGrows = [](const Picture& b, const Picture& a) { return LumaSpread(a) > LumaSpread(b) + 3; };
     const std::set<uint8_t> posterLevels = {0, 85, 170, 255};
     const Case cases[] = {
         {"Grayscale", {}, "grey", grey, nullptr},
-        {"Adjust HSL", with({500, 0, 500}), "saturation -100 is grey", grey, nullptr},
-        {"Adjust HSV", with({900, 0, 500}), "saturation -100 is grey", grey, nullptr},
-        {"Threshold", with({500, 1000}), "black or white by luma",
-         [](RGB8 b, RGB8 a) { return a.r == a.g && a.g == a.b && a.r == (lumaOf(b.r, b.g, b.b) >= 127 ? 255 : 0); },
+        {"Adjust HSL", With({500, 0, 500}), "saturation -100 is grey", grey, nullptr},
+        {"Adjust HSV", With({900, 0, 500}), "saturation -100 is grey", grey, nullptr},
+        {"Threshold", With({500, 1000}), "black or white by luma",
+         [](RGB8 b, RGB8 a) { return a.r == a.g && a.g == a.b && a.r == (LumaOf(b.r, b.g, b.b) >= 127 ? 255 : 0); },
          nullptr},
-        {"Posterize", with({}), "four levels a channel",
+        {"Posterize", With({}), "four levels a channel",
          [&](RGB8, RGB8 a) { return posterLevels.count(a.r) && posterLevels.count(a.g) && posterLevels.count(a.b); },
          nullptr},
-        {"Duotone", with({1000, 400, 100}), "on a ramp through (100, 40, 10)",
+        {"Duotone", With({1000, 400, 100}), "on a ramp through (100, 40, 10)",
          [](RGB8, RGB8 a) { return a.r >= a.g && a.g >= a.b; }, nullptr},
-        {"Hyper Saturation", with({1000}), "more vivid",
+        {"Hyper Saturation", With({1000}), "more vivid",
          [](RGB8 b, RGB8 a) {
              return std::max({a.r, a.g, a.b}) - std::min({a.r, a.g, a.b}) >=
                     std::max({b.r, b.g, b.b}) - std::min({b.r, b.g, b.b});
          },
          nullptr},
-        {"Brightness and Contrast", with({1000, 500}), "full brightness is white",
+        {"Brightness and Contrast", With({1000, 500}), "full brightness is white",
          [](RGB8, RGB8 a) { return a.r == 255 && a.g == 255 && a.b == 255; }, nullptr},
-        {"Gamma", with({1000}), "gamma 2 lightens",
+        {"Gamma", With({1000}), "gamma 2 lightens",
          [](RGB8 b, RGB8 a) { return a.r >= b.r && a.g >= b.g && a.b >= b.b; }, nullptr},
-        {"Watercolor Tint", with({1000}), "a paler wash",
+        {"Watercolor Tint", With({1000}), "a paler wash",
          [](RGB8 b, RGB8 a) { return a.r >= b.r && a.g >= b.g && a.b >= b.b; }, nullptr},
-        {"Histogram Stretch", with({100, 100}), "more contrast", nullptr, contrastGrows},
-        {"Histogram Stretch PHASED OUT", with({100, 100}), "more contrast", nullptr, contrastGrows},
-        {"Brightness Histogram Stretch HSL", with({100, 100}), "more contrast", nullptr, contrastGrows},
-        {"Histogram Equalize", with({0, 1000}), "more contrast", nullptr, contrastGrows},
-        {"Histogram Equalize PHASED OUT", with({0, 1000}), "more contrast", nullptr, contrastGrows},
-        {"Levels", with({200, 800, 0, 1000}, {1, 1, 1}), "more contrast", nullptr, contrastGrows},
+        {"Histogram Stretch", With({100, 100}), "more contrast", nullptr, contrastGrows},
+        {"Histogram Stretch PHASED OUT", With({100, 100}), "more contrast", nullptr, contrastGrows},
+        {"Brightness Histogram Stretch HSL", With({100, 100}), "more contrast", nullptr, contrastGrows},
+        {"Histogram Equalize", With({0, 1000}), "more contrast", nullptr, contrastGrows},
+        {"Histogram Equalize PHASED OUT", With({0, 1000}), "more contrast", nullptr, contrastGrows},
+        {"Levels", With({200, 800, 0, 1000}, {1, 1, 1}), "more contrast", nullptr, contrastGrows},
     };
     for (const Case& c : cases) {
         makeSampleCanvas(kW, kH);
@@ -144,12 +144,12 @@ TEST_F(ToneEffectsTest, SlidersReachTheirAdjustments) {
     };
     const Case cases[] = {
         // Luma of (129, 128, 128) is 128: saturation x -10 at 0 and x 10 at 100.
-        {"Hyper Saturation", with({0}), {129, 128, 128, 255}, {118, 128, 128, 255}},
-        {"Hyper Saturation", with({1000}), {129, 128, 128, 255}, {138, 128, 128, 255}},
+        {"Hyper Saturation", With({0}), {129, 128, 128, 255}, {118, 128, 128, 255}},
+        {"Hyper Saturation", With({1000}), {129, 128, 128, 255}, {138, 128, 128, 255}},
         // Midtones of a grey pushed to red, its luma kept.
-        {"Adjust Color Balance", with({1000, 500, 500, 500}, {0, 1, 0}), {128, 128, 128, 255}, {173, 109, 109, 255}},
+        {"Adjust Color Balance", With({1000, 500, 500, 500}, {0, 1, 0}), {128, 128, 128, 255}, {173, 109, 109, 255}},
         // Lightness slider at 0: half way to black.
-        {"Adjust Color Balance", with({500, 500, 500, 0}), {200, 200, 200, 255}, {100, 100, 100, 255}},
+        {"Adjust Color Balance", With({500, 500, 500, 0}), {200, 200, 200, 255}, {100, 100, 100, 255}},
         {"Deinterlace", {}, {10, 20, 30, 255}, {10, 20, 30, 255}},
     };
     for (const Case& c : cases) {
@@ -161,7 +161,7 @@ TEST_F(ToneEffectsTest, SlidersReachTheirAdjustments) {
     }
     // A third of a turn: a muted red turns green.
     makeFlatCanvas(4, 2, {160, 100, 100, 255});
-    run("Tint", with({833}));
+    run("Tint", With({833}));
     const Picture tinted = layer();
     EXPECT_GT(tinted[1], tinted[0]);
     EXPECT_GT(tinted[1], tinted[2]);
@@ -174,9 +174,9 @@ TEST_F(ToneEffectsTest, LevelsTablesThroughTheFlaggedChannels) {
         std::vector<std::pair<int32_t, int32_t>> red;  // grey level, red after; red rises between
     };
     const Case cases[] = {
-        {"full range", with({0, 1000, 0, 1000}, {1}), {{0, 0}, {1, 1}, {127, 127}, {128, 127}, {254, 253}, {255, 255}}},
-        {"lo = hi: a hard threshold", with({500, 500, 0, 1000}, {1}), {{0, 0}, {126, 0}, {127, 255}, {255, 255}}},
-        {"output low above high wraps", with({0, 1000, 800, 200}, {1}), {{0, 204}, {3, 205}, {255, 255}}},
+        {"full range", With({0, 1000, 0, 1000}, {1}), {{0, 0}, {1, 1}, {127, 127}, {128, 127}, {254, 253}, {255, 255}}},
+        {"lo = hi: a hard threshold", With({500, 500, 0, 1000}, {1}), {{0, 0}, {126, 0}, {127, 255}, {255, 255}}},
+        {"output low above high wraps", With({0, 1000, 800, 200}, {1}), {{0, 204}, {3, 205}, {255, 255}}},
     };
     for (const Case& c : cases) {
         makeGreyRampCanvas();
@@ -193,7 +193,7 @@ TEST_F(ToneEffectsTest, LevelsTablesThroughTheFlaggedChannels) {
     }
     // Flag 4 takes alpha through the tables too: output white at 50 % makes it half.
     makeGreyRampCanvas();
-    run("Levels", with({0, 1000, 0, 500}, {0, 0, 0, 1}));
+    run("Levels", With({0, 1000, 0, 500}, {0, 0, 0, 1}));
     const Picture after = layer();
     EXPECT_NEAR(after[255 * 4 + 3], 127, 1);
     EXPECT_EQ(after[255 * 4], 255);
@@ -208,7 +208,7 @@ TEST_F(ToneEffectsTest, GrayscaleConvertsTheSourceAsTheHostSetIt) {
     CVX_IPLSetSrcBuffer32(host.data());
     run("Grayscale");
     const Picture after = layer();
-    const uint8_t y = lumaOf(200, 100, 50);
+    const uint8_t y = LumaOf(200, 100, 50);
     for (size_t i = 0; i < after.size(); i += 4) {
         if (before[i + 3] == 0) continue;  // nothing shows there
         ASSERT_EQ((RGB8{after[i], after[i + 1], after[i + 2]}), (RGB8{y, y, y})) << i / 4;
@@ -222,7 +222,7 @@ TEST_F(ToneEffectsTest, DeinterlaceRebuildsTheFieldTheFlagNames) {
         for (int32_t x = 0; x < 3; ++x) p.insert(p.end(), {uint8_t(40 * y + x), uint8_t(200 - 30 * y), 7, 255});
     const auto at = [](const Picture& q, int32_t x, int32_t y) { return q[size_t(y * 3 + x) * 4]; };
     makePictureCanvas(3, 5, p);
-    run("Deinterlace", with({}, {1}));  // even rows stay
+    run("Deinterlace", With({}, {1}));  // even rows stay
     Picture even = layer();
     EXPECT_EQ(at(even, 1, 0), at(p, 1, 0));
     EXPECT_EQ(at(even, 1, 1), (at(p, 1, 0) + at(p, 1, 2) + 1) / 2);
@@ -230,7 +230,7 @@ TEST_F(ToneEffectsTest, DeinterlaceRebuildsTheFieldTheFlagNames) {
     EXPECT_EQ(at(even, 1, 4), at(p, 1, 4));
     reset();
     makePictureCanvas(3, 5, p);
-    run("Deinterlace", with({}, {0}));  // odd rows stay
+    run("Deinterlace", With({}, {0}));  // odd rows stay
     Picture odd = layer();
     EXPECT_EQ(at(odd, 2, 0), at(p, 2, 1));
     EXPECT_EQ(at(odd, 2, 1), at(p, 2, 1));
@@ -247,8 +247,8 @@ TEST_F(ToneEffectsTest, AdjustHslAndHsvMatchTheBufferExports) {
         int32_t hue, saturation, lightness;
     };
     const Case cases[] = {
-        {"Adjust HSL", with({1000, 750, 250}), CVX_ProcessBuffer_HSLAdjust, 180, 50, -50},
-        {"Adjust HSV", with({0, 1000, 600}), CVX_ProcessBuffer_HSVAdjust, -180, 100, 20},
+        {"Adjust HSL", With({1000, 750, 250}), CVX_ProcessBuffer_HSLAdjust, 180, 50, -50},
+        {"Adjust HSV", With({0, 1000, 600}), CVX_ProcessBuffer_HSVAdjust, -180, 100, 20},
     };
     for (const Case& c : cases) {
         makeSampleCanvas(kW, kH);
@@ -265,7 +265,7 @@ TEST_F(ToneEffectsTest, AdjustHslAndHsvMatchTheBufferExports) {
 }
 
 TEST(BufferAdjustTest, RefusesMissingAndMisdescribedBuffers) {
-    Picture p = sample::picture(8, 4);
+    Picture p = sample::SamplePicture(8, 4);
     const Picture before = p;
     struct Case {
         uint8_t* buffer;

@@ -14,7 +14,7 @@ class WarpEffectsTest : public EffectTest {};
 const char* const kWarps[] = {"Perspective",  "Warp",           "Warp Edge",        "Warp 3 Point", "Stretch",
                               "Stretch Edge", "Vertical Pivot", "Horizontal Pivot", "Skew"};
 
-EffectParams params(std::vector<float> percents, int32_t option1 = 0, std::vector<int32_t> flags = {}) {
+EffectParams Params(std::vector<float> percents, int32_t option1 = 0, std::vector<int32_t> flags = {}) {
     EffectParams p;
     for (std::size_t k = 0; k < percents.size(); ++k) p.sliders[k] = int32_t(percents[k] * 10);
     for (std::size_t k = 0; k < flags.size(); ++k) p.flags[k] = flags[k];
@@ -35,34 +35,34 @@ TEST(WarpCorners, FollowEachWarpsArithmetic) {
     const Case cases[] = {
         // a = d(199, 0) = 99, b = d(99, 40) = 9, c = d(199, 75) = -49, e = d(99, 50) = 0: p1 = 0
         // meets the left corners in the middle of the left edge.
-        {"Perspective", params({0, 40, 75, 50}), {10, 120}, {19, 119}, {100, -29}, {109, 268}},
-        {"Warp", params({40, 60, 0, 100}), {19, 200}, {1, 1}, {60, 119}, {158, 318}},
-        {"Stretch", params({30, 80}), {29, 278}, {29, -39}, {90, -39}, {90, 278}},
-        {"Stretch Edge", params({30, 80, 45, 60}), {14, 278}, {14, 59}, {118, 59}, {118, 278}},
+        {"Perspective", Params({0, 40, 75, 50}), {10, 120}, {19, 119}, {100, -29}, {109, 268}},
+        {"Warp", Params({40, 60, 0, 100}), {19, 200}, {1, 1}, {60, 119}, {158, 318}},
+        {"Stretch", Params({30, 80}), {29, 278}, {29, -39}, {90, -39}, {90, 278}},
+        {"Stretch Edge", Params({30, 80, 45, 60}), {14, 278}, {14, 59}, {118, 59}, {118, 278}},
         // c = d(199, 60) = trunc(-19.9) = -19; left at 10 + trunc(99 x 0.25) = 34, right at
         // 109 - trunc(99 x 0.5) = 60.
-        {"Vertical Pivot", params({40, 25, 60, 50}), {34, 200}, {34, 39}, {60, 1}, {60, 238}},
+        {"Vertical Pivot", Params({40, 25, 60, 50}), {34, 200}, {34, 39}, {60, 1}, {60, 238}},
         // top at 20 + trunc(199 x 0.1) = 39, bottom at 219 - trunc(199 x 0.2) = 180.
-        {"Horizontal Pivot", params({40, 10, 60, 80}), {1, 180}, {19, 39}, {100, 39}, {118, 180}},
+        {"Horizontal Pivot", Params({40, 10, 60, 80}), {1, 180}, {19, 39}, {100, 39}, {118, 180}},
         // f = 0.02: a = d(199, 40) = 39, b = d(99, 45) = 9, c = d(199, 60) = -39, e = d(99, 70) = -39.
-        {"Skew", params({40, 45, 60, 70}), {49, 258}, {1, 59}, {100, -19}, {148, 180}},
+        {"Skew", Params({40, 45, 60, 70}), {49, 258}, {1, 59}, {100, -19}, {148, 180}},
         // f = 0.04: s1 = (d(99, 45), d(199, 45)) = (19, 39), s2 = (39, 79), s3 = (-19, -39).
-        {"Warp Edge", params({45, 40, 55}, 0), {-29, 219}, {-29, 98}, {109, 20}, {109, 219}},
-        {"Warp Edge", params({45, 40, 55}, 1), {10, 219}, {48, 99}, {109, 99}, {109, 219}},
-        {"Warp Edge", params({45, 40, 55}, 2), {10, 219}, {10, 20}, {70, 98}, {70, 219}},
-        {"Warp Edge", params({45, 40, 55}, 3), {48, 140}, {10, 20}, {109, 20}, {109, 140}},
-        {"Warp Edge", params({0, 0, 0}, 7), {10, 219}, {10, 20}, {109, 20}, {109, 219}},
+        {"Warp Edge", Params({45, 40, 55}, 0), {-29, 219}, {-29, 98}, {109, 20}, {109, 219}},
+        {"Warp Edge", Params({45, 40, 55}, 1), {10, 219}, {48, 99}, {109, 99}, {109, 219}},
+        {"Warp Edge", Params({45, 40, 55}, 2), {10, 219}, {10, 20}, {70, 98}, {70, 219}},
+        {"Warp Edge", Params({45, 40, 55}, 3), {48, 140}, {10, 20}, {109, 20}, {109, 140}},
+        {"Warp Edge", Params({0, 0, 0}, 7), {10, 219}, {10, 20}, {109, 20}, {109, 219}},
         // k0 = (d(99, 45), d(199, 40)) = (19, 79), k1 = (d(99, 60), d(199, 55)) = (-39, -39),
         // k2 = (d(99, 50), d(199, 30)) = (0, 159); all four chosen: BR stays.
         {"Warp 3 Point",
-         params({45, 40, 60, 55, 50, 30}, 0, {0, 1, 1, 1, 1}),
+         Params({45, 40, 60, 55, 50, 30}, 0, {0, 1, 1, 1, 1}),
          {-9, 140},
          {49, 59},
          {109, -139},
          {109, 219}},
         // Only TR and BR chosen: they take k0 and k1; a flag of 2 is not 1.
         {"Warp 3 Point",
-         params({45, 40, 60, 55, 50, 30}, 0, {0, 2, 0, 1, 1}),
+         Params({45, 40, 60, 55, 50, 30}, 0, {0, 2, 0, 1, 1}),
          {10, 219},
          {10, 20},
          {90, -59},
@@ -82,26 +82,26 @@ TEST(WarpCorners, FollowEachWarpsArithmetic) {
         const bool pivot = std::string(name).find("Pivot") != std::string::npos;
         WarpPoint q[4];
         ASSERT_TRUE(MoveWarpCorners(
-            name, params(pivot ? std::vector<float>{50, 0, 50, 100} : std::vector<float>(6, 50), 0, {0, 1, 1, 1, 1}), r,
+            name, Params(pivot ? std::vector<float>{50, 0, 50, 100} : std::vector<float>(6, 50), 0, {0, 1, 1, 1, 1}), r,
             q));
         EXPECT_TRUE(q[0] == (WarpPoint{10, 219}) && q[1] == (WarpPoint{10, 20}) && q[2] == (WarpPoint{109, 20}) &&
                     q[3] == (WarpPoint{109, 219}))
             << name;
     }
     WarpPoint q[4];
-    EXPECT_FALSE(MoveWarpCorners("Spin", params({}), r, q));
+    EXPECT_FALSE(MoveWarpCorners("Spin", Params({}), r, q));
 }
 
 // The sample picture made opaque, so that premultiplying keeps it exactly.
-std::vector<uint8_t> opaqueSample(int32_t w, int32_t h) {
-    std::vector<uint8_t> p = sample::picture(w, h);
+std::vector<uint8_t> OpaqueSample(int32_t w, int32_t h) {
+    std::vector<uint8_t> p = sample::SamplePicture(w, h);
     for (std::size_t i = 3; i < p.size(); i += 4) p[i] = 255;
     return p;
 }
 
 // A transparent 64 x 48 layer (colour 40, 50, 60) holding an opaque 20 x 20 square at
 // (10, 10)..(29, 29) whose red byte is its column.
-std::vector<uint8_t> squareLayer() {
+std::vector<uint8_t> SquareLayer() {
     std::vector<uint8_t> p(64 * 48 * 4);
     for (std::size_t i = 0; i < p.size(); i += 4) p[i] = 40, p[i + 1] = 50, p[i + 2] = 60, p[i + 3] = 0;
     for (int y = 10; y < 30; ++y)
@@ -119,7 +119,7 @@ TEST_F(WarpEffectsTest, WarpsAtTheirNeutralSettingsKeepThePicture) {
             pivot ? std::vector<int32_t>{500, 0, 500, 1000} : std::vector<int32_t>(6, 500);
         // The whole canvas, and the square's own box (outside it, transparent pixels take the
         // effect colour: black, as the layer holds them).
-        for (const std::vector<uint8_t>& picture : {opaqueSample(64, 48), squareLayer()}) {
+        for (const std::vector<uint8_t>& picture : {OpaqueSample(64, 48), SquareLayer()}) {
             makePictureCanvas(64, 48, picture);
             const std::vector<uint8_t> before = layer();
             run(name, {.sliders = sliders, .flags = {picture[3] == 0 ? 1 : 0, 1, 1, 1, 1}});
@@ -145,7 +145,7 @@ TEST_F(WarpEffectsTest, PerspectiveSqueezesTheLeftEdgeToAPoint) {
 }
 
 TEST_F(WarpEffectsTest, StretchWithinTheDataExtentsScalesTheShapeInItsBox) {
-    makePictureCanvas(64, 48, squareLayer());
+    makePictureCanvas(64, 48, SquareLayer());
     // W = 19: a = d(19, 25) = 4, so the square's columns 10..29 land on 14..25.
     run("Stretch", {.sliders = {250, 500}, .flags = {1}, .red = 200, .green = 100, .blue = 0});
     const std::vector<uint8_t> after = layer();
@@ -159,7 +159,7 @@ TEST_F(WarpEffectsTest, StretchWithinTheDataExtentsScalesTheShapeInItsBox) {
 }
 
 TEST_F(WarpEffectsTest, WarpsOfAnEmptyLayerWithinItsExtentsChangeNothing) {
-    std::vector<uint8_t> clear = squareLayer();
+    std::vector<uint8_t> clear = SquareLayer();
     for (std::size_t i = 3; i < clear.size(); i += 4) clear[i] = 0;
     makePictureCanvas(64, 48, clear);
     const std::vector<uint8_t> before = layer();
@@ -170,7 +170,7 @@ TEST_F(WarpEffectsTest, WarpsOfAnEmptyLayerWithinItsExtentsChangeNothing) {
 }
 
 TEST(DistortionValues, FollowTheSliders) {
-    const EffectParams p = params({20, 50, 75, 25, 100, 10}, 3);
+    const EffectParams p = Params({20, 50, 75, 25, 100, 10}, 3);
     struct Case {
         const char* name;
         DistortionValues want;
@@ -209,13 +209,13 @@ TEST(DistortionValues, FollowTheSliders) {
     EXPECT_FLOAT_EQ(float(v.a), 1.5f);
     EXPECT_FLOAT_EQ(float(v.b), 43.0f);
     EXPECT_FLOAT_EQ(float(v.c), 63.0f);
-    ASSERT_TRUE(MakeDistortionValues("Spin", params({0, 100}), 200, 100, v));
+    ASSERT_TRUE(MakeDistortionValues("Spin", Params({0, 100}), 200, 100, v));
     EXPECT_DOUBLE_EQ(v.angle, 180);
     EXPECT_FALSE(MakeDistortionValues("Perspective", p, 200, 100, v));
 }
 
 TEST_F(WarpEffectsTest, DistortionsAtTheirNeutralSettingsKeepThePicture) {
-    makePictureCanvas(64, 48, opaqueSample(64, 48));
+    makePictureCanvas(64, 48, OpaqueSample(64, 48));
     const std::vector<uint8_t> before = layer();
     struct Case {
         const char* name;
@@ -230,7 +230,7 @@ TEST_F(WarpEffectsTest, DistortionsAtTheirNeutralSettingsKeepThePicture) {
         {"Zig Zag", {0, 300}},    {"Frosted Glass", {0}},
     };
     for (const Case& c : cases) {
-        makePictureCanvas(64, 48, opaqueSample(64, 48));
+        makePictureCanvas(64, 48, OpaqueSample(64, 48));
         run(c.name, {.sliders = c.sliders});
         EXPECT_EQ(layer(), before) << c.name;
     }
@@ -238,7 +238,7 @@ TEST_F(WarpEffectsTest, DistortionsAtTheirNeutralSettingsKeepThePicture) {
     for (const char* name : {"Elliptical", "Lens", "Marble", "Offset", "Pinch", "Ripple", "Spin", "Spin Wave", "Wave",
                              "Wow", "Zig Zag", "Frosted Glass"}) {
         const EffectArgs args{.sliders = {700, 800, 300, 500, 500}, .randomValue = 77};
-        makePictureCanvas(64, 48, opaqueSample(64, 48));
+        makePictureCanvas(64, 48, OpaqueSample(64, 48));
         run(name, args);
         const std::vector<uint8_t> once = layer();
         EXPECT_NE(once, before) << name;

@@ -9,13 +9,13 @@ namespace {
 
 TEST(NumberedEffectsTest, TableIsInNumberOrderAndFindsEachNumber) {
     int32_t previous = 0;
-    for (const NumberedEffect& e : numberedEffects()) {
+    for (const NumberedEffect& e : NumberedEffects()) {
         EXPECT_GT(e.number, previous) << e.name;  // strictly rising: found by binary search
         previous = e.number;
-        EXPECT_EQ(findNumberedEffect(e.number), &e);
+        EXPECT_EQ(FindNumberedEffect(e.number), &e);
         EXPECT_NE(e.run, nullptr) << e.name;
     }
-    for (int32_t missing : {0, -1, 7, 60, 1 << 30}) EXPECT_EQ(findNumberedEffect(missing), nullptr) << missing;
+    for (int32_t missing : {0, -1, 7, 60, 1 << 30}) EXPECT_EQ(FindNumberedEffect(missing), nullptr) << missing;
 }
 
 TEST(NumberedEffectsTest, RunRefusesWhatItCannotRun) {

@@ -27,10 +27,10 @@ struct Picture {
     }
 };
 
-Picture sample(int32_t w, int32_t h) { return {w, h, calv::sample::picture(w, h)}; }
+Picture Sample(int32_t w, int32_t h) { return {w, h, calv::sample::SamplePicture(w, h)}; }
 
 // A picture from a function of (x, y) giving the grey; opaque.
-Picture drawn(int32_t w, int32_t h, const std::function<int(int32_t, int32_t)>& grey) {
+Picture Drawn(int32_t w, int32_t h, const std::function<int(int32_t, int32_t)>& grey) {
     Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -41,14 +41,14 @@ Picture drawn(int32_t w, int32_t h, const std::function<int(int32_t, int32_t)>& 
     return p;
 }
 
-bool run(int32_t number, Slots slots, Picture& p) {
+bool RunNumbered(int32_t number, Slots slots, Picture& p) {
     ScriptRun script;
     if (!script.add(number)) return false;
     for (auto [slot, value] : slots) script.set(slot, value);
     return script.execute(BytePicture::packed(p.rgba.data(), p.width, p.height, 4));
 }
 
-int largestDifference(const Picture& a, const Picture& b) {
+int LargestDifference(const Picture& a, const Picture& b) {
     int most = 0;
     for (size_t i = 0; i < a.rgba.size(); ++i) most = std::max(most, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
     return most;
@@ -74,11 +74,11 @@ TEST(ScriptDistortionsTest, NeutralSettingsLeaveThePictureAsItIs) {
         {"tilt 0", 54, {{3, 0}, {4, 0}}},
         {"no scratches", 56, {{3, 9}, {4, 0}, {5, 100}}},
     };
-    const Picture original = sample(61, 47);
+    const Picture original = Sample(61, 47);
     for (const Case& c : cases) {
         Picture p = original;
-        ASSERT_TRUE(run(c.number, c.slots, p)) << c.what;
-        EXPECT_LE(largestDifference(p, original), 1) << c.what;
+        ASSERT_TRUE(RunNumbered(c.number, c.slots, p)) << c.what;
+        EXPECT_LE(LargestDifference(p, original), 1) << c.what;
     }
 }
 
@@ -103,8 +103,8 @@ TEST(ScriptDistortionsTest, KnownPixelsLandWhereTheMapSends) {
         {"sine distortion shifts the columns", 13, {{4, -3}, {6, 0}, {8, 41 / 4 + 1}}, 20, 20, 20, 23},
     };
     for (const Case& c : cases) {
-        Picture p = drawn(41, 41, [&](int32_t x, int32_t y) { return x == c.fromX && y == c.fromY ? 255 : 0; });
-        ASSERT_TRUE(run(c.number, c.slots, p)) << c.what;
+        Picture p = Drawn(41, 41, [&](int32_t x, int32_t y) { return x == c.fromX && y == c.fromY ? 255 : 0; });
+        ASSERT_TRUE(RunNumbered(c.number, c.slots, p)) << c.what;
         EXPECT_GE(p.channel(c.toX, c.toY, 0), 180) << c.what;
         if (c.toX != c.fromX || c.toY != c.fromY) {
             EXPECT_LE(p.channel(c.fromX, c.fromY, 0), 60) << c.what;
@@ -113,13 +113,13 @@ TEST(ScriptDistortionsTest, KnownPixelsLandWhereTheMapSends) {
 }
 
 TEST(ScriptDistortionsTest, RotateAndZoomOutLeaveWhatCameFromOutsideClear) {
-    Picture turned = sample(40, 40);
-    ASSERT_TRUE(run(51, {{3, 45}, {4, 100}}, turned));
+    Picture turned = Sample(40, 40);
+    ASSERT_TRUE(RunNumbered(51, {{3, 45}, {4, 100}}, turned));
     EXPECT_EQ(turned.channel(0, 0, 3), 0);
     EXPECT_EQ(turned.channel(39, 39, 3), 0);
     EXPECT_GT(turned.channel(20, 20, 3), 0);
-    Picture shrunk = sample(40, 40);
-    ASSERT_TRUE(run(50, {{3, 2000}}, shrunk));
+    Picture shrunk = Sample(40, 40);
+    ASSERT_TRUE(RunNumbered(50, {{3, 2000}}, shrunk));
     EXPECT_EQ(shrunk.channel(2, 20, 3), 0);
     EXPECT_EQ(shrunk.channel(20, 37, 3), 0);
 }
@@ -128,17 +128,17 @@ TEST(ScriptDistortionsTest, TwirlTurnsEachCellAboutItsCentreAndAlternates) {
     // Rings about the centre are only turned, so they stay rings; a picture with an edge
     // through the centre is visibly turned.
     auto rings = [](int32_t x, int32_t y) { return int(std::hypot(x - 30, y - 30) * 8) % 256; };
-    Picture p = drawn(61, 61, rings);
+    Picture p = Drawn(61, 61, rings);
     const Picture original = p;
-    ASSERT_TRUE(run(6, {{3, 300}, {4, 1}, {5, 1}}, p));
+    ASSERT_TRUE(RunNumbered(6, {{3, 300}, {4, 1}, {5, 1}}, p));
     int most = 0;
     for (int32_t y = 0; y < 61; ++y)
         for (int32_t x = 0; x < 61; ++x)
             if (std::abs(std::hypot(x - 30, y - 30) - 15) < 12)
                 most = std::max(most, std::abs(p.channel(x, y, 0) - rings(x, y)));
     EXPECT_LE(most, 40) << "rings stay rings (up to resampling of their steep edges)";
-    Picture halves = drawn(61, 61, [](int32_t, int32_t y) { return y < 30 ? 0 : 255; });
-    ASSERT_TRUE(run(6, {{3, 300}, {4, 1}, {5, 1}}, halves));
+    Picture halves = Drawn(61, 61, [](int32_t, int32_t y) { return y < 30 ? 0 : 255; });
+    ASSERT_TRUE(RunNumbered(6, {{3, 300}, {4, 1}, {5, 1}}, halves));
     EXPECT_GT(halves.channel(30, 22, 0), 200) << "near the centre the bottom half is turned up";
     EXPECT_EQ(halves.channel(3, 3, 0), 0) << "outside the cell's ellipse nothing moves";
 
@@ -146,8 +146,8 @@ TEST(ScriptDistortionsTest, TwirlTurnsEachCellAboutItsCentreAndAlternates) {
     // way breaks the symmetry; alternating keeps it as a mirror image.
     auto bars = [](int32_t x, int32_t y) { return (std::abs(x - 40) / 4 + y / 5) % 2 ? 255 : 0; };
     for (int alternate : {0, 1}) {
-        Picture q = drawn(81, 40, bars);
-        ASSERT_TRUE(run(6, {{3, 200}, {4, 2}, {5, 1}, {7, alternate}}, q));
+        Picture q = Drawn(81, 40, bars);
+        ASSERT_TRUE(RunNumbered(6, {{3, 200}, {4, 2}, {5, 1}, {7, alternate}}, q));
         int asymmetry = 0;
         for (int32_t y = 0; y < 40; ++y)
             for (int32_t x = 0; x < 40; ++x)
@@ -163,8 +163,8 @@ TEST(ScriptDistortionsTest, TwirlTurnsEachCellAboutItsCentreAndAlternates) {
 TEST(ScriptDistortionsTest, KaleidoscopeRepeatsMirroredWedges) {
     // Four wedges about the middle: boundaries across and down, so the result is its own
     // mirror image left to right and top to bottom.
-    Picture p = sample(41, 41);
-    ASSERT_TRUE(run(49, {{3, 20}, {4, 20}, {5, 4}, {6, 0}}, p));
+    Picture p = Sample(41, 41);
+    ASSERT_TRUE(RunNumbered(49, {{3, 20}, {4, 20}, {5, 4}, {6, 0}}, p));
     int most = 0;
     for (int32_t y = 0; y < 41; ++y)
         for (int32_t x = 0; x < 41; ++x)
@@ -174,35 +174,35 @@ TEST(ScriptDistortionsTest, KaleidoscopeRepeatsMirroredWedges) {
             }
     EXPECT_LE(most, 3);
     // From a corner, two wedges mirror the picture about its diagonal.
-    Picture corner = sample(41, 41);
-    ASSERT_TRUE(run(49, {{3, 0}, {4, 0}, {5, 2}}, corner));
+    Picture corner = Sample(41, 41);
+    ASSERT_TRUE(RunNumbered(49, {{3, 0}, {4, 0}, {5, 2}}, corner));
     most = 0;
     for (int32_t y = 0; y < 41; ++y)
         for (int32_t x = 0; x < 41; ++x)
             most = std::max(most, std::abs(corner.channel(x, y, 1) - corner.channel(y, x, 1)));
     EXPECT_LE(most, 3);
     // Wedge counts below 2 are raised to 2: a mirror about one line through the centre.
-    Picture one = sample(41, 41), two = sample(41, 41);
-    ASSERT_TRUE(run(49, {{3, 20}, {4, 20}, {5, 1}}, one));
-    ASSERT_TRUE(run(49, {{3, 20}, {4, 20}, {5, 2}}, two));
-    EXPECT_EQ(largestDifference(one, two), 0);
-    EXPECT_GT(largestDifference(two, sample(41, 41)), 50);
+    Picture one = Sample(41, 41), two = Sample(41, 41);
+    ASSERT_TRUE(RunNumbered(49, {{3, 20}, {4, 20}, {5, 1}}, one));
+    ASSERT_TRUE(RunNumbered(49, {{3, 20}, {4, 20}, {5, 2}}, two));
+    EXPECT_EQ(LargestDifference(one, two), 0);
+    EXPECT_GT(LargestDifference(two, Sample(41, 41)), 50);
 }
 
 TEST(ScriptDistortionsTest, WavesPushAcrossTheirDirection) {
     // Parallel waves running left to right push pixels up and down: vertical stripes stay.
-    Picture stripes = drawn(64, 64, [](int32_t x, int32_t) { return x % 8 < 4 ? 0 : 255; });
+    Picture stripes = Drawn(64, 64, [](int32_t x, int32_t) { return x % 8 < 4 ? 0 : 255; });
     const Picture before = stripes;
-    ASSERT_TRUE(run(16, {{3, 32}, {4, 200}, {5, 1}, {6, 0}}, stripes));
-    EXPECT_LE(largestDifference(stripes, before), 1);
-    Picture bands = drawn(64, 64, [](int32_t, int32_t y) { return y % 8 < 4 ? 0 : 255; });
+    ASSERT_TRUE(RunNumbered(16, {{3, 32}, {4, 200}, {5, 1}, {6, 0}}, stripes));
+    EXPECT_LE(LargestDifference(stripes, before), 1);
+    Picture bands = Drawn(64, 64, [](int32_t, int32_t y) { return y % 8 < 4 ? 0 : 255; });
     const Picture flat = bands;
-    ASSERT_TRUE(run(16, {{3, 32}, {4, 200}, {5, 1}, {6, 0}}, bands));
-    EXPECT_GT(largestDifference(bands, flat), 100);
+    ASSERT_TRUE(RunNumbered(16, {{3, 32}, {4, 200}, {5, 1}, {6, 0}}, bands));
+    EXPECT_GT(LargestDifference(bands, flat), 100);
     // Rings push along the radius: a picture that changes only with the angle stays.
-    Picture rays = drawn(65, 65, [](int32_t x, int32_t y) { return int((std::atan2(y - 32, x - 32) + 3.2) * 40); });
+    Picture rays = Drawn(65, 65, [](int32_t x, int32_t y) { return int((std::atan2(y - 32, x - 32) + 3.2) * 40); });
     const Picture straight = rays;
-    ASSERT_TRUE(run(16, {{3, 16}, {4, 300}, {5, 0}}, rays));
+    ASSERT_TRUE(RunNumbered(16, {{3, 16}, {4, 300}, {5, 0}}, rays));
     int most = 0;
     for (int32_t y = 8; y < 57; ++y)
         for (int32_t x = 8; x < 57; ++x)
@@ -213,14 +213,14 @@ TEST(ScriptDistortionsTest, WavesPushAcrossTheirDirection) {
 }
 
 TEST(ScriptDistortionsTest, CarpetRepeatsTheShrunkPicture) {
-    Picture p = sample(64, 48);
-    ASSERT_TRUE(run(18, {{3, 16}, {4, 12}}, p));
+    Picture p = Sample(64, 48);
+    ASSERT_TRUE(RunNumbered(18, {{3, 16}, {4, 12}}, p));
     for (int32_t y = 0; y + 12 < 48; ++y)
         for (int32_t x = 0; x + 16 < 64; ++x)
             for (int c = 0; c < 4; ++c) ASSERT_EQ(p.channel(x, y, c), p.channel(x + 16, y + 12, c)) << x << "," << y;
     // Each tile is the whole picture shrunk: black left half, white right half.
-    Picture halves = drawn(64, 48, [](int32_t x, int32_t) { return x < 32 ? 0 : 255; });
-    ASSERT_TRUE(run(18, {{3, 16}, {4, 12}}, halves));
+    Picture halves = Drawn(64, 48, [](int32_t x, int32_t) { return x < 32 ? 0 : 255; });
+    ASSERT_TRUE(RunNumbered(18, {{3, 16}, {4, 12}}, halves));
     for (int32_t x : {3, 19, 51}) EXPECT_EQ(halves.channel(x, 30, 0), 0) << x;
     for (int32_t x : {12, 28, 60}) EXPECT_EQ(halves.channel(x, 30, 0), 255) << x;
 }
@@ -228,9 +228,9 @@ TEST(ScriptDistortionsTest, CarpetRepeatsTheShrunkPicture) {
 TEST(ScriptDistortionsTest, SeamlessMakesOppositeEdgesMeet) {
     // A ramp from black at the left to white at the right, tiled, has a hard seam; after
     // the blend the two edges nearly meet, and the middle is still the ramp.
-    Picture p = drawn(100, 40, [](int32_t x, int32_t y) { return x * 200 / 99 + y; });
+    Picture p = Drawn(100, 40, [](int32_t x, int32_t y) { return x * 200 / 99 + y; });
     const Picture before = p;
-    ASSERT_TRUE(run(52, {{3, 150}}, p));
+    ASSERT_TRUE(RunNumbered(52, {{3, 150}}, p));
     for (int32_t y = 0; y < 40; ++y) {
         EXPECT_LE(std::abs(p.channel(0, y, 0) - p.channel(99, y, 0)), 12) << y;
         EXPECT_LE(std::abs(p.channel(y, 0, 0) - p.channel(y, 39, 0)), 12) << y;
@@ -239,9 +239,9 @@ TEST(ScriptDistortionsTest, SeamlessMakesOppositeEdgesMeet) {
 }
 
 TEST(ScriptDistortionsTest, TiltKeepsTheFarEdgeAndMagnifiesTheNearOne) {
-    const Picture original = sample(60, 40);
+    const Picture original = Sample(60, 40);
     Picture p = original;
-    ASSERT_TRUE(run(54, {{3, 1000}, {4, 0}}, p));
+    ASSERT_TRUE(RunNumbered(54, {{3, 1000}, {4, 0}}, p));
     int farSide = 0, nearSide = 0;
     for (int32_t y = 0; y < 40; ++y) {
         farSide = std::max(farSide, std::abs(p.channel(59, y, 1) - original.channel(59, y, 1)));
@@ -254,19 +254,19 @@ TEST(ScriptDistortionsTest, TiltKeepsTheFarEdgeAndMagnifiesTheNearOne) {
 TEST(ScriptDistortionsTest, VoxelMakesBevelledBlocksAndKeepsBlackAndWhite) {
     // A uniform grey: the inside of each block keeps it, the top left rim is lighter, the
     // bottom right rim darker.
-    Picture grey = drawn(24, 24, [](int32_t, int32_t) { return 128; });
-    ASSERT_TRUE(run(22, {{3, 12}}, grey));
+    Picture grey = Drawn(24, 24, [](int32_t, int32_t) { return 128; });
+    ASSERT_TRUE(RunNumbered(22, {{3, 12}}, grey));
     EXPECT_EQ(grey.channel(6, 6, 0), 128);
     EXPECT_GT(grey.channel(12, 18, 0), 150);
     EXPECT_LT(grey.channel(23, 18, 0), 110);
     // Each block takes its mean; pure black and white blocks stay so, bevels and all (an
     // alpha carried in a colour channel keeps full and empty).
-    Picture chequer = drawn(24, 24, [](int32_t x, int32_t y) { return (x / 12 + y / 12) % 2 ? 255 : 0; });
+    Picture chequer = Drawn(24, 24, [](int32_t x, int32_t y) { return (x / 12 + y / 12) % 2 ? 255 : 0; });
     const Picture before = chequer;
-    ASSERT_TRUE(run(22, {{3, 12}}, chequer));
-    EXPECT_EQ(largestDifference(chequer, before), 0);
-    Picture halves = drawn(8, 8, [](int32_t x, int32_t) { return x < 4 ? 0 : 200; });
-    ASSERT_TRUE(run(22, {{3, 8}}, halves));
+    ASSERT_TRUE(RunNumbered(22, {{3, 12}}, chequer));
+    EXPECT_EQ(LargestDifference(chequer, before), 0);
+    Picture halves = Drawn(8, 8, [](int32_t x, int32_t) { return x < 4 ? 0 : 200; });
+    ASSERT_TRUE(RunNumbered(22, {{3, 8}}, halves));
     EXPECT_EQ(halves.channel(4, 4, 0), 100);
 }
 
@@ -277,7 +277,7 @@ TEST(ScriptDistortionsTest, RandomEffectsFollowTheirSeed) {
              {"scratch", 56, {{4, 40}, {5, 60}, {6, 30}}},
          }) {
         auto make = [&, number = number, &slots = slots](int32_t seed) {
-            Picture p = sample(80, 60);
+            Picture p = Sample(80, 60);
             ScriptRun script;
             script.add(number);
             script.set(3, seed);
@@ -288,15 +288,15 @@ TEST(ScriptDistortionsTest, RandomEffectsFollowTheirSeed) {
         const Picture a = make(11), again = make(11), other = make(12);
         EXPECT_EQ(a.rgba, again.rgba) << what;
         EXPECT_NE(a.rgba, other.rgba) << what;
-        EXPECT_NE(a.rgba, sample(80, 60).rgba) << what;
+        EXPECT_NE(a.rgba, Sample(80, 60).rgba) << what;
     }
 }
 
 TEST(ScriptDistortionsTest, ScratchesLightenOrDarkenAndKeepAlpha) {
     for (int dark : {0, 1}) {
-        const Picture original = sample(80, 60);
+        const Picture original = Sample(80, 60);
         Picture p = original;
-        ASSERT_TRUE(run(56, {{3, 4}, {4, 30}, {5, 50}, {6, 45}, {7, dark}, {9, 1}}, p));
+        ASSERT_TRUE(RunNumbered(56, {{3, 4}, {4, 30}, {5, 50}, {6, 45}, {7, dark}, {9, 1}}, p));
         int changed = 0;
         for (size_t i = 0; i < p.rgba.size(); ++i) {
             if (i % 4 == 3) {
@@ -315,11 +315,11 @@ TEST(ScriptDistortionsTest, ScratchesLightenOrDarkenAndKeepAlpha) {
 
 TEST(ScriptDistortionsTest, ARefusedCopyLeavesThePictureAsItWas) {
     for (int32_t number : {6, 13, 16, 17, 39, 49, 50, 52, 54}) {
-        const Picture original = sample(30, 20);
+        const Picture original = Sample(30, 20);
         Picture p = original;
-        failBlocksForTesting(0, 1);
-        EXPECT_FALSE(run(number, {{3, 45}, {4, 3}, {5, 3}, {6, 3}}, p)) << number;
-        failBlocksForTesting(0, 0);
+        FailBlocksForTesting(0, 1);
+        EXPECT_FALSE(RunNumbered(number, {{3, 45}, {4, 3}, {5, 3}, {6, 3}}, p)) << number;
+        FailBlocksForTesting(0, 0);
         EXPECT_EQ(p.rgba, original.rgba) << number;
     }
 }
@@ -331,13 +331,13 @@ TEST(ScriptDistortionsTest, WildSlotsNeitherCrashNorHang) {
     for (int32_t number : numbers)
         for (int32_t value : wild)
             for (auto [w, h] : sizes) {
-                Picture p = sample(w, h);
+                Picture p = Sample(w, h);
                 ScriptRun script;
                 ASSERT_TRUE(script.add(number));
                 for (int32_t slot = 3; slot < kScriptSlotCount; ++slot) script.set(slot, value);
                 script.execute(BytePicture::packed(p.rgba.data(), w, h, 4));
                 // Mixed extremes: each slot its own.
-                Picture q = sample(w, h);
+                Picture q = Sample(w, h);
                 for (int32_t slot = 3; slot < kScriptSlotCount; ++slot) script.set(slot, slot % 2 ? INT_MIN : INT_MAX);
                 script.execute(BytePicture::packed(q.rgba.data(), w, h, 4));
             }

@@ -23,17 +23,17 @@ struct Rendered {
     std::vector<uint8_t> pixel(int32_t x, int32_t y) const { return {at(x, y), at(x, y) + 4}; }
 };
 
-Rendered render(const std::string& text) {
+Rendered Render(const std::string& text) {
     Script script;
     ScriptError error;
     Rendered r;
-    if (!parseScript(text, script, error)) {
+    if (!ParseScript(text, script, error)) {
         ADD_FAILURE() << error.text() << "\n" << text;
         return r;
     }
     r.w = script.width, r.h = script.height;
     r.px.assign(size_t(r.w) * size_t(r.h) * 4, 77);
-    r.ok = renderScript(script, BytePicture::packed(r.px.data(), r.w, r.h, 4));
+    r.ok = RenderScript(script, BytePicture::packed(r.px.data(), r.w, r.h, 4));
     return r;
 }
 
@@ -41,7 +41,7 @@ using Px = std::vector<uint8_t>;
 
 TEST(ScriptFilesTest, ShapesAndGradientsLandWhereTheyAreAsked) {
     // Red ground, the left half blue, a half-transparent white square over its centre.
-    const Rendered r = render(
+    const Rendered r = Render(
         "calvscript 20 10\n"
         "# a comment, then a blank line\n"
         "\n"
@@ -56,14 +56,14 @@ TEST(ScriptFilesTest, ShapesAndGradientsLandWhereTheyAreAsked) {
     EXPECT_EQ(r.pixel(10, 1), (Px{255, 0, 0, 255}));      // outside the square
 
     // A horizontal gradient: its ends, and rising in between.
-    const Rendered g = render("calvscript 101 3\nlinear 0 0 100 0 #000000 #ffffff\n");
+    const Rendered g = Render("calvscript 101 3\nlinear 0 0 100 0 #000000 #ffffff\n");
     ASSERT_TRUE(g.ok);
     EXPECT_EQ(g.pixel(0, 1), (Px{1, 1, 1, 255}));
     EXPECT_EQ(g.pixel(100, 1), (Px{254, 254, 254, 255}));
     for (int32_t x = 1; x < 101; ++x) EXPECT_GT(g.at(x, 1)[0], g.at(x - 1, 1)[0]) << x;
 
     // A radial gradient: its colour at the centre, the far colour past the radius (pad).
-    const Rendered c = render("calvscript 41 41\nradial 50 50 25 25 #ffffff #000000\n");
+    const Rendered c = Render("calvscript 41 41\nradial 50 50 25 25 #ffffff #000000\n");
     ASSERT_TRUE(c.ok);
     EXPECT_GE(c.at(20, 20)[0], 250);
     EXPECT_EQ(c.pixel(0, 0), (Px{0, 0, 0, 255}));
@@ -71,7 +71,7 @@ TEST(ScriptFilesTest, ShapesAndGradientsLandWhereTheyAreAsked) {
     EXPECT_EQ(c.pixel(20, 10), c.pixel(20, 30));
 
     // An ellipse: inside, outside, and an edge between.
-    const Rendered e = render("calvscript 40 20\nfill #000000\nellipse 50 50 25 25 #ffffff\n");
+    const Rendered e = Render("calvscript 40 20\nfill #000000\nellipse 50 50 25 25 #ffffff\n");
     ASSERT_TRUE(e.ok);
     EXPECT_EQ(e.at(20, 10)[0], 255);
     EXPECT_EQ(e.at(20, 1)[0], 0);  // 10 px across but only 5 down
@@ -81,7 +81,7 @@ TEST(ScriptFilesTest, ShapesAndGradientsLandWhereTheyAreAsked) {
 TEST(ScriptFilesTest, GradientSpreadsRepeatAndMirror) {
     // A 10-pixel period across 40 pixels.
     for (const char* spread : {"repeat", "mirror"}) {
-        const Rendered r = render(std::string("calvscript 40 2\nlinear 0 0 25 0 #000000 #ffffff ") + spread + "\n");
+        const Rendered r = Render(std::string("calvscript 40 2\nlinear 0 0 25 0 #000000 #ffffff ") + spread + "\n");
         ASSERT_TRUE(r.ok) << spread;
         const int32_t period = std::string(spread) == "repeat" ? 10 : 20;
         for (int32_t x = 0; x + period < 40; ++x)
@@ -94,7 +94,7 @@ TEST(ScriptFilesTest, GradientSpreadsRepeatAndMirror) {
 
 TEST(ScriptFilesTest, NoiseIsSeededAndRepeatsWithoutASeam) {
     const auto noise = [](int32_t seed, const char* kind) {
-        return render("calvscript 64 48\nnoise " + std::string(kind) + " " + std::to_string(seed) +
+        return Render("calvscript 64 48\nnoise " + std::string(kind) + " " + std::to_string(seed) +
                       " 6 4 3 50 #000000 #ffffff\n");
     };
     for (const char* kind : {"smooth", "ridged", "bands"}) {
@@ -123,20 +123,20 @@ TEST(ScriptFilesTest, NoiseIsSeededAndRepeatsWithoutASeam) {
 
 TEST(ScriptFilesTest, TileBlurLevelsAndLayers) {
     // tile: the picture shrunk and repeated.
-    const Rendered t = render("calvscript 40 20\nlinear 0 0 100 0 #000000 #ffffff\ntile 2 2\n");
+    const Rendered t = Render("calvscript 40 20\nlinear 0 0 100 0 #000000 #ffffff\ntile 2 2\n");
     ASSERT_TRUE(t.ok);
     for (int32_t x = 0; x < 20; ++x) EXPECT_EQ(t.pixel(x, 3), t.pixel(x + 20, 13)) << x;
     EXPECT_LT(t.at(0, 0)[0], t.at(19, 0)[0]);
 
     // blur wraps around the edges: a white first column lights the last one as much as the second.
-    const Rendered b = render("calvscript 20 4\nfill #000000\nrect 0 0 5 100 #ffffff\nblur 2\n");
+    const Rendered b = Render("calvscript 20 4\nfill #000000\nrect 0 0 5 100 #ffffff\nblur 2\n");
     ASSERT_TRUE(b.ok);
     EXPECT_GT(b.at(19, 2)[0], 0);
     EXPECT_EQ(b.at(19, 2)[0], b.at(1, 2)[0]);
     EXPECT_LT(b.at(0, 2)[0], 255);
 
     // levels: stretched, and reversed when low is above high; alpha on its own.
-    const Rendered l = render(
+    const Rendered l = Render(
         "calvscript 2 1\nfill #4080c0\nlevels 64 192\n"
         "layer\nrect 50 0 50 100 #40404080\nlevels 255 0\nlevels 0 128 alpha\nblend normal 100\n");
     ASSERT_TRUE(l.ok);
@@ -158,16 +158,16 @@ TEST(ScriptFilesTest, TileBlurLevelsAndLayers) {
     };
     for (const Case& c : cases) {
         const Rendered r =
-            render(std::string("calvscript 3 3\nfill #40c8ff\nlayer\nfill #808080\nblend ") + c.mode + "\n");
+            Render(std::string("calvscript 3 3\nfill #40c8ff\nlayer\nfill #808080\nblend ") + c.mode + "\n");
         ASSERT_TRUE(r.ok) << c.mode;
         Px got = r.pixel(1, 1);
         for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(got[k], c.expected[k], 1) << c.mode << " channel " << k;
     }
     // A transparent layer leaves what is under it; a layer on a transparent ground keeps its own colour.
-    const Rendered keep = render("calvscript 2 2\nfill #123456\nlayer\nblend multiply 100\n");
+    const Rendered keep = Render("calvscript 2 2\nfill #123456\nlayer\nblend multiply 100\n");
     ASSERT_TRUE(keep.ok);
     EXPECT_EQ(keep.pixel(0, 0), (Px{0x12, 0x34, 0x56, 255}));
-    const Rendered own = render("calvscript 2 2\nlayer\nfill #123456\nblend multiply 100\n");
+    const Rendered own = Render("calvscript 2 2\nlayer\nfill #123456\nblend multiply 100\n");
     ASSERT_TRUE(own.ok);
     EXPECT_EQ(own.pixel(0, 0), (Px{0x12, 0x34, 0x56, 255}));
 }
@@ -175,7 +175,7 @@ TEST(ScriptFilesTest, TileBlurLevelsAndLayers) {
 TEST(ScriptFilesTest, EffectCommandRunsTheNumberedEffectAndItsFailureFailsTheRender) {
     // Whatever the effect does (or cannot do yet), the render does just that.
     const std::string ground = "calvscript 24 16\nfill #204060\nrect 0 0 30 100 #ffffff\n";
-    const Rendered base = render(ground);
+    const Rendered base = Render(ground);
     ASSERT_TRUE(base.ok);
     std::vector<uint8_t> direct = base.px;
     ScriptRun run;
@@ -183,7 +183,7 @@ TEST(ScriptFilesTest, EffectCommandRunsTheNumberedEffectAndItsFailureFailsTheRen
     run.set(3, 90);
     run.set(4, 100);
     const bool ran = run.execute(BytePicture::packed(direct.data(), 24, 16, 4));
-    const Rendered withEffect = render(ground + "effect 51 3=90 4=100\n");
+    const Rendered withEffect = Render(ground + "effect 51 3=90 4=100\n");
     EXPECT_EQ(withEffect.ok, ran);
     if (ran) {
         EXPECT_EQ(withEffect.px, direct);
@@ -247,7 +247,7 @@ TEST(ScriptFilesTest, MalformedScriptsAreRefusedWithTheirPlace) {
     for (const BadScript& c : cases) {
         Script script;
         ScriptError error;
-        EXPECT_FALSE(parseScript(c.text, script, error)) << c.text;
+        EXPECT_FALSE(ParseScript(c.text, script, error)) << c.text;
         EXPECT_EQ(error.line, c.line) << c.text << ": " << error.text();
         EXPECT_EQ(error.column, c.column) << c.text << ": " << error.text();
         EXPECT_NE(error.message.find(c.says), std::string::npos) << c.text << ": " << error.text();
@@ -261,11 +261,11 @@ TEST(ScriptFilesTest, LimitsOnSizeCommandsAndWork) {
     Script script;
     ScriptError error;
     // The largest pictures a script may draw: a full side, and the largest area.
-    EXPECT_TRUE(parseScript("calvscript 4096 1024\n", script, error)) << error.text();
-    EXPECT_TRUE(parseScript("calvscript 1 4096\n", script, error)) << error.text();
+    EXPECT_TRUE(ParseScript("calvscript 4096 1024\n", script, error)) << error.text();
+    EXPECT_TRUE(ParseScript("calvscript 1 4096\n", script, error)) << error.text();
     // Every slot of an effect may be set.
     EXPECT_TRUE(
-        parseScript("calvscript 4 4\neffect 51 3=0 4=0 5=0 6=0 7=0 8=0 9=0 10=0 11=0 12=0 13=0 14=0 15=0 16=0 "
+        ParseScript("calvscript 4 4\neffect 51 3=0 4=0 5=0 6=0 7=0 8=0 9=0 10=0 11=0 12=0 13=0 14=0 15=0 16=0 "
                     "17=0 18=0 19=-2147483648\n",
                     script, error))
         << error.text();
@@ -273,20 +273,20 @@ TEST(ScriptFilesTest, LimitsOnSizeCommandsAndWork) {
     // Commands: 256 and no more.
     std::string text = "calvscript 4 4\n";
     for (int i = 0; i < kMaxScriptCommands; ++i) text += "fill #010203\n";
-    EXPECT_TRUE(parseScript(text, script, error)) << error.text();
+    EXPECT_TRUE(ParseScript(text, script, error)) << error.text();
     text += "fill #010203\n";
-    EXPECT_FALSE(parseScript(text, script, error));
+    EXPECT_FALSE(ParseScript(text, script, error));
     EXPECT_EQ(error.line, kMaxScriptCommands + 2);
     // Work: on the largest picture, one noise of eight octaves is all a script may do.
     std::string heavy = "calvscript 4096 1024\nnoise smooth 1 256 256 8 50 #000000 #ffffff\n";
-    EXPECT_TRUE(parseScript(heavy, script, error)) << error.text();
+    EXPECT_TRUE(ParseScript(heavy, script, error)) << error.text();
     heavy += "fill #000000\nnoise smooth 1 256 256 8 50 #000000 #ffffff\n";
-    EXPECT_FALSE(parseScript(heavy, script, error));
+    EXPECT_FALSE(ParseScript(heavy, script, error));
     EXPECT_EQ(error.line, 4);
     EXPECT_NE(error.message.find("too much work"), std::string::npos);
     // Size of the whole text.
     const std::string big = "calvscript 4 4\n" + std::string(kMaxScriptFileBytes, '\n');
-    EXPECT_FALSE(parseScript(big, script, error));
+    EXPECT_FALSE(ParseScript(big, script, error));
     EXPECT_NE(error.message.find("larger than"), std::string::npos);
 
     // A file is read no further than the limit; a missing one is refused.
@@ -295,20 +295,20 @@ TEST(ScriptFilesTest, LimitsOnSizeCommandsAndWork) {
         std::ofstream out(file, std::ios::binary);
         out << "calvscript 4 4\nfill #ffffff\n" << std::string(2 * kMaxScriptFileBytes, ' ');
     }
-    EXPECT_FALSE(loadScriptFile(file.string().c_str(), script, error));
+    EXPECT_FALSE(LoadScriptFile(file.string().c_str(), script, error));
     EXPECT_NE(error.message.find("larger than"), std::string::npos);
     fs::remove(file);
-    EXPECT_FALSE(loadScriptFile(file.string().c_str(), script, error));
-    EXPECT_FALSE(loadScriptFile(nullptr, script, error));
-    EXPECT_FALSE(loadScriptFile(fs::temp_directory_path().string().c_str(), script, error));
-    EXPECT_FALSE(loadScriptFile("/dev/zero", script, error));
+    EXPECT_FALSE(LoadScriptFile(file.string().c_str(), script, error));
+    EXPECT_FALSE(LoadScriptFile(nullptr, script, error));
+    EXPECT_FALSE(LoadScriptFile(fs::temp_directory_path().string().c_str(), script, error));
+    EXPECT_FALSE(LoadScriptFile("/dev/zero", script, error));
 
     // A picture of another size than the header's is not rendered into.
-    ASSERT_TRUE(parseScript("calvscript 4 4\nfill #ffffff\n", script, error));
+    ASSERT_TRUE(ParseScript("calvscript 4 4\nfill #ffffff\n", script, error));
     std::vector<uint8_t> px(4 * 5 * 4, 9);
-    EXPECT_FALSE(renderScript(script, BytePicture::packed(px.data(), 4, 5, 4)));
-    EXPECT_FALSE(renderScript(script, BytePicture::packed(px.data(), 5, 4, 4)));
-    EXPECT_FALSE(renderScript(script, BytePicture::packed(nullptr, 4, 4, 4)));
+    EXPECT_FALSE(RenderScript(script, BytePicture::packed(px.data(), 4, 5, 4)));
+    EXPECT_FALSE(RenderScript(script, BytePicture::packed(px.data(), 5, 4, 4)));
+    EXPECT_FALSE(RenderScript(script, BytePicture::packed(nullptr, 4, 4, 4)));
     EXPECT_EQ(px, std::vector<uint8_t>(4 * 5 * 4, 9));
 }
 
@@ -321,8 +321,8 @@ TEST(ScriptFilesTest, EverySampleParsesAndRendersTheSameTwice) {
         const std::string path = entry.path().string();
         std::vector<uint8_t> first, second;
         int32_t w = 0, h = 0;
-        ASSERT_TRUE(renderScriptFile(path.c_str(), first, w, h)) << path;
-        ASSERT_TRUE(renderScriptFile(path.c_str(), second, w, h)) << path;
+        ASSERT_TRUE(RenderScriptFile(path.c_str(), first, w, h)) << path;
+        ASSERT_TRUE(RenderScriptFile(path.c_str(), second, w, h)) << path;
         EXPECT_EQ(first, second) << path;
         // Each is a whole picture: no pixel left transparent.
         for (size_t i = 3; i < first.size(); i += 4) ASSERT_EQ(first[i], 255) << path << " pixel " << i / 4;

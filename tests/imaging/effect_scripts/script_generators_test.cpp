@@ -49,11 +49,11 @@ const Generator kGenerators[] = {
      [](ScriptRun& r) { r.set(4, 50), r.set(5, 40), r.set(6, 4), r.set(7, 2), r.set(12, 50), r.set(11, 20); }},
 };
 
-bool fills(const Generator& g) {
+bool Fills(const Generator& g) {
     return g.number == 5 || g.number == 11 || g.number == 21 || g.number == 24 || g.number == 55;
 }
 
-std::vector<uint8_t> run(const Generator& g, std::vector<uint8_t> picture, int32_t style, int32_t seed = 77,
+std::vector<uint8_t> RunNumbered(const Generator& g, std::vector<uint8_t> picture, int32_t style, int32_t seed = 77,
                          int32_t width = kW, int32_t height = kH) {
     ScriptRun r;
     EXPECT_TRUE(r.add(g.number));
@@ -68,19 +68,19 @@ std::vector<uint8_t> run(const Generator& g, std::vector<uint8_t> picture, int32
 
 // The sample picture's colours with every alpha 0: a pixel's alpha after a run is then the
 // coverage drawn on it, and a covered pixel shows the drawn colour as its style made it.
-std::vector<uint8_t> transparentSample() {
-    std::vector<uint8_t> p = sample::picture(kW, kH);
+std::vector<uint8_t> TransparentSample() {
+    std::vector<uint8_t> p = sample::SamplePicture(kW, kH);
     for (size_t i = 3; i < p.size(); i += 4) p[i] = 0;
     return p;
 }
 
 TEST(ScriptGeneratorsTest, EachDrawsItsColourUnderItsStyleAndLeavesTheRestAlone) {
-    const std::vector<uint8_t> before = transparentSample();
+    const std::vector<uint8_t> before = TransparentSample();
     for (const Generator& g : kGenerators) {
         SCOPED_TRACE(g.name);
         const uint8_t ink[3] = {g.inkSlot < 0 ? uint8_t(255) : kInk[0], g.inkSlot < 0 ? uint8_t(255) : kInk[1],
                                 g.inkSlot < 0 ? uint8_t(255) : kInk[2]};
-        const std::vector<uint8_t> normal = run(g, before, kNormal), inverted = run(g, before, kInvert);
+        const std::vector<uint8_t> normal = RunNumbered(g, before, kNormal), inverted = RunNumbered(g, before, kInvert);
         int drawn = 0, lowest = 255, highest = 0;
         for (size_t i = 0; i < before.size(); i += 4) {
             const uint8_t* p = &before[i];
@@ -93,7 +93,7 @@ TEST(ScriptGeneratorsTest, EachDrawsItsColourUnderItsStyleAndLeavesTheRestAlone)
             }
             ++drawn;
             for (int k = 0; k < 3; ++k) ASSERT_EQ(v[k], 255 - p[k]) << "inverted at " << i / 4;
-            if (!fills(g)) {
+            if (!Fills(g)) {
                 for (int k = 0; k < 3; ++k) ASSERT_EQ(n[k], ink[k]) << "the colour at " << i / 4;
                 continue;
             }
@@ -103,7 +103,7 @@ TEST(ScriptGeneratorsTest, EachDrawsItsColourUnderItsStyleAndLeavesTheRestAlone)
             ASSERT_NEAR(n[2], n[0] * ink[2] / double(ink[0]), 1.5) << i / 4;
             lowest = std::min<int>(lowest, n[0]), highest = std::max<int>(highest, n[0]);
         }
-        if (fills(g)) {
+        if (Fills(g)) {
             EXPECT_EQ(drawn, kW * kH) << "a fill covers the whole picture";
             EXPECT_GT(highest - lowest, 100) << "the field should be visible";
         } else {
@@ -115,14 +115,14 @@ TEST(ScriptGeneratorsTest, EachDrawsItsColourUnderItsStyleAndLeavesTheRestAlone)
 
 // Over a half-transparent picture a drawn pixel gains alpha and moves towards the colour.
 TEST(ScriptGeneratorsTest, DrawingLaysTheColourOverThePicture) {
-    std::vector<uint8_t> before = sample::picture(kW, kH);
+    std::vector<uint8_t> before = sample::SamplePicture(kW, kH);
     for (size_t i = 3; i < before.size(); i += 4) before[i] = 100;
     for (const Generator& g : kGenerators) {
-        if (fills(g)) continue;
+        if (Fills(g)) continue;
         SCOPED_TRACE(g.name);
         const uint8_t ink[3] = {g.inkSlot < 0 ? uint8_t(255) : kInk[0], g.inkSlot < 0 ? uint8_t(255) : kInk[1],
                                 g.inkSlot < 0 ? uint8_t(255) : kInk[2]};
-        const std::vector<uint8_t> after = run(g, before, kNormal);
+        const std::vector<uint8_t> after = RunNumbered(g, before, kNormal);
         int opaque = 0;
         for (size_t i = 0; i < before.size(); i += 4) {
             ASSERT_GE(after[i + 3], 100) << i / 4;
@@ -141,17 +141,17 @@ TEST(ScriptGeneratorsTest, DrawingLaysTheColourOverThePicture) {
 }
 
 TEST(ScriptGeneratorsTest, TheSeedDecidesThePicture) {
-    const std::vector<uint8_t> before = sample::picture(kW, kH);
+    const std::vector<uint8_t> before = sample::SamplePicture(kW, kH);
     for (const Generator& g : kGenerators) {
         if (!g.seeded) continue;
         SCOPED_TRACE(g.name);
-        EXPECT_EQ(run(g, before, kNormal, 5), run(g, before, kNormal, 5));
-        EXPECT_NE(run(g, before, kNormal, 5), run(g, before, kNormal, 6));
+        EXPECT_EQ(RunNumbered(g, before, kNormal, 5), RunNumbered(g, before, kNormal, 5));
+        EXPECT_NE(RunNumbered(g, before, kNormal, 5), RunNumbered(g, before, kNormal, 6));
     }
 }
 
 TEST(ScriptGeneratorsTest, ACountOfNoneDrawsNothing) {
-    const std::vector<uint8_t> before = sample::picture(kW, kH);
+    const std::vector<uint8_t> before = sample::SamplePicture(kW, kH);
     for (const Generator& g : kGenerators) {
         if (g.countSlot < 0) continue;
         SCOPED_TRACE(g.name);
@@ -229,10 +229,10 @@ TEST(ScriptGeneratorsTest, PatternKindsAndTurns) {
 }
 
 TEST(ScriptGeneratorsTest, TreesGrowFromTheBottomAndRaysLeaveTheCentre) {
-    const std::vector<uint8_t> before = transparentSample();
+    const std::vector<uint8_t> before = TransparentSample();
     const Generator& trees = kGenerators[13];
     ASSERT_EQ(trees.number, 58);
-    const std::vector<uint8_t> forest = run(trees, before, kNormal);
+    const std::vector<uint8_t> forest = RunNumbered(trees, before, kNormal);
     int bottom = 0, top = 0;
     for (int32_t x = 0; x < kW; ++x) {
         bottom += forest[(size_t(kH - 1) * kW + size_t(x)) * 4 + 3] != 0;

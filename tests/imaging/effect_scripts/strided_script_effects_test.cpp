@@ -62,7 +62,7 @@ struct Pictures {
     }
 };
 
-ScriptSlots slotsOf(std::initializer_list<std::pair<int32_t, int32_t>> values) {
+ScriptSlots SlotsOf(std::initializer_list<std::pair<int32_t, int32_t>> values) {
     ScriptSlots slots;
     for (const auto& [slot, value] : values) slots.values[slot] = value;
     return slots;
@@ -75,55 +75,55 @@ struct EffectCase {
 };
 
 // Every numbered effect, with slots that make it change the picture.
-const std::vector<EffectCase>& effectCases() {
+const std::vector<EffectCase>& EffectCases() {
     static const std::vector<EffectCase> cases = {
         // Geometric effects.
-        {"twirl", scriptTwirl, slotsOf({{3, 90}})},
-        {"twirl in cells", scriptTwirl, slotsOf({{3, -200}, {4, 3}, {5, 2}, {7, 1}})},
-        {"sine distortion", scriptSineDistortion, slotsOf({{3, 3}, {4, 2}, {5, 2}, {6, 1}, {7, 5}})},
-        {"sine distortion wrapped", scriptSineDistortion, slotsOf({{3, 3}, {4, 2}, {5, 2}, {6, 1}, {9, 1}})},
-        {"waves as rings", scriptWaves, slotsOf({{3, 8}, {4, 1}, {6, 40}})},
-        {"parallel waves", scriptWaves, slotsOf({{3, 9}, {4, 1}, {5, 1}, {6, 30}})},
-        {"divider", scriptDivider, slotsOf({{3, 2}, {4, 3}})},
-        {"carpet", scriptCarpet, slotsOf({{3, 9}, {4, 7}})},
-        {"voxel", scriptVoxel, slotsOf({{3, 5}})},
-        {"glass tiles", scriptGlass, slotsOf({{3, 7}, {4, 6}, {5, 30}})},
-        {"kaleidoscope", scriptKaleidoscope, slotsOf({{3, 10}, {4, 8}, {5, 4}})},
-        {"zoom", scriptZoom, slotsOf({{3, 1400}, {4, 200}, {5, -300}})},
-        {"zoom crisp", scriptZoom, slotsOf({{3, 600}, {7, 1}})},
-        {"rotate", scriptRotate, slotsOf({{3, 30}, {4, 90}})},
-        {"seamless", scriptSeamless, slotsOf({{3, 200}})},
-        {"tilt", scriptTilt, slotsOf({{3, 500}, {4, -300}})},
-        {"scratch", scriptScratch, slotsOf({{3, 5}, {4, 20}, {5, 15}, {6, 30}, {9, 1}})},
+        {"twirl", ScriptTwirl, SlotsOf({{3, 90}})},
+        {"twirl in cells", ScriptTwirl, SlotsOf({{3, -200}, {4, 3}, {5, 2}, {7, 1}})},
+        {"sine distortion", ScriptSineDistortion, SlotsOf({{3, 3}, {4, 2}, {5, 2}, {6, 1}, {7, 5}})},
+        {"sine distortion wrapped", ScriptSineDistortion, SlotsOf({{3, 3}, {4, 2}, {5, 2}, {6, 1}, {9, 1}})},
+        {"waves as rings", ScriptWaves, SlotsOf({{3, 8}, {4, 1}, {6, 40}})},
+        {"parallel waves", ScriptWaves, SlotsOf({{3, 9}, {4, 1}, {5, 1}, {6, 30}})},
+        {"divider", ScriptDivider, SlotsOf({{3, 2}, {4, 3}})},
+        {"carpet", ScriptCarpet, SlotsOf({{3, 9}, {4, 7}})},
+        {"voxel", ScriptVoxel, SlotsOf({{3, 5}})},
+        {"glass tiles", ScriptGlass, SlotsOf({{3, 7}, {4, 6}, {5, 30}})},
+        {"kaleidoscope", ScriptKaleidoscope, SlotsOf({{3, 10}, {4, 8}, {5, 4}})},
+        {"zoom", ScriptZoom, SlotsOf({{3, 1400}, {4, 200}, {5, -300}})},
+        {"zoom crisp", ScriptZoom, SlotsOf({{3, 600}, {7, 1}})},
+        {"rotate", ScriptRotate, SlotsOf({{3, 30}, {4, 90}})},
+        {"seamless", ScriptSeamless, SlotsOf({{3, 200}})},
+        {"tilt", ScriptTilt, SlotsOf({{3, 500}, {4, -300}})},
+        {"scratch", ScriptScratch, SlotsOf({{3, 5}, {4, 20}, {5, 15}, {6, 30}, {9, 1}})},
         // Filters.
-        {"edge", scriptEdge, slotsOf({{3, 20}, {4, 50}, {5, 30}})},
-        {"emboss", scriptEmboss, slotsOf({{3, 256}, {4, 45}, {5, 30}, {7, 50}})},
-        {"maximum", scriptMaximum, slotsOf({{3, 2}})},
-        {"minimum", scriptMinimum, slotsOf({{3, 2}})},
-        {"bump", scriptBump, slotsOf({{3, 300}, {4, 200}, {5, 100}})},
-        {"colourize", scriptColourize, slotsOf({{3, 100}, {4, 200}, {5, 150}})},
+        {"edge", ScriptEdge, SlotsOf({{3, 20}, {4, 50}, {5, 30}})},
+        {"emboss", ScriptEmboss, SlotsOf({{3, 256}, {4, 45}, {5, 30}, {7, 50}})},
+        {"maximum", ScriptMaximum, SlotsOf({{3, 2}})},
+        {"minimum", ScriptMinimum, SlotsOf({{3, 2}})},
+        {"bump", ScriptBump, SlotsOf({{3, 300}, {4, 200}, {5, 100}})},
+        {"colourize", ScriptColourize, SlotsOf({{3, 100}, {4, 200}, {5, 150}})},
         // Generators, in a colour and the normal style (12) or another.
-        {"lines", scriptLines, slotsOf({{3, 1}, {4, 20}, {5, 15}, {7, 2}, {8, 250}, {14, 12}})},
-        {"circles", scriptCircles, slotsOf({{3, 2}, {4, 10}, {5, 10}, {7, 2}, {8, 30}, {9, 200}, {14, 12}})},
-        {"rectangles", scriptRectangles, slotsOf({{3, 3}, {4, 10}, {5, 8}, {6, 5}, {7, 1}, {14, 3}, {16, 1}})},
-        {"splines", scriptSplines, slotsOf({{3, 4}, {4, 5}, {5, 30}, {7, 20}, {8, 2}, {9, 255}, {15, 12}})},
-        {"plasma", scriptPlasma, slotsOf({{3, 5}, {4, 250}, {5, 255}, {6, 120}, {11, 12}})},
-        {"Perlin noise", scriptPerlinNoise, slotsOf({{3, 6}, {4, 50}, {5, 50}, {6, 200}, {7, 255}, {12, 12}})},
-        {"blobs", scriptBlobs, slotsOf({{3, 7}, {4, 8}, {5, 10}, {7, 255}, {13, 12}})},
-        {"noise", scriptNoise, slotsOf({{3, 8}, {4, 2}, {5, 2}, {6, 50}, {7, 255}, {8, 255}, {13, 12}, {14, 1}})},
-        {"sine plasma", scriptSinePlasma, slotsOf({{3, 3}, {4, 2}, {5, 30}, {7, 255}, {13, 12}})},
-        {"worms", scriptWorms, slotsOf({{3, 9}, {4, 5}, {5, 30}, {6, 300}, {7, 3}, {8, 255}, {14, 12}, {15, 1}})},
-        {"pattern", scriptPattern, slotsOf({{3, 4}, {4, 3}, {5, 1}, {6, 2}, {10, 12}})},
-        {"points", scriptPoints, slotsOf({{3, 10}, {4, 50}, {5, 3}, {6, 255}, {12, 12}})},
-        {"fractal plasma", scriptFractalPlasma, slotsOf({{3, 11}, {4, 255}, {10, 12}, {11, 1}})},
-        {"trees", scriptTrees, slotsOf({{3, 12}, {4, 3}, {5, 6}, {8, 2}, {9, 255}, {15, 12}, {16, 1}})},
-        {"fibers", scriptFibers, slotsOf({{3, 13}, {4, 1000}, {5, 20}, {6, 3}, {7, 2}, {8, 255}, {16, 12}})},
+        {"lines", ScriptLines, SlotsOf({{3, 1}, {4, 20}, {5, 15}, {7, 2}, {8, 250}, {14, 12}})},
+        {"circles", ScriptCircles, SlotsOf({{3, 2}, {4, 10}, {5, 10}, {7, 2}, {8, 30}, {9, 200}, {14, 12}})},
+        {"rectangles", ScriptRectangles, SlotsOf({{3, 3}, {4, 10}, {5, 8}, {6, 5}, {7, 1}, {14, 3}, {16, 1}})},
+        {"splines", ScriptSplines, SlotsOf({{3, 4}, {4, 5}, {5, 30}, {7, 20}, {8, 2}, {9, 255}, {15, 12}})},
+        {"plasma", ScriptPlasma, SlotsOf({{3, 5}, {4, 250}, {5, 255}, {6, 120}, {11, 12}})},
+        {"Perlin noise", ScriptPerlinNoise, SlotsOf({{3, 6}, {4, 50}, {5, 50}, {6, 200}, {7, 255}, {12, 12}})},
+        {"blobs", ScriptBlobs, SlotsOf({{3, 7}, {4, 8}, {5, 10}, {7, 255}, {13, 12}})},
+        {"noise", ScriptNoise, SlotsOf({{3, 8}, {4, 2}, {5, 2}, {6, 50}, {7, 255}, {8, 255}, {13, 12}, {14, 1}})},
+        {"sine plasma", ScriptSinePlasma, SlotsOf({{3, 3}, {4, 2}, {5, 30}, {7, 255}, {13, 12}})},
+        {"worms", ScriptWorms, SlotsOf({{3, 9}, {4, 5}, {5, 30}, {6, 300}, {7, 3}, {8, 255}, {14, 12}, {15, 1}})},
+        {"pattern", ScriptPattern, SlotsOf({{3, 4}, {4, 3}, {5, 1}, {6, 2}, {10, 12}})},
+        {"points", ScriptPoints, SlotsOf({{3, 10}, {4, 50}, {5, 3}, {6, 255}, {12, 12}})},
+        {"fractal plasma", ScriptFractalPlasma, SlotsOf({{3, 11}, {4, 255}, {10, 12}, {11, 1}})},
+        {"trees", ScriptTrees, SlotsOf({{3, 12}, {4, 3}, {5, 6}, {8, 2}, {9, 255}, {15, 12}, {16, 1}})},
+        {"fibers", ScriptFibers, SlotsOf({{3, 13}, {4, 1000}, {5, 20}, {6, 3}, {7, 2}, {8, 255}, {16, 12}})},
     };
     return cases;
 }
 
 TEST(StridedScriptEffects, EveryEffectMatchesPackedRows) {
-    for (const EffectCase& c : effectCases()) {
+    for (const EffectCase& c : EffectCases()) {
         Pictures p(kWidth, kHeight, 5);
         const std::vector<uint8_t> before = p.packed;
         ASSERT_TRUE(c.run(c.slots, p.packedView())) << c.name;
@@ -139,10 +139,10 @@ TEST(StridedScriptEffects, EveryEffectMatchesPackedRows) {
 TEST(StridedScriptEffects, KeptCopiesServeGappedRows) {
     Pictures p(kWidth, kHeight, 9);
     const KeepScriptCopies keep;
-    const ScriptSlots twirl = slotsOf({{3, 120}}), zoom = slotsOf({{3, 700}});
+    const ScriptSlots twirl = SlotsOf({{3, 120}}), zoom = SlotsOf({{3, 700}});
     for (BytePicture view : {p.gappedView(), p.packedView()}) {
-        ASSERT_TRUE(scriptTwirl(twirl, view));
-        ASSERT_TRUE(scriptZoom(zoom, view));
+        ASSERT_TRUE(ScriptTwirl(twirl, view));
+        ASSERT_TRUE(ScriptZoom(zoom, view));
     }
     EXPECT_EQ(p.gappedRows(), p.packed);
     EXPECT_TRUE(p.gapsKept());
@@ -169,11 +169,11 @@ TEST(StridedScriptEffects, RenderedScriptsMatchPackedRows) {
         "effect 23 3=256 4=45 5=30 7=50\n";
     Script script;
     ScriptError error;
-    ASSERT_TRUE(parseScript(text, script, error)) << error.text();
+    ASSERT_TRUE(ParseScript(text, script, error)) << error.text();
     Pictures p(kWidth, kHeight, 1);
     const std::vector<uint8_t> before = p.packed;
-    ASSERT_TRUE(renderScript(script, p.packedView()));
-    ASSERT_TRUE(renderScript(script, p.gappedView()));
+    ASSERT_TRUE(RenderScript(script, p.packedView()));
+    ASSERT_TRUE(RenderScript(script, p.gappedView()));
     EXPECT_NE(p.packed, before);
     EXPECT_EQ(p.gappedRows(), p.packed);
     EXPECT_TRUE(p.gapsKept());
@@ -183,7 +183,7 @@ TEST(StridedScriptEffects, ViewsThatAreNotRGBA32PicturesAreRefused) {
     std::vector<uint8_t> rgb(std::size_t(kWidth) * kHeight * 3, 90);
     const std::vector<uint8_t> rgbBefore = rgb;
     const BytePicture threeChannels = BytePicture::packed(rgb.data(), kWidth, kHeight, 3);
-    for (const EffectCase& c : effectCases()) {
+    for (const EffectCase& c : EffectCases()) {
         EXPECT_FALSE(c.run(c.slots, threeChannels)) << c.name;
         EXPECT_FALSE(c.run(c.slots, BytePicture{})) << c.name;
     }
@@ -196,13 +196,13 @@ TEST(StridedScriptEffects, ViewsThatAreNotRGBA32PicturesAreRefused) {
 
     Script script;
     ScriptError error;
-    ASSERT_TRUE(parseScript("calvscript 37 23\nfill #ffffff\n", script, error)) << error.text();
-    EXPECT_FALSE(renderScript(script, threeChannels));
+    ASSERT_TRUE(ParseScript("calvscript 37 23\nfill #ffffff\n", script, error)) << error.text();
+    EXPECT_FALSE(RenderScript(script, threeChannels));
     EXPECT_EQ(rgb, rgbBefore);
     // A view one pixel narrower than the script asks for.
     Pictures p(kWidth, kHeight, 2);
     const std::vector<uint8_t> gappedBefore = p.gapped;
-    EXPECT_FALSE(renderScript(script, p.gappedView().sub(0, 0, kWidth - 1, kHeight)));
+    EXPECT_FALSE(RenderScript(script, p.gappedView().sub(0, 0, kWidth - 1, kHeight)));
     EXPECT_EQ(p.gapped, gappedBefore);
 }
 
