@@ -28,8 +28,8 @@ void BM_FilterKit(benchmark::State& state, const char* name, calv::FilterArgs ar
     std::vector<calv::RGBA32> work(source.size()), destination(source.size());
     for (auto _ : state) {
         work = source;  // the sweeps work in place; every run starts from the same picture
-        calv::FilterKitRun(calv::GlobalEngine().effects.kit, {}, work.data(), destination.data(), kSide, kSide, name,
-                           args);
+        calv::FilterKitRun(calv::GlobalEngine().effects.kit, {}, {work.data(), kSide, kSide},
+                           {destination.data(), kSide, kSide}, name, args);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);

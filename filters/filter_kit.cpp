@@ -44,22 +44,25 @@ constexpr struct {
 
 }  // namespace
 
-void FilterKitRun(FilterContext& c, const KitSurroundings& around, RGBA32* source, RGBA32* destination, int32_t width,
-                  int32_t height, const char* name, const FilterArgs& args) {
-    if (!source || !destination) return;
+bool FilterKitRun(FilterContext& c, const KitSurroundings& around, PixelView<RGBA32> source,
+                  PixelView<RGBA32> destination, const char* name, const FilterArgs& args) {
+    if (source.empty() || destination.empty() || !source.packed() || !destination.packed() ||
+        source.width != destination.width || source.height != destination.height)
+        return false;
     c = FilterContext{};
-    c.source = source;
-    c.destination = destination;
-    c.width = std::max(width, 0);
-    c.height = std::max(height, 0);
+    c.source = source.pixels;
+    c.destination = destination.pixels;
+    c.width = source.width;
+    c.height = source.height;
     c.stride = c.width * 4;
     c.chained = args.chained != 0;
     for (int k = 0; k < 6; ++k) c.S[k] = args.sliders[k] * 0.001, c.F[k] = uint8_t(args.flags[k]);
     c.O1 = args.option1;
-    if (!c.chained) std::memcpy(destination, source, std::size_t(c.width) * std::size_t(c.height) * sizeof(RGBA32));
-    if (!name) return;
+    if (!c.chained) std::memcpy(destination.pixels, source.pixels, source.pixelCount() * sizeof(RGBA32));
+    if (!name) return true;
     for (const auto& f : kFilters)
         if (std::strcmp(name, f.name) == 0) f.run(around, c);
+    return true;
 }
 
 }  // namespace calv

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/picture_view.h"
 #include "core/pixel.h"
 #include "core/plane.h"
 #include "filters/filter_context.h"
@@ -32,10 +33,12 @@ struct KitSurroundings {
     RGBA64 brushColour{0, 0, 0, 0};
 };
 
-// Runs the filter named `name` (exact, case-sensitive) from `source` into `destination`,
-// width x height pictures with rows width x 4 bytes; `run` keeps the frame of the run.
-// An unknown name only copies the source (unless chained).
-void FilterKitRun(FilterContext& run, const KitSurroundings& around, RGBA32* source, RGBA32* destination, int32_t width,
-                  int32_t height, const char* name, const FilterArgs& args);
+// Runs the filter named `name` (exact, case-sensitive) from `source` into `destination`;
+// `run` keeps the frame of the run. Some filters also work in the source. An unknown name
+// only copies the source (unless chained). The kit's filters step from row to row by the
+// width, so both pictures must have the same sides and packed rows: other pictures are
+// refused (false), both left untouched.
+bool FilterKitRun(FilterContext& run, const KitSurroundings& around, PixelView<RGBA32> source,
+                  PixelView<RGBA32> destination, const char* name, const FilterArgs& args);
 
 }  // namespace calv

@@ -37,9 +37,9 @@ bool RunKitOnWorkImages(const EffectTarget& t, const char* kitName, const Filter
     // Both are allocated canvas-sized; should they ever differ, the kit covers what both hold.
     if (e.source32.width() != e.dest32.width()) return false;
     const int32_t height = std::min(e.source32.height(), e.dest32.height());
-    FilterKitRun(e.kit, KitSurroundingsOf(t), e.source32.data(), e.dest32.data(), e.source32.width(), height, kitName,
-                 args);
-    return true;
+    const int32_t width = e.source32.width();
+    return FilterKitRun(e.kit, KitSurroundingsOf(t), PixelView<RGBA32>(e.source32).sub(0, 0, width, height),
+                        PixelView<RGBA32>(e.dest32).sub(0, 0, width, height), kitName, args);
 }
 
 bool RunKitEffect(const EffectCall& call, const FramePictures&) {

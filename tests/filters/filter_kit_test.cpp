@@ -18,6 +18,31 @@ TEST_F(FilterKitTest, NamesMatchExactly) {
     EXPECT_EQ(run("Unknown", chained, src, 1, 1), (Picture{RGBA32{1, 2, 3, 4}}));
 }
 
+// The kit steps from row to row by the width: a picture with gapped rows or of other sides
+// than its partner is refused before a byte of either is touched.
+TEST_F(FilterKitTest, RefusesPicturesItCannotStepThrough) {
+    Picture source(24, RGBA32{10, 20, 30, 40}), destination(24, RGBA32{1, 2, 3, 4});
+    RGBA32* s = source.data();
+    RGBA32* d = destination.data();
+    const struct {
+        const char* what;
+        PixelView<RGBA32> source, destination;
+    } cases[] = {
+        {"source rows gapped", {s, 3, 4, 5}, {d, 3, 4}},
+        {"destination rows gapped", {s, 3, 4}, {d, 3, 4, 6}},
+        {"unlike widths", {s, 4, 3}, {d, 3, 3}},
+        {"unlike heights", {s, 3, 3}, {d, 3, 4}},
+        {"no source", {nullptr, 3, 3}, {d, 3, 3}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(FilterKitRun(engine().effects.kit, {}, c.source, c.destination, "Invert", {})) << c.what;
+        EXPECT_EQ(source, Picture(24, RGBA32{10, 20, 30, 40})) << c.what;
+        EXPECT_EQ(destination, Picture(24, RGBA32{1, 2, 3, 4})) << c.what;
+    }
+    EXPECT_TRUE(FilterKitRun(engine().effects.kit, {}, {s, 4, 6}, {d, 4, 6}, "Invert", {}));
+    EXPECT_EQ(destination[23], (RGBA32{245, 235, 225, 40}));
+}
+
 TEST_F(FilterKitTest, WorkImageEntryNeedsBothImages) {
     makeCanvas(3, 2);
     setPixel(2, 0, 0, {10 << 8, 20 << 8, 30 << 8, 65535});

@@ -34,8 +34,8 @@ protected:
     // Runs the kit on explicit w x h pictures; the destination starts as a marker colour.
     static Picture run(const char* name, const FilterArgs& args, Picture source, int32_t w, int32_t h) {
         Picture destination(source.size(), RGBA32{1, 2, 3, 4});
-        FilterKitRun(engine().effects.kit, KitSurroundingsOf(EffectTargetOf(engine())), source.data(), destination.data(),
-                     w, h, name, args);
+        FilterKitRun(engine().effects.kit, KitSurroundingsOf(EffectTargetOf(engine())), {source.data(), w, h},
+                     {destination.data(), w, h}, name, args);
         return destination;
     }
 };
