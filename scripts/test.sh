@@ -3,7 +3,8 @@
 #   build/       plain (gcc, optimised): every suite, then every suite again with the reference
 #                kernels forced (CALV_KERNELS=generic); the Lua tests also run on the reference
 #                Lua 5.1 interpreter (calvcore_lua51_tests, the same objects but script/); every
-#                header compiled alone in its folder's include tree, and its names checked
+#                header compiled alone in its folder's include tree by clang-tidy, which checks
+#                its names in the same pass (the header_check target's units and commands)
 #   build-asan/  clang with AddressSanitizer + UndefinedBehaviorSanitizer: every suite, then
 #                each libFuzzer target of the same objects for a short run (scripts/fuzz.sh)
 # Each configuration is built once; its test binaries and fuzz targets share its objects. Each
@@ -35,11 +36,12 @@ stage "set-up (packages, sample pictures)" scripts/setup.sh
 plain() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j "$jobs"
-  cmake --build build -j "$jobs" --target header_check
 }
-stage "plain build, and every header alone" plain
-# The names every header declares (.clang-tidy), read from the headers' own compile commands.
-stage "naming check (clang-tidy, every header)" run-clang-tidy -p build -j "$jobs" -quiet 'build/header_check/.*'
+stage "plain build" plain
+# Each header alone, from the header_check units' compile commands: a header that does not
+# compile alone in its folder's include tree (a forbidden include is not found there) is a
+# compile error, and the names it declares are checked (.clang-tidy).
+stage "every header alone, and its names (clang-tidy)" run-clang-tidy -p build -j "$jobs" -quiet 'build/header_check/.*'
 stage "plain tests" bash -c 'cd build && ctest --output-on-failure -j "$1"' _ "$jobs"
 stage "plain tests, reference kernels only (CALV_KERNELS=generic)" \
   bash -c 'cd build && CALV_KERNELS=generic ctest --output-on-failure -j "$1"' _ "$jobs"
