@@ -80,6 +80,10 @@ void ReleaseCanvasPlanes(Engine& engine) {
 int32_t ClampCanvasSide(int32_t side) { return side < 0 || side > kMaxCanvasSide ? kOutOfRangeSide : side; }
 
 void CreateImage(Engine& engine, void* hostWindow, int32_t width, int32_t height, int32_t maxBrushSize) {
+    // A canvas made over a live one starts from nothing: the old one's texture, paint layer,
+    // history and work images belong to its size and its pixels (a texture of a smaller
+    // canvas would be read past its end).
+    ReleaseCanvasPlanes(engine);
     StoreGeometry(engine, hostWindow, width, height, maxBrushSize);
     for (Layer& layer : engine.layers.table) layer.release();
     engine.layers.currentRecord = nullptr;

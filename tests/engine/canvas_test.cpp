@@ -1,5 +1,7 @@
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/canvas.h"
 #include "history/history.h"
@@ -61,6 +63,54 @@ TEST_F(CanvasTest, CreateEmptiesEveryLayerSlot) {
     CVX_CreateImage(nullptr, 20, 10, 16, 0);
     EXPECT_EQ(CVX_GetLayerCount(), 0);
     EXPECT_EQ(engine().layers.currentRecord, nullptr);
+}
+
+// A canvas made over a live one gives exactly what the same calls give on a fresh engine,
+// whatever the old canvas held: its paper texture (of a smaller canvas, or of the same size,
+// where it would weigh the new shapes), its paint layer, history and work images.
+TEST_F(CanvasTest, CanvasMadeOverALiveOneStartsFromNothing) {
+    constexpr int32_t kW = 40, kH = 30;
+    const auto scene = [] {
+        makeCanvas(kW, kH);
+        CVX_IPLRectangle(200, 30, 60, 2, 3, 30, 25, 100);
+        CVX_IPLEllipse(10, 220, 90, 5, 5, 38, 28, 0);
+        CVX_IPLRectangle(10, 20, 250, 12, 0, 40, 12, 35);
+        std::vector<RGBA64> read;
+        for (int32_t slot : {1, 2})
+            for (int32_t y = 0; y < kH; ++y)
+                for (int32_t x = 0; x < kW; ++x) read.push_back(pixel(slot, x, y));
+        return read;
+    };
+    const auto textureFrom = [](int32_t w, int32_t h) {
+        makeCanvas(w, h);
+        CVX_IPLRectangle(90, 90, 90, 0, 0, w, h, 100);  // a grey paper
+        ASSERT_NE(CVX_CreateTexture(2), nullptr);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before;
+    } cases[] = {
+        {"a texture of a smaller canvas", [&] { textureFrom(10, 8); }},
+        {"a texture of the same size", [&] { textureFrom(kW, kH); }},
+        {"a paint layer, undo and work images",
+         [] {
+             makeCanvas(kW, kH);
+             ASSERT_EQ(CVX_CreatePaintLayer(50, "Multiply"), 1);
+             CVX_SaveUndoBuffer(1, 1);
+             CVX_IPLRectangle(0, 0, 0, 0, 0, kW, kH, 100);
+             CVX_IPLAllocSrcBuffer32();
+             CVX_IPLAllocDstBuffer32();
+         }},
+    };
+    const std::vector<RGBA64> fresh = scene();
+    for (const auto& c : cases) {
+        reset();
+        c.before();
+        EXPECT_EQ(scene(), fresh) << c.what;
+        EXPECT_TRUE(engine().mask.texture.empty()) << c.what;
+        EXPECT_FALSE(engine().layers.paint.hasPixels()) << c.what;
+        EXPECT_TRUE(engine().effects.source32.empty() && engine().effects.dest32.empty()) << c.what;
+    }
 }
 
 TEST_F(CanvasTest, NewSizeKeepsLayersDropsPaintLayerAndReopensMask) {
