@@ -480,22 +480,26 @@ void DustAndScratches(ConstBytePicture src, BytePicture dst, int32_t radius, int
 
 // ---- Rank and mean filters -----------------------------------------------------------------------
 
-void MinimumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
+namespace {
+
+// The lowest (erode) or highest (dilate) value of each channel over the square of `radius`.
+void SquareRank(ConstBytePicture src, BytePicture dst, int32_t radius, cv::MorphTypes rank) {
     if (!UsablePair(src, dst)) return;
     radius = HeldRadius(radius, src.width, src.height);
     if (radius == 0) return CopyPicture(src, dst);
     OpenCvSingleThreaded();
     cv::Mat out = ViewOf(dst);
-    cv::erode(ViewOf(src), out, RectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
+    cv::morphologyEx(ViewOf(src), out, rank, RectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
+}
+
+}  // namespace
+
+void MinimumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
+    SquareRank(src, dst, radius, cv::MORPH_ERODE);
 }
 
 void MaximumFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
-    if (!UsablePair(src, dst)) return;
-    radius = HeldRadius(radius, src.width, src.height);
-    if (radius == 0) return CopyPicture(src, dst);
-    OpenCvSingleThreaded();
-    cv::Mat out = ViewOf(dst);
-    cv::dilate(ViewOf(src), out, RectKernel(radius), {-1, -1}, 1, cv::BORDER_REPLICATE);
+    SquareRank(src, dst, radius, cv::MORPH_DILATE);
 }
 
 void MidpointFilter(ConstBytePicture src, BytePicture dst, int32_t radius) {
